@@ -1,0 +1,45 @@
+#pragma once
+// ksrapo-cli: the headless batch tool. Commands run the same libraries as the window;
+// input and output are UTF-8 JSON. Exit status 0 done, 1 an error message was shown on
+// the way, 2 usage error.
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <functional>
+
+namespace ksrapo::cli {
+
+enum ExitCode { ExitOk = 0, ExitMessage = 1, ExitUsage = 2 };
+
+struct CliIo {
+    QByteArray in;   // standard input, read completely before the command runs
+    QByteArray out;  // what goes to standard output
+    QByteArray err;  // what goes to standard error
+};
+
+// One command: receives the arguments after its name (options included).
+struct CliCommand {
+    QString name;
+    QString usage;  // one line, shown in the usage text
+    std::function<int(const QStringList& args, CliIo& io)> run;
+};
+
+// Every command known to the tool, in the order the usage lists them.
+const QList<CliCommand>& commands();
+
+// Runs the tool with argv[1..] and the given input; fills io.out and io.err.
+int runCli(const QStringList& args, CliIo& io);
+
+QString usageText();
+
+// Splits "--settings FILE" (and other "--name VALUE" options listed in valued) from the
+// positional arguments. Returns false (with a message in error) for an unknown option or
+// a missing value.
+struct ParsedArgs {
+    QStringList positional;
+    QHash<QString, QString> options;  // "--settings" -> value; flags map to ""
+};
+bool parseArgs(const QStringList& args, const QStringList& valued, const QStringList& flags, ParsedArgs& parsed,
+               QString& error);
+
+} // namespace ksrapo::cli

@@ -1,0 +1,12 @@
+#include "Cli.h"
+
+namespace ksrapo::cli {
+
+// Each command registers here; its implementation lives in its own file.
+const QList<CliCommand>& commands()
+{
+    static const QList<CliCommand> list = {};
+    return list;
+}
+
+} // namespace ksrapo::cli

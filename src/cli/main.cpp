@@ -1,0 +1,29 @@
+// ksrapo-cli: headless batch tool (see Cli.h).
+#include "cli/Cli.h"
+
+#include <QGuiApplication>
+#include <QFile>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // Fonts and PDF output need a GUI application, but never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+
+    ksrapo::cli::CliIo io;
+    // Only commands that take a slip input read standard input; reading it for the others
+    // would block an interactive caller.
+    const QStringList readsInput = {QStringLiteral("calc"), QStringLiteral("save")};
+    if (!args.isEmpty() && readsInput.contains(args.first())) {
+        QFile in;
+        if (in.open(stdin, QIODevice::ReadOnly))
+            io.in = in.readAll();
+    }
+    const int rc = ksrapo::cli::runCli(args, io);
+    fwrite(io.out.constData(), 1, size_t(io.out.size()), stdout);
+    fwrite(io.err.constData(), 1, size_t(io.err.size()), stderr);
+    return rc;
+}

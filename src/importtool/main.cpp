@@ -1,0 +1,13 @@
+// ksrapotool: imports products from a CSV file into the product register.
+#include <QApplication>
+#include <QLabel>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QLabel w(QStringLiteral("ラポタ 商品インポート"));
+    w.setWindowTitle(QStringLiteral("ラポタ 商品インポート"));
+    w.resize(420, 160);
+    w.show();
+    return app.exec();
+}
