@@ -1,0 +1,123 @@
+#pragma once
+// The user's options that live on the settings panel and the toolbar (everything kept in
+// the settings file apart from the slip's own fields and tax options, which SlipDocument
+// holds). The window binds its controls to this object; the settings reader and writer,
+// the prints and the command-line tool read and write it. Setters emit changed() only
+// when a value really changes.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace ksrapo {
+
+// Colours are whole numbers with red in the lowest byte, then green, then blue.
+using ColorValue = int;
+constexpr ColorValue kDefaultRuledLineColour = 0xC00000;  // dark blue
+constexpr ColorValue kDefaultEcoLineColour = 0x606060;
+constexpr ColorValue kWhite = 0xFFFFFF;
+
+class SettingsPanelState : public QObject {
+    Q_OBJECT
+public:
+    explicit SettingsPanelState(QObject* parent = nullptr);
+
+    // 印刷設定: print offsets in millimetres (texts as typed), copies and copy titles, row numbers.
+    QString textIchi(int i) const { return m_textIchi[i]; }
+    void setTextIchi(int i, const QString& v);
+    // CheckHikae(i) on the panel and CheckOHikae(i) on the toolbar always show this one value.
+    bool copy(int i) const { return m_copy[i]; }
+    // A click on either copy box: sets the value and applies the cumulative copy rules
+    // (clearing 控１ clears 控２ and 控３, setting 控３ sets 控１ and 控２, …).
+    void clickCopy(int i, bool on);
+    // Sets one copy box without the cumulative rules (used by the settings reader line by line
+    // only through clickCopy; kept for tests and restoring exact states).
+    void setCopyRaw(int i, bool on);
+    QString textHikae(int i) const { return m_textHikae[i]; }
+    void setTextHikae(int i, const QString& v);
+    bool checkGNo() const { return m_checkGNo; }
+    void setCheckGNo(bool on);
+
+    // 伝票設定
+    QString textDenName() const { return m_textDenName; }  // extra slip titles, one per line
+    void setTextDenName(const QString& v);
+    ColorValue ruledLineColour() const { return m_ruledLineColour; }  // white means ECO print
+    void setRuledLineColour(ColorValue c);
+    ColorValue ecoLineColour() const { return m_ecoLineColour; }
+    void setEcoLineColour(ColorValue c);
+    bool ecoPrint() const { return m_ruledLineColour == kWhite; }
+    // Colours the prints derive: band, line, heading text.
+    ColorValue bandColour() const { return m_ruledLineColour; }
+    ColorValue lineColour() const { return ecoPrint() ? m_ecoLineColour : m_ruledLineColour; }
+    ColorValue headingTextColour() const { return ecoPrint() ? m_ecoLineColour : kWhite; }
+    int comboTadashi() const { return m_comboTadashi; }  // 0 空欄, 1 1行目の品名, 2 伝票No., 3 伝票No.＋日付
+    void setComboTadashi(int i);
+    int checkSendData() const { return m_checkSendData; }
+    void setCheckSendData(int v);
+    QStringList comboAdd4Items() const { return m_comboAdd4Items; }
+    void setComboAdd4Items(const QStringList& items);
+    int comboAdd4() const { return m_comboAdd4; }
+    void setComboAdd4(int i);
+
+    // 登録商品設定: 商品Noを商品名欄に転記しない
+    int check1() const { return m_check1; }
+    void setCheck1(int v);
+
+    // Hidden options kept in the settings file.
+    int checkOld() const { return m_checkOld; }
+    void setCheckOld(int v) { m_checkOld = v; }
+    int checkDnoL() const { return m_checkDnoL; }
+    void setCheckDnoL(int v) { m_checkDnoL = v; }
+    int checkSlip() const { return m_checkSlip; }  // 明細を簡略化(伝票番号＋合計金額)
+    void setCheckSlip(int v) { m_checkSlip = v; }
+    QString invoiceMessage() const { return m_invoiceMessage; }  // TextMss of the invoice window
+    void setInvoiceMessage(const QString& v) { m_invoiceMessage = v; }
+    QString invoiceTitle() const { return m_invoiceTitle; }  // TextDenpyou of the invoice window
+    void setInvoiceTitle(const QString& v) { m_invoiceTitle = v; }
+    int windowState() const { return m_windowState; }  // 0 normal, 1 minimised, 2 maximised
+    void setWindowState(int v) { m_windowState = v; }
+    QString keptLine96() const { return m_keptLine96; }
+    void setKeptLine96(const QString& v) { m_keptLine96 = v; }
+
+    // Captions and texts of the label file.
+    QString amountPrefix() const { return m_amountPrefix; }  // printed before amounts with tax
+    void setAmountPrefix(const QString& v);
+    QString optionZCaption(int i) const { return m_optionZCaption[i]; }
+    void setOptionZCaption(int i, const QString& v);
+    QString invoiceColumnHead(int i) const { return m_invoiceColumnHeads.value(i); }
+    void setInvoiceColumnHead(int i, const QString& v);
+    QString defaultHonorific() const { return m_defaultHonorific; }
+    void setDefaultHonorific(const QString& v) { m_defaultHonorific = v; }
+
+signals:
+    void changed();
+
+private:
+    template <typename T> void assign(T& field, const T& value);
+
+    QString m_textIchi[2] = {QStringLiteral("0"), QStringLiteral("0")};
+    bool m_copy[3] = {true, false, false};
+    QString m_textHikae[3];
+    bool m_checkGNo = false;
+    QString m_textDenName;
+    ColorValue m_ruledLineColour = kDefaultRuledLineColour;
+    ColorValue m_ecoLineColour = kDefaultEcoLineColour;
+    int m_comboTadashi = 0;
+    int m_checkSendData = 0;
+    QStringList m_comboAdd4Items{QStringLiteral("なし")};
+    int m_comboAdd4 = 0;
+    int m_check1 = 0;
+    int m_checkOld = 0;
+    int m_checkDnoL = 0;
+    int m_checkSlip = 0;
+    QString m_invoiceMessage;
+    QString m_invoiceTitle = QStringLiteral("ご請求書");
+    int m_windowState = 0;
+    QString m_keptLine96;
+    QString m_amountPrefix = QStringLiteral("\\");
+    QString m_optionZCaption[2] = {QStringLiteral("外　　税"), QStringLiteral("内　　税")};
+    QStringList m_invoiceColumnHeads{QStringLiteral("繰越額"), QStringLiteral("今回お買上額(税込)"),
+                                     QStringLiteral("(うち消費税)"), QStringLiteral("今回ご請求額")};
+    QString m_defaultHonorific = QStringLiteral("様");
+};
+
+} // namespace ksrapo
