@@ -1,0 +1,64 @@
+#pragma once
+// Code page 932 text files: the encoding of every file the program itself reads and writes.
+//
+// Reading accepts CR LF and LF line endings. Writing ends every line with CR LF and goes
+// through QSaveFile, so the old file stays whole until the new one is complete. A character
+// that code page 932 cannot hold is never replaced by a substitute: the write is refused and
+// the caller learns which line (and which field) holds it.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace ksrapo {
+
+struct TextReadResult {
+    bool ok = false;
+    QStringList lines;
+    QString error;
+    // True when some bytes were not valid code page 932; they were read as U+001A (SUB),
+    // the file is still returned so that the caller can show what it holds.
+    bool malformed = false;
+};
+
+// Reads a code page 932 file line by line; CR LF or LF ends a line; a final line without an
+// ending counts; a trailing line ending does not add an empty line. An empty file gives no
+// lines. A missing or unreadable file gives ok=false and a message in error.
+TextReadResult readCp932Lines(const QString& path);
+
+// Decodes code page 932 bytes. Invalid bytes (also a lead byte cut off at the end) become
+// U+001A; *malformed, when given, says whether that happened.
+QString decodeCp932(const QByteArray& bytes, bool* malformed = nullptr);
+
+// Encodes text to code page 932. *ok, when given, is false when some character cannot be
+// held (the result then holds substitutes and must not be written to a file).
+QByteArray encodeCp932(const QString& text, bool* ok = nullptr);
+
+// The first character (a whole code point, as a QString) that code page 932 cannot hold,
+// or an empty string. A lone surrogate counts as a character it cannot hold.
+QString firstUnencodableCp932(const QString& text);
+
+// Splits decoded text into lines by the rule of readCp932Lines.
+QStringList splitTextLines(const QString& text);
+
+struct TextWriteResult {
+    bool ok = false;
+    QString error;
+    int line = -1;      // index of the line holding an unencodable character
+    QString field;      // fields[line] when fields were given
+    QString character;  // the character code page 932 cannot hold
+};
+
+// Writes every line followed by CR LF, in code page 932, through QSaveFile (a temporary file
+// in the same folder, renamed over the old one on commit) so that a crash or a full disk never
+// leaves half a file. A line holding a character code page 932 cannot hold is not written with
+// a substitute: nothing is written, ok=false, and line/field/character say where (field =
+// fields[line] when given). An I/O failure sets error and leaves any old file as it was.
+// The folder must exist; it is not created here.
+TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines,
+                                const QStringList& fields = {});
+
+// Writes bytes through QSaveFile with the same all-or-nothing guarantee. Returns an empty
+// string on success, else a message.
+QString writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace ksrapo

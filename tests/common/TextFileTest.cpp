@@ -1,0 +1,179 @@
+#include "common/TextFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using ksrapo::test::readAll;
+using ksrapo::test::writeAll;
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+TEST(TextFile, ReadsLineEndingsByTheRule)
+{
+    const ReadCase cases[] = {
+        {"crlf", QByteArray("a\r\nb\r\n"), {"a", "b"}},
+        {"lf", QByteArray("a\nb\n"), {"a", "b"}},
+        {"mixed", QByteArray("a\r\nb\nc\r\n"), {"a", "b", "c"}},
+        {"final line without ending", QByteArray("a\r\nb"), {"a", "b"}},
+        {"empty lines kept", QByteArray("\r\n\r\nx\r\n\r\n"), {"", "", "x", ""}},
+        {"lone CR stays in the line", QByteArray("a\rb\r\n"), {"a\rb"}},
+        {"empty file", QByteArray(), {}},
+        {"only a line ending", QByteArray("\r\n"), {""}},
+        {"sjis text", QByteArray("\x94\x5b\x95\x69\x8f\x91\r\n\x81\x8f" "100\r\n"),
+         {QStringLiteral("納品書"), QStringLiteral("￥100")}},
+    };
+    QTemporaryDir dir;
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("in.txt"));
+        ASSERT_TRUE(writeAll(path, c.bytes));
+        const TextReadResult r = readCp932Lines(path);
+        EXPECT_TRUE(r.ok);
+        EXPECT_FALSE(r.malformed);
+        EXPECT_EQ(r.lines, c.lines);
+    }
+}
+
+TEST(TextFile, ReadingAMissingFileOrAFolderFails)
+{
+    QTemporaryDir dir;
+    TextReadResult r = readCp932Lines(dir.filePath(QStringLiteral("none.txt")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    r = readCp932Lines(dir.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST(TextFile, InvalidBytesAreFlaggedNotLost)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        // A lead byte with nothing after it must not vanish silently.
+        {"cut lead byte at end", QByteArray("A\x82", 2), QStringLiteral("A\u001A")},
+        {"invalid single bytes", QByteArray("A\xFF" "B"), QStringLiteral("A\u001AB")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool malformed = false;
+        EXPECT_EQ(decodeCp932(c.bytes, &malformed), c.text);
+        EXPECT_TRUE(malformed);
+    }
+}
+
+TEST(TextFile, RoundTripsTheMicrosoftCharacters)
+{
+    // Circled digits, ㈱, the wave dash as U+FF5E, the full-width yen, the backslash and tilde
+    // as themselves, a user-defined character.
+    const QStringList lines = {QStringLiteral("①②⑳ ㈱ Ⅰ"), QStringLiteral("10～20 ￥1,000"),
+                               QStringLiteral("C:\\data ~x"), QStringLiteral("\uE000"),
+                               QString(), QStringLiteral("半角ｶﾅ 全角カナ")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rt.txt"));
+    const TextWriteResult w = writeCp932Lines(path, lines);
+    ASSERT_TRUE(w.ok) << w.error.toStdString();
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.startsWith(QByteArray("\x87\x40\x87\x41\x87\x53 \x87\x8a")));
+    EXPECT_TRUE(bytes.contains(QByteArray("10\x81\x60" "20 \x81\x8f" "1,000\r\n")));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count("\r\n"), lines.size());
+    EXPECT_EQ(bytes.count('\n'), lines.size());
+    const TextReadResult r = readCp932Lines(path);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.lines, lines);
+}
+
+TEST(TextFile, FindsTheFirstCharacterItCannotHold)
+{
+    const struct {
+        QString text;
+        QString character;
+    } cases[] = {
+        {QStringLiteral("ＡＢＣ①㈱～￥"), QString()},
+        {QStringLiteral("café"), QStringLiteral("é")},
+        {QStringLiteral("りんご🍎と🍌"), QStringLiteral("🍎")},
+        {QStringLiteral("¥100"), QStringLiteral("¥")},          // U+00A5 is not the yen of 932
+        {QStringLiteral("10〜20"), QStringLiteral("〜")},        // U+301C, the other wave dash
+        {QString(QChar(0xD83C)) + QStringLiteral("x"), QString(QChar(0xD83C))},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(firstUnencodableCp932(c.text), c.character);
+    }
+}
+
+TEST(TextFile, RefusedWriteLeavesTheOldFileAndNamesThePlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("slip.txt"));
+    const QByteArray old("old\r\ncontent\r\n");
+    ASSERT_TRUE(writeAll(path, old));
+
+    const struct {
+        QStringList lines;
+        QStringList fields;
+        int line;
+        QString field;
+        QString character;
+    } cases[] = {
+        {{"ok", "caf\u00e9", "\U0001F34E"}, {"TextUserNo", "TextHinmei(0)", "TextMss"}, 1,
+         "TextHinmei(0)", "\u00e9"},
+        {{"ok", "x", "\U0001F34E"}, {"a"}, 2, QString(), "\U0001F34E"},
+    };
+    for (const auto& c : cases) {
+        const TextWriteResult w = writeCp932Lines(path, c.lines, c.fields);
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.line, c.line);
+        EXPECT_EQ(w.field, c.field);
+        EXPECT_EQ(w.character, c.character);
+        EXPECT_EQ(readAll(path), old);
+    }
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("slip.txt")});
+}
+
+TEST(TextFile, IoFailureIsReportedNotSwallowed)
+{
+    QTemporaryDir dir;
+    // The folder does not exist: nothing is created, the error names the file.
+    const QString missing = dir.filePath(QStringLiteral("nofolder/a.txt"));
+    TextWriteResult w = writeCp932Lines(missing, {QStringLiteral("x")});
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.error.contains(missing));
+    EXPECT_EQ(w.line, -1);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // The target is a folder: it stays a folder with its content.
+    const QString folder = dir.filePath(QStringLiteral("busy"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inner")));
+    w = writeCp932Lines(folder, {QStringLiteral("x")});
+    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.error.isEmpty());
+    EXPECT_TRUE(QDir(folder + QStringLiteral("/inner")).exists());
+}
+
+TEST(TextFile, OverwritesWholly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(writeAll(path, QByteArray("a much longer old content\r\nline2\r\nline3\r\n")));
+    ASSERT_TRUE(writeCp932Lines(path, {QStringLiteral("new")}).ok);
+    EXPECT_EQ(readAll(path), QByteArray("new\r\n"));
+    ASSERT_TRUE(writeCp932Lines(path, {}).ok);
+    EXPECT_EQ(readAll(path), QByteArray());
+}
+
+} // namespace
