@@ -1,0 +1,75 @@
+#include "ChannelName.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace ksrapo {
+
+namespace {
+
+QString userIdentity()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("USERDOMAIN") + u'\\' + qEnvironmentVariable("USERNAME");
+#else
+    return QString::number(::getuid());
+#endif
+}
+
+#ifndef Q_OS_WIN
+// A folder that only this user can open: the runtime folder when the system provides one
+// (Qt checks that it is private), otherwise a private folder of our own in the temporary
+// folder.
+QString privateSocketFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty())
+            return runtime;
+    }
+    const auto ownFolder = [](const QString& path) {
+        QDir().mkpath(path);
+        const QFileInfo info(path);
+        if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid())
+            return false;
+        return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QString inTemp = QDir::tempPath() + QStringLiteral("/ksrapo-") + QString::number(::getuid());
+    if (ownFolder(inTemp))
+        return inTemp;
+    // Someone else holds that name in the shared temporary folder: use the home folder.
+    const QString inHome = QDir::homePath() + QStringLiteral("/.ksrapo-run");
+    ownFolder(inHome);
+    return inHome;
+}
+#endif
+
+} // namespace
+
+QString localChannelName(const QString& caption)
+{
+    QByteArray key = caption.toUtf8();
+    key += '\n';
+    key += userIdentity().toUtf8();
+    const QString redirected = qEnvironmentVariable("KSRAPO_APPDATA");
+    if (!redirected.isEmpty()) {
+        key += '\n';
+        key += QDir::cleanPath(QDir(redirected).absolutePath()).toUtf8();
+    }
+    const QString name = QStringLiteral("ksrapo-")
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(20));
+#ifdef Q_OS_WIN
+    return name;
+#else
+    return privateSocketFolder() + u'/' + name;
+#endif
+}
+
+} // namespace ksrapo

@@ -1,0 +1,14 @@
+#pragma once
+// The local channel of a window: every program of the family listens on a local server
+// (a socket in a folder only the user can open, a named pipe on Windows) whose name is
+// derived from its main window's caption and the user, so that a companion finds a window
+// by its caption as it always has. When KSRAPO_APPDATA redirects the application-data
+// folder, that folder takes part in the name too, so that a sandboxed copy (a test, a
+// portable install) never meets the user's real one.
+#include <QString>
+
+namespace ksrapo {
+
+QString localChannelName(const QString& caption);
+
+} // namespace ksrapo

@@ -1,0 +1,95 @@
+#include "SingleInstance.h"
+
+#include "ChannelName.h"
+#include "common/Folders.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+
+namespace ksrapo {
+
+SingleInstance::SingleInstance(const QString& dataFolder, const QString& caption)
+    : m_dataFolder(dataFolder), m_caption(caption)
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close();
+    if (m_lock)
+        m_lock->unlock();
+}
+
+QString SingleInstance::lockFileName()
+{
+    return QStringLiteral("ksrapo.lock");
+}
+
+bool SingleInstance::isRunning(const QString& caption, int timeoutMs)
+{
+    QLocalSocket probe;
+    probe.connectToServer(localChannelName(caption));
+    const bool answered = probe.waitForConnected(timeoutMs);
+    probe.abort();
+    return answered;
+}
+
+bool SingleInstance::acquire()
+{
+    if (m_lock || m_server)
+        return true;  // already the running copy
+    if (isRunning(m_caption))
+        return false;
+
+    // The lock closes the gap between two copies started at the same moment: both may miss
+    // each other's channel, only one gets the lock.
+    if (QDir().mkpath(m_dataFolder)) {
+        auto lock = std::make_unique<QLockFile>(joinPath(m_dataFolder, lockFileName()));
+        // A running copy's lock never grows stale by age; a dead copy's lock is recognised
+        // by its process id and removed by tryLock.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            m_lock = std::move(lock);
+        } else if (lock->error() == QLockFile::LockFailedError) {
+            return false;
+        }
+        // Permission or other errors: a data folder we cannot write; run without the lock.
+    }
+    listen();
+    return true;
+}
+
+void SingleInstance::listen()
+{
+    const QString name = localChannelName(m_caption);
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name)) {
+        // A socket left behind by a copy that died: nobody answered above, so remove it.
+        QLocalServer::removeServer(name);
+        if (!m_server->listen(name)) {
+            m_server.reset();
+            return;
+        }
+    }
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            if (m_handler) {
+                m_handler(socket);
+            } else {
+                socket->abort();
+                socket->deleteLater();
+            }
+        }
+    });
+}
+
+void SingleInstance::setConnectionHandler(std::function<void(QLocalSocket*)> handler)
+{
+    m_handler = std::move(handler);
+}
+
+} // namespace ksrapo
