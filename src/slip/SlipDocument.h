@@ -193,7 +193,6 @@ signals:
     void layoutApplied(int layout);
 
 private:
-    struct Slot;
     bool flag(Field f) const { return text(f) == QLatin1String("1"); }
     int slotIndex(Field f, int index) const;
     // Stores the value without reactions; returns true when it changed.
