@@ -108,4 +108,9 @@ QString numberLine(const QString& plainDecimal)
     return ((negative && !zero) ? QLatin1Char('-') : QLatin1Char(' ')) + digits;
 }
 
+QString numberLine(const ExactNumber& value)
+{
+    return numberLine(value.toPlainText());
+}
+
 } // namespace ksrapo

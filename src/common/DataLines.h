@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "common/Numeric.h"
+
 namespace ksrapo {
 
 inline constexpr QStringView kCommaEscape = u"#$%&";
@@ -57,5 +59,9 @@ QString numberLine(qint64 value);
 // numeric reading, which stops at the blank, so both forms read the same, and lines such as
 // " 1" for the tax mode compare exactly as the file layouts show them.
 QString numberLine(const QString& plainDecimal);
+
+// Number line of an exact value, through its plain decimal text: 1200 -> " 1200",
+// -0.5 -> "-0.5".
+QString numberLine(const ExactNumber& value);
 
 } // namespace ksrapo

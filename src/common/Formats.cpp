@@ -338,14 +338,4 @@ QString dateTextToYymmdd(const QString& dateText)
     return d.isValid() ? formatYymmdd(d) : dateText;
 }
 
-QString slipFileDatePart(const QString& dateText)
-{
-    if (dateText.isEmpty())
-        return QStringLiteral("------");
-    QString d = dateTextToYymmdd(dateText);
-    if (d.size() < 6)
-        d += QString(6 - d.size(), u'-');
-    return d.left(6);
-}
-
 } // namespace ksrapo

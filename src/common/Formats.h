@@ -66,8 +66,5 @@ QDate parseDateText(const QString& text);
 // The yymmdd form of a date text: a text that reads as a date gives its yymmdd form; any
 // other text is returned unchanged (an empty text stays empty).
 QString dateTextToYymmdd(const QString& dateText);
-// The six-character date part of a slip file name: the yymmdd form of the date text;
-// "------" for an empty date; any other result padded on the right with "-" and cut to six.
-QString slipFileDatePart(const QString& dateText);
 
 } // namespace ksrapo

@@ -177,6 +177,18 @@ QString safeCustomerName(const QString& customerName)
     return c;
 }
 
+QString slipFileDatePart(const QString& dateText)
+{
+    if (dateText.isEmpty())
+        return QStringLiteral("------");
+    // The forbidden characters go before the padding: removed afterwards from the whole
+    // name they would shorten the date part and shift the slip number out of its place.
+    QString d = removeFileNameForbidden(dateTextToYymmdd(dateText));
+    if (d.size() < 6)
+        d += QString(6 - d.size(), u'-');
+    return d.left(6);
+}
+
 QString slipFileName(const QString& dateText, const QString& slipNumber8, const QString& customerName)
 {
     return removeFileNameForbidden(slipFileDatePart(dateText) + QLatin1Char('_') + slipNumber8 +

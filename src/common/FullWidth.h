@@ -36,6 +36,12 @@ QString removeFileNameForbidden(const QString& text);
 // "、". "A/B商店" -> "Ａ／Ｂ商店", "山田，商店" -> "山田、商店".
 QString safeCustomerName(const QString& customerName);
 
+// The six-character date part of a slip file name: the yymmdd form of the date text,
+// "------" for an empty date. A text that is no date keeps its own characters less the
+// eleven forbidden ones, padded on the right with "-" and cut to six, so that the slip
+// number always stands at characters 8 to 15 of the name ("2024/13/45" -> "202413").
+QString slipFileDatePart(const QString& dateText);
+
 // The name of a slip file: date part (yymmdd, "------" when empty), "_", the eight-digit
 // slip number as given, "_", the safe customer name; then every one of the eleven
 // characters is removed from the whole name. slipNumber8 is the numeric reading of the

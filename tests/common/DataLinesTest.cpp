@@ -104,6 +104,10 @@ TEST(DataLines, NumberLinesHaveASignPositionAndNoTrailingBlank)
     };
     for (const auto& c : decimals)
         EXPECT_EQ(numberLine(c.text), c.line) << c.text.toStdString();
+
+    EXPECT_EQ(numberLine(ExactNumber(1200)), QStringLiteral(" 1200"));
+    EXPECT_EQ(numberLine(ExactNumber::fraction(-1, 2)), QStringLiteral("-0.5"));
+    EXPECT_EQ(numberLine(ExactNumber()), QStringLiteral(" 0"));
 }
 
 } // namespace

@@ -131,12 +131,6 @@ TEST(Formats, DateTexts)
     EXPECT_EQ(formatYymmdd(QDate(2009, 11, 3)), QStringLiteral("091103"));
     EXPECT_EQ(formatSlashDate(QDate()), QString());
 
-    const TextCase fileDate[] = {
-        {"2024/01/15", "240115"}, {"2024/1/5", "240105"}, {"", "------"}, {"abc", "abc---"},
-        {"2024/13/45", "2024/1"}, {"令和6年", "令和6年--"},
-    };
-    for (const TextCase& c : fileDate)
-        EXPECT_EQ(slipFileDatePart(c.in), c.out) << c.in.toStdString();
     EXPECT_EQ(dateTextToYymmdd(QStringLiteral("2024/01/15")), QStringLiteral("240115"));
     EXPECT_EQ(dateTextToYymmdd(QString()), QString());
     EXPECT_EQ(dateTextToYymmdd(QStringLiteral("abc")), QStringLiteral("abc"));

@@ -113,14 +113,26 @@ TEST(FullWidth, SlipFileNames)
         {"2024/01/15", "00000012", "A/B商店", "240115_00000012_Ａ／Ｂ商店"},
         {"2024/01/15", "00000012", "山田，商店", "240115_00000012_山田、商店"},
         {"", "00000000", "", "------_00000000_-"},
-        // A date text that is no date keeps its characters, less the forbidden ones.
-        {"2024/13/45", "00000001", "x", "20241_00000001_x"},
+        // A date text that is no date keeps its characters, less the forbidden ones, and
+        // the number still starts at character 8.
+        {"2024/13/45", "00000001", "x", "202413_00000001_x"},
+        {"abc", "00000001", "x", "abc---_00000001_x"},
+        {"令和6年1月", "00000001", "x", "令和6年1月_00000001_x"},
     };
     for (const auto& c : cases) {
         const QString name = slipFileName(c.date, c.number, c.customer);
         EXPECT_EQ(name, c.name);
         EXPECT_TRUE(isSafeFileNameComponent(name));
+        EXPECT_EQ(name.mid(7, 8), c.number);
     }
+}
+
+TEST(FullWidth, SlipFileDatePartIsAlwaysSixCharacters)
+{
+    expectAll(slipFileDatePart, {
+        {"2024/01/15", "240115"}, {"2024/1/5", "240105"}, {"", "------"}, {"abc", "abc---"},
+        {"2024/13/45", "202413"}, {"24//", "24----"}, {"令和6年", "令和6年--"}, {"///", "------"},
+    });
 }
 
 TEST(FullWidth, SafeFileNameComponents)
