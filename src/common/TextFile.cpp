@@ -150,7 +150,16 @@ TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines, c
                            QStringLiteral("」があります");
             return result;
         }
-        bytes += encoded;
+        // A line break inside a line (a message in a text export) is written as CR LF too,
+        // so that every line of the file ends alike. Data files escape their line breaks
+        // (valueLine), so this never splits one of their lines.
+        QByteArray normalized = encoded;
+        if (normalized.contains('\n') || normalized.contains('\r')) {
+            normalized.replace("\r\n", "\n");
+            normalized.replace('\r', '\n');
+            normalized.replace("\n", "\r\n");
+        }
+        bytes += normalized;
         bytes += "\r\n";
     }
     result.error = writeFileAtomically(path, bytes);

@@ -53,6 +53,7 @@ struct TextWriteResult {
 // leaves half a file. A line holding a character code page 932 cannot hold is not written with
 // a substitute: nothing is written, ok=false, and line/field/character say where (field =
 // fields[line] when given). An I/O failure sets error and leaves any old file as it was.
+// A line break inside a line (CR LF, LF or CR) is written as CR LF.
 // The folder must exist; it is not created here.
 TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines,
                                 const QStringList& fields = {});

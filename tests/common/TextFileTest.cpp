@@ -172,6 +172,9 @@ TEST(TextFile, OverwritesWholly)
     ASSERT_TRUE(writeAll(path, QByteArray("a much longer old content\r\nline2\r\nline3\r\n")));
     ASSERT_TRUE(writeCp932Lines(path, {QStringLiteral("new")}).ok);
     EXPECT_EQ(readAll(path), QByteArray("new\r\n"));
+    // Line breaks inside a line come out as CR LF like every other line end.
+    ASSERT_TRUE(writeCp932Lines(path, {QStringLiteral("a\nb\r\nc\rd")}).ok);
+    EXPECT_EQ(readAll(path), QByteArray("a\r\nb\r\nc\r\nd\r\n"));
     ASSERT_TRUE(writeCp932Lines(path, {}).ok);
     EXPECT_EQ(readAll(path), QByteArray());
 }
