@@ -1,12 +1,29 @@
 // ksrapo: the slip writer's window.
+#include "common/Folders.h"
+#include "platform/Prompter.h"
+#include "platform/SingleInstance.h"
+#include "shell/Form1.h"
+#include "shell/Startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ラポタ[Kobaluアプリ]"));
-    w.show();
+
+    // A second running copy ends at once, without a window and without touching anything.
+    ksrapo::SingleInstance instance(ksrapo::dataFolderPath(), ksrapo::mainCaption());
+    if (!instance.acquire())
+        return 0;
+
+    // The name the task bar uses.
+    QGuiApplication::setApplicationDisplayName(ksrapo::mainCaption());
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    ksrapo::StartupContext context(arguments);
+    ksrapo::Form1 form(context);
+    form.runStartup();
+    form.show();
     return app.exec();
 }

@@ -1,0 +1,194 @@
+#include "Startup.h"
+
+#include "common/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ksrapo {
+
+namespace {
+
+void call(const StartupSteps::Step& step, StartupContext& ctx)
+{
+    if (step)
+        step(ctx);
+}
+
+void callWithFile(const StartupSteps::FileStep& step, StartupContext& ctx, const QString& path)
+{
+    if (step)
+        step(ctx, path);
+}
+
+constexpr int kProductCount = 1000;
+constexpr int kEmptyProductLines = 5;
+
+} // namespace
+
+CompanionToken companionTokenFrom(const QStringList& arguments)
+{
+    if (arguments.size() != 1)
+        return CompanionToken::None;
+    if (arguments.first() == QLatin1String("kapp5"))
+        return CompanionToken::AddressBook;
+    if (arguments.first() == QLatin1String("Kovrel"))
+        return CompanionToken::GiftOrder;
+    return CompanionToken::None;
+}
+
+QString versionLabelText(int major, int minor)
+{
+    return QStringLiteral("Ver. %1.%2     ").arg(major).arg(minor, 2, 10, QLatin1Char('0'));
+}
+
+QStringList fixedSlipTitles()
+{
+    return {QStringLiteral("納品・領収証"), QStringLiteral("納品・請求書"), QStringLiteral("納品書"),
+            QStringLiteral("領収証"), QStringLiteral("請求書")};
+}
+
+QString chooseSettingsPath(const QString& programFolder, const QString& dataFolder)
+{
+    const QString inProgram = joinPath(programFolder, kSettingsFileName);
+    if (QFileInfo(inProgram).isFile())
+        return inProgram;
+    return joinPath(dataFolder, kSettingsFileName);
+}
+
+bool createSlipFolders(const QString& dataRoot)
+{
+    QDir dir;
+    dir.mkpath(rapoDataFolder(dataRoot));
+    dir.mkpath(slipFilesFolder(dataRoot));
+    const QString productFolder = productRegisterFolder(dataRoot);
+    if (QFileInfo::exists(productFolder) || !dir.mkpath(productFolder))
+        return false;
+    // The empty register: one file per product number, each skipped alone when refused.
+    const QStringList empty(kEmptyProductLines, QString());
+    for (int n = 0; n < kProductCount; ++n)
+        writeCp932Lines(joinPath(productFolder, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))), empty);
+    return true;
+}
+
+int productFileCount(const QString& dataRoot)
+{
+    return int(QDir(productRegisterFolder(dataRoot)).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
+}
+
+void moveSlipTitleFile(const QString& driveRoot, const QString& programFolder)
+{
+    const QString source = joinPath(driveRoot, kSlipTitleFileName);
+    if (!QFileInfo(source).isFile())
+        return;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    if (in.error() != QFileDevice::NoError)
+        return;
+    if (writeFileAtomically(joinPath(programFolder, kSlipTitleFileName), bytes).isEmpty())
+        QFile::remove(source);
+}
+
+QStringList slipTitleList(const QString& programFolder)
+{
+    QStringList titles = fixedSlipTitles();
+    const QString path = joinPath(programFolder, kSlipTitleFileName);
+    if (!QFileInfo(path).isFile())
+        return titles;
+    const TextReadResult read = readCp932Lines(path);
+    for (const QString& line : read.lines) {
+        // A line with bytes that are not code page 932 is where reading stops.
+        if (read.malformed && line.contains(QChar(0x1A)))
+            break;
+        if (!line.isEmpty())
+            titles.append(line);
+    }
+    return titles;
+}
+
+StartupContext::StartupContext(const QStringList& arguments) : m_today(QDate::currentDate()), m_arguments(arguments)
+{
+}
+
+void StartupContext::run(const StartupSteps& steps)
+{
+    // Refusing a second copy happened before (main). The ECO line colour starts at its
+    // default; the settings file may change it later.
+    ecoLineColour = kDefaultEcoLineColour;
+
+    call(steps.installMessageHook, *this);
+
+    programFolder = ksrapo::programFolder();
+    driveRoot = ksrapo::driveRoot();
+    dataFolder = locateDataFolder();
+
+    carryOver = carryOverPreviousVersion(dataFolder);
+
+    // The set rates become the slip's rates; today is the slip's date.
+    slipZei[0] = textdZei[0];
+    slipZei[1] = textdZei[1];
+    textDay = m_today.toString(QStringLiteral("yyyy/MM/dd"));
+    call(steps.applyDateAndRates, *this);
+
+    dataRoot = locateDataRoot();
+
+    call(steps.preparePanelsAndLists, *this);
+
+    settingsPath = chooseSettingsPath(programFolder, dataFolder);
+
+    registerCreated = createSlipFolders(dataRoot);
+
+    call(steps.pointFileLists, *this);
+
+    if (QFileInfo(legacyProductFolder(dataRoot)).isDir())
+        call(steps.adoptLegacyProducts, *this);
+    if (steps.checkProductRegister && productFileCount(dataRoot) != kProductCount)
+        steps.checkProductRegister(*this);
+
+    moveSlipTitleFile(driveRoot, programFolder);
+    slipTitles = slipTitleList(programFolder);
+    call(steps.fillSlipTitles, *this);
+
+    call(steps.applyRuledLineColour, *this);
+    call(steps.fillChoiceLists, *this);
+
+    if (QFileInfo(settingsPath).isFile())
+        callWithFile(steps.readSettings, *this, settingsPath);
+    else
+        call(steps.selectDefaultLayout, *this);
+
+    call(steps.refreshProductLists, *this);
+
+    versionLabel = versionLabelText(kVersionMajor, kVersionMinor);
+    call(steps.showVersion, *this);
+
+    const QString labelFile = joinPath(driveRoot, kLabelFileName);
+    if (QFileInfo(labelFile).isFile())
+        callWithFile(steps.applyLabelFile, *this, labelFile);
+    const QString fontMarker = joinPath(driveRoot, kFontMarkerFileName);
+    if (QFileInfo::exists(fontMarker))
+        callWithFile(steps.applyFontMarker, *this, fontMarker);
+
+    call(steps.placeSlipPage, *this);
+
+    companionToken = companionTokenFrom(m_arguments);
+    if (companionToken == CompanionToken::AddressBook)
+        call(steps.importAddressBookData, *this);
+    expectedGiftTotal = 0;
+    if (companionToken == CompanionToken::GiftOrder)
+        call(steps.importGiftOrder, *this);
+}
+
+void StartupContext::shutdown(const ShutdownSteps& steps)
+{
+    if (steps.removeMessageHook)
+        steps.removeMessageHook(*this);
+    if (steps.writeSettings)
+        steps.writeSettings(*this, settingsPath);
+}
+
+} // namespace ksrapo
