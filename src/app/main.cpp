@@ -4,6 +4,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
 #include "shell/Startup.h"
+#include "slip/SlipDocument.h"
 
 #include <QApplication>
 
@@ -21,7 +22,9 @@ int main(int argc, char** argv)
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    ksrapo::StartupContext context(arguments);
+    ksrapo::QtPrompter prompter;
+    ksrapo::SlipDocument slip(&prompter);
+    ksrapo::StartupContext context(arguments, &slip);
     ksrapo::Form1 form(context);
     form.runStartup();
     form.show();

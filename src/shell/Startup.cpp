@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "common/TextFile.h"
+#include "slip/SlipDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,7 +111,8 @@ QStringList slipTitleList(const QString& programFolder)
     return titles;
 }
 
-StartupContext::StartupContext(const QStringList& arguments) : m_today(QDate::currentDate()), m_arguments(arguments)
+StartupContext::StartupContext(const QStringList& arguments, SlipDocument* slipDocument)
+    : slip(slipDocument), m_today(QDate::currentDate()), m_arguments(arguments)
 {
 }
 
@@ -129,9 +131,16 @@ void StartupContext::run(const StartupSteps& steps)
     carryOver = carryOverPreviousVersion(dataFolder);
 
     // The set rates become the slip's rates; today is the slip's date.
-    slipZei[0] = textdZei[0];
-    slipZei[1] = textdZei[1];
+    for (int k = 0; k < 2; ++k) {
+        if (slip)
+            textdZei[k] = slip->textdZei(k);
+        slipZei[k] = textdZei[k];
+        if (slip)
+            slip->setText(SlipField::SlipZei, k, slipZei[k]);
+    }
     textDay = m_today.toString(QStringLiteral("yyyy/MM/dd"));
+    if (slip)
+        slip->setText(SlipField::TextDay, textDay);
     call(steps.applyDateAndRates, *this);
 
     dataRoot = locateDataRoot();

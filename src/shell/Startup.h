@@ -19,6 +19,7 @@
 
 namespace ksrapo {
 
+class SlipDocument;
 class StartupContext;
 
 // The command-line token with which a companion starts the program. Only a command line
@@ -32,10 +33,9 @@ struct StartupSteps {
     using FileStep = std::function<void(StartupContext&, const QString& path)>;
 
     Step installMessageHook;     // the window message hook
-    // Today's date and the slip's rates are in the context (textDay, slipZei) when this
-    // runs; it puts them into the slip document (TextDay, SlipZei(0), SlipZei(1)). Also the
-    // window's own preparations of this point: the seal menu hidden from the menu bar, the
-    // rate-reset button hidden with its tooltip.
+    // Runs after today's date and the slip's rates were set (in the slip document when the
+    // context has one, and in textDay/slipZei): the window's own preparations of this point,
+    // the seal menu hidden from the menu bar, the rate-reset button's tooltip.
     Step applyDateAndRates;
     Step preparePanelsAndLists;  // panels to the top left, Form2/Form3 captions, line numbers,
                                  // month and closing-day lists
@@ -67,13 +67,17 @@ public:
     static constexpr int kVersionMajor = KSRAPO_VERSION_MAJOR;
     static constexpr int kVersionMinor = KSRAPO_VERSION_MINOR;
 
-    explicit StartupContext(const QStringList& arguments = {});
+    // arguments: the command line after the program name. slip: the slip document whose
+    // TextDay and SlipZei start-up sets (none for tools that have no slip).
+    explicit StartupContext(const QStringList& arguments = {}, SlipDocument* slip = nullptr);
 
     // The date start-up puts into the slip (today unless set before run()).
     void setToday(const QDate& date) { m_today = date; }
 
     void run(const StartupSteps& steps = {});
     void shutdown(const ShutdownSteps& steps = {});
+
+    SlipDocument* slip = nullptr;
 
     // Folders, fixed for the whole run once run() has found them.
     QString programFolder;
@@ -87,10 +91,10 @@ public:
     qint64 expectedGiftTotal = 0;  // 0 = nothing to check
     CompanionToken companionToken = CompanionToken::None;
 
-    // The slip's start values (handed to the slip document by applyDateAndRates).
-    QString textDay;                                             // yyyy/MM/dd
+    // The slip's start values, as set into the slip document.
+    QString textDay;                                                    // yyyy/MM/dd
     QString textdZei[2] = {QStringLiteral("10"), QStringLiteral("8")};  // the set rates
-    QString slipZei[2];                                          // the rates in force
+    QString slipZei[2];                                                 // the rates in force
 
     QString settingsPath;
     bool registerCreated = false;  // the product register was made on this start

@@ -3,6 +3,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
 #include "shell/Startup.h"
+#include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -250,6 +251,25 @@ TEST(Startup, StepsRunInOrderAndOnlyWhenTheirConditionHolds)
     shut.writeSettings = [&](StartupContext&, const QString& path) { down << path; };
     gift.shutdown(shut);
     EXPECT_EQ(down, (QStringList{QStringLiteral("unhook"), gift.settingsPath}));
+}
+
+TEST(Startup, TodayAndTheSetRatesGoIntoTheSlip)
+{
+    Sandbox box;
+    SlipDocument slip;
+    slip.setText(SlipField::TextdZei, 0, QStringLiteral("12"));
+    slip.setText(SlipField::TextDay, QStringLiteral("2020/01/01"));
+    StartupContext ctx({}, &slip);
+    ctx.setToday(QDate(2027, 4, 5));
+    QString seen;
+    StartupSteps steps;
+    steps.applyDateAndRates = [&](StartupContext& c) {
+        seen = c.slip->text(SlipField::TextDay) + u' ' + c.slip->slipZei(0) + u'/' + c.slip->slipZei(1);
+    };
+    ctx.run(steps);
+    EXPECT_EQ(seen, QStringLiteral("2027/04/05 12/8"));
+    EXPECT_EQ(ctx.slipZei[0], QStringLiteral("12"));
+    EXPECT_FALSE(slip.loadingSlip());
 }
 
 TEST(Startup, CompanionTokenMustBeTheWholeCommandLine)
