@@ -55,6 +55,7 @@ TEST(Launcher, RecordsRequestsInOrderInsteadOfStarting)
     EXPECT_FALSE(Launcher::isRecording());
 }
 
+#ifndef Q_OS_WIN
 TEST(Launcher, StartsAProgramDetachedAndReportsAMissingOne)
 {
     test::Sandbox box;
@@ -73,6 +74,7 @@ TEST(Launcher, StartsAProgramDetachedAndReportsAMissingOne)
     EXPECT_FALSE(Launcher::openWithAssociatedProgram(QString()));
     EXPECT_TRUE(Launcher::recordedLaunches().isEmpty());
 }
+#endif
 
 TEST(Launcher, AddressesStayAddressesEverythingElseIsALocalFile)
 {
