@@ -1,11 +1,15 @@
 #include "Cli.h"
 
+#include "CalcCommand.h"
+
 namespace ksrapo::cli {
 
 // Each command registers here; its implementation lives in its own file.
 const QList<CliCommand>& commands()
 {
-    static const QList<CliCommand> list = {};
+    static const QList<CliCommand> list = {
+        calcCommand(),
+    };
     return list;
 }
 
