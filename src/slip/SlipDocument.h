@@ -45,7 +45,8 @@ public:
         // Customer block 0..4 and supplier block 5..10
         Text1,             // index 0..10
         ComboKeisyou,      // honorific (free text)
-        TextMss,           // message, may hold CR LF
+        TextMss,           // message; kept exactly as given, line breaks included (the slip file
+                           // writes CR LF pairs as "<CRLF>", so the window hands over CR LF)
         // Detail lines, index 0..27
         TextHinmei,
         TextSuu,
