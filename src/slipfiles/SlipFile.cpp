@@ -1,0 +1,361 @@
+#include "slipfiles/SlipFile.h"
+
+#include "common/DataLines.h"
+#include "common/Formats.h"
+#include "common/FullWidth.h"
+#include "common/Numeric.h"
+#include "common/TextFile.h"
+#include "platform/Prompter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace ksrapo {
+
+namespace {
+
+using F = SlipField;
+
+constexpr int kLines = SlipDocument::kLines;
+constexpr int kOldestFirstLines = 7;
+
+// The five text fields of a line block, in file order. The amount follows quantity and unit
+// price, whose change writes quantity × unit price into it, so the stored amount wins.
+constexpr F kBlockFields[] = {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou};
+
+// The order of the nine totals in the file: per row tax, before tax, with tax.
+constexpr F kTotalsOrder[] = {F::LabelZeikin, F::LabelShoukei, F::LabelGoukei};
+
+const QString kHonorificDefault = QStringLiteral("様");
+
+// ---- Reading -------------------------------------------------------------------------------------
+
+// Stops the reading with an error number; caught at the top of readSlipFile.
+struct ReadStop {
+    int error;
+};
+
+// Lines of an open file, read one at a time in code page 932 (LF or CR LF ends a line; a lone
+// CR stays in the line, as every reader of the program's files takes it). Only as many lines
+// as the form needs are read, however large the file is.
+class LineReader {
+public:
+    explicit LineReader(QFile& file) : m_file(file) {}
+
+    QString next()
+    {
+        if (m_file.atEnd())
+            throw ReadStop{SlipReadPastEndOfFile};
+        QByteArray bytes = m_file.readLine();
+        if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError)
+            throw ReadStop{SlipReadAccessError};
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        return decodeCp932(bytes);
+    }
+
+    void skip() { next(); }
+    QString value() { return readValueLine(next()); }
+    QString message() { return readMultilineValueLine(next()); }
+
+private:
+    QFile& m_file;
+};
+
+// The option button chosen by a number line: its numeric reading (the absolute value for the
+// layout), rounded to a whole number; a number without a button stops the reading.
+int optionIndex(const QString& line, int buttons, bool absolute)
+{
+    ExactNumber v = exactValue(line);
+    if (absolute && v.isNegative())
+        v = -v;
+    if (v.overflowed())
+        throw ReadStop{SlipReadInvalidValue};
+    const qint64 n = v.roundedHalfEven();
+    if (n < 0 || n >= buttons)
+        throw ReadStop{SlipReadInvalidValue};
+    return int(n);
+}
+
+void setHonorific(SlipDocument& doc, const QString& value)
+{
+    doc.setText(F::ComboKeisyou, value.isEmpty() ? kHonorificDefault : value);
+}
+
+void setSlipNumber(SlipDocument& doc, const QString& value)
+{
+    doc.setText(F::TextUserNo, formatSlipNumber(exactValue(value)));
+}
+
+void readBlockTexts(SlipDocument& doc, LineReader& in, int i)
+{
+    for (F f : kBlockFields)
+        doc.setText(f, i, in.value());
+}
+
+// Empties line i the way a new slip does (the amount last, see kBlockFields).
+void clearLine(SlipDocument& doc, int i)
+{
+    for (F f : kBlockFields)
+        doc.setText(f, i, QString());
+    doc.setText(F::CheckZei, i, QStringLiteral("0"));
+}
+
+void readTaggedForm(SlipDocument& doc, LineReader& in, bool current, int& stage)
+{
+    if (current) {
+        doc.setText(F::SlipZei, 0, in.value());
+        doc.setText(F::SlipZei, 1, in.value());
+    }
+    for (int k = 0; k <= 9; ++k)
+        doc.setText(F::Text1, k, in.value());
+    stage = 12;
+
+    for (int i = 0; i < kLines; ++i) {
+        readBlockTexts(doc, in, i);
+        doc.setText(F::CheckZei, i, in.value());
+        in.skip();
+        in.skip();
+        in.skip();
+    }
+    stage = 13;
+
+    doc.setTaxMode(optionIndex(in.next(), 2, false));
+    stage = 14;
+
+    doc.setText(F::TextDay, in.value());
+    in.skip();
+    doc.setText(F::ComboDenpyou, in.value());
+    setSlipNumber(doc, in.value());
+    for (int r = 0; r < SlipDocument::kRows; ++r)
+        for (F f : kTotalsOrder)
+            doc.setText(f, r, in.value());
+    doc.setText(F::TextMss, in.message());
+    setHonorific(doc, in.value());
+    const QString layoutLine = in.next();
+    doc.setText(F::Text1, 10, in.value());
+    stage = 15;
+
+    if (!current) {
+        doc.setText(F::SlipZei, 0, QStringLiteral("10"));
+        doc.setText(F::SlipZei, 1, QStringLiteral("8"));
+    }
+    doc.ApplySlipDate();
+    doc.setLayout(optionIndex(layoutLine, 3, true));
+    stage = 16;
+}
+
+// The oldest form holds no reduced-rate marks, no standard-rate row, no Text1(10) and, without
+// "--ex--", no lines 8 to 28. The marks, the standard-rate row and those lines are given the
+// values of a new slip as the reading passes them, so that nothing of the slip shown before
+// stays hidden in the opened one (and would be saved and totalled with it). Text1(10) belongs
+// to the user's supplier block and is kept, as a new slip keeps it.
+void readOldestForm(SlipDocument& doc, LineReader& in, const QString& firstLine, int& stage)
+{
+    doc.setText(F::Text1, 0, readValueLine(firstLine));
+    for (int k = 1; k <= 9; ++k)
+        doc.setText(F::Text1, k, in.value());
+    stage = 2;
+
+    for (int i = 0; i < kOldestFirstLines; ++i) {
+        readBlockTexts(doc, in, i);
+        doc.setText(F::CheckZei, i, QStringLiteral("0"));
+    }
+    stage = 3;
+
+    doc.setTaxMode(optionIndex(in.next(), 2, false));
+    stage = 4;
+
+    doc.setText(F::TextDay, in.value());
+    in.skip();
+    doc.setText(F::ComboDenpyou, in.value());
+    setSlipNumber(doc, in.value());
+    for (F f : kTotalsOrder) {
+        const QString v = in.value();
+        doc.setText(f, 0, QStringLiteral("0"));
+        doc.setText(f, 1, v);
+        doc.setText(f, 2, v);
+    }
+    doc.setText(F::TextMss, in.message());
+    setHonorific(doc, in.value());
+    const QString layoutLine = in.next();
+    in.skip();
+    stage = 5;
+
+    const bool continued = in.next() == kOldestFormContinuation;
+    doc.setLayout(continued ? int(SlipDocument::FullSheet28) : optionIndex(layoutLine, 3, true));
+    stage = 6;
+
+    for (int i = kOldestFirstLines; i < kLines; ++i) {
+        if (continued) {
+            readBlockTexts(doc, in, i);
+            doc.setText(F::CheckZei, i, QStringLiteral("0"));
+        } else {
+            clearLine(doc, i);
+        }
+    }
+}
+
+} // namespace
+
+// ---- Messages ------------------------------------------------------------------------------------
+
+QString slipReadErrorText(int error, int stage)
+{
+    return QStringLiteral("ファイル読込エラー") + QString::number(error) + QLatin1Char('-') +
+           (stage > 0 ? QString::number(stage) : QString());
+}
+
+QString SlipReadResult::message() const
+{
+    return ok() ? QString() : slipReadErrorText(error, stage);
+}
+
+// ---- Name ----------------------------------------------------------------------------------------
+
+QString slipFileNameOf(const SlipDocument& doc)
+{
+    QString customer = doc.text(F::Text1, 3);
+    customer.replace(QChar(u'，'), QLatin1Char(','));
+    return slipFileName(doc.text(F::TextDay), formatSlipNumber(exactValue(doc.text(F::TextUserNo))), customer);
+}
+
+QString SlipFileName(SlipDocument& doc)
+{
+    QString customer = doc.text(F::Text1, 3);
+    if (customer.contains(QChar(u'，'))) {
+        customer.replace(QChar(u'，'), QLatin1Char(','));
+        doc.setText(F::Text1, 3, customer);
+    }
+    return slipFileNameOf(doc);
+}
+
+// ---- Writing -------------------------------------------------------------------------------------
+
+QString slipFieldDisplayName(SlipField f, int index)
+{
+    const QString line = QString::number(index + 1) + QStringLiteral("行目の");
+    static const char16_t* const kRows[] = {u"標準税率欄の", u"軽減税率欄の", u"合計欄の"};
+    const QString row = index >= 0 && index < 3 ? QString::fromUtf16(kRows[index]) : QString();
+    switch (f) {
+    case F::ComboDenpyou: return QStringLiteral("伝票名");
+    case F::TextUserNo: return QStringLiteral("伝票No");
+    case F::TextDay: return QStringLiteral("日付");
+    case F::ComboKeisyou: return QStringLiteral("敬称");
+    case F::TextMss: return QStringLiteral("メッセージ");
+    case F::Text1: {
+        static const char16_t* const kCustomer[] = {u"納品先 郵便番号", u"納品先 住所1行目", u"納品先 住所2行目",
+                                                     u"納品先 名前", u"納品先 最下行"};
+        if (index >= 0 && index <= 4)
+            return QString::fromUtf16(kCustomer[index]);
+        return QStringLiteral("納品元 ") + QString::number(index - 4) + QStringLiteral("行目");
+    }
+    case F::TextHinmei: return line + QStringLiteral("品名");
+    case F::TextSuu: return line + QStringLiteral("数量");
+    case F::TextTanka: return line + QStringLiteral("単価");
+    case F::TextKingaku: return line + QStringLiteral("金額");
+    case F::TextBikou: return line + QStringLiteral("備考");
+    case F::CheckZei: return line + QStringLiteral("軽減税率");
+    case F::LabelShoukei: return row + QStringLiteral("本体");
+    case F::LabelZeikin: return row + QStringLiteral("消費税額");
+    case F::LabelGoukei: return row + QStringLiteral("税込");
+    case F::SlipZei: return index == 0 ? QStringLiteral("伝票の標準税率") : QStringLiteral("伝票の軽減税率");
+    case F::OptionZ: return QStringLiteral("外税・内税");
+    case F::OptionEx: return QStringLiteral("用紙");
+    default: return SlipDocument::controlName(f, index);
+    }
+}
+
+SlipFileText slipFileText(const SlipDocument& doc)
+{
+    SlipFileText t;
+    t.lines.reserve(kSlipFileLines);
+    t.fields.reserve(kSlipFileLines);
+    auto add = [&t](const QString& line, const QString& field) {
+        t.lines << line;
+        t.fields << field;
+    };
+    auto value = [&](F f, int index) { add(valueLine(doc.text(f, index)), slipFieldDisplayName(f, index)); };
+
+    add(kSlipFileTag, QString());
+    value(F::SlipZei, 0);
+    value(F::SlipZei, 1);
+    for (int k = 0; k <= 9; ++k)
+        value(F::Text1, k);
+    for (int i = 0; i < kLines; ++i) {
+        for (F f : kBlockFields)
+            value(f, i);
+        add(valueLine(doc.reducedRate(i) ? QStringLiteral("1") : QStringLiteral("0")),
+            slipFieldDisplayName(F::CheckZei, i));
+        for (int e = 0; e < 3; ++e)
+            add(QString(), QString());
+    }
+    add(numberLine(qint64(doc.taxMode() == SlipDocument::InnerTax ? 1 : 0)), slipFieldDisplayName(F::OptionZ, 0));
+    value(F::TextDay, 0);
+    add(valueLine(QString()), QString());
+    value(F::ComboDenpyou, 0);
+    value(F::TextUserNo, 0);
+    for (int r = 0; r < SlipDocument::kRows; ++r)
+        for (F f : kTotalsOrder)
+            value(f, r);
+    value(F::TextMss, 0);
+    value(F::ComboKeisyou, 0);
+    add(numberLine(-qint64(doc.layout())), slipFieldDisplayName(F::OptionEx, 0));
+    value(F::Text1, 10);
+    Q_ASSERT(t.lines.size() == kSlipFileLines);
+    return t;
+}
+
+// ---- Reading -------------------------------------------------------------------------------------
+
+SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::function<void()>& loadSeal)
+{
+    SlipReadResult result;
+    doc.setLoadingSlip(true);
+    try {
+        {
+            const QFileInfo info(path);
+            if (path.isEmpty() || !info.exists())
+                throw ReadStop{SlipReadFileNotFound};
+            if (info.isDir())
+                throw ReadStop{SlipReadAccessError};
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw ReadStop{SlipReadAccessError};
+            result.stage = 1;
+            LineReader in(file);
+            const QString first = in.next();
+            if (first == kSlipFileTag) {
+                result.form = SlipFileForm::Current;
+                readTaggedForm(doc, in, true, result.stage);
+            } else if (first == kSlipFileTag2019) {
+                result.form = SlipFileForm::Ver20191001;
+                readTaggedForm(doc, in, false, result.stage);
+            } else {
+                result.form = SlipFileForm::Oldest;
+                readOldestForm(doc, in, first, result.stage);
+            }
+        }  // the file is closed here
+        if (doc.notZei())
+            doc.ApplyNoTaxColumns();
+        if (loadSeal)
+            loadSeal();
+    } catch (const ReadStop& stop) {
+        result.error = stop.error;
+    }
+    doc.setLoadingSlip(false);
+    return result;
+}
+
+SlipReadResult openSlipFile(SlipDocument& doc, const QString& path, Prompter* prompter,
+                            const std::function<void()>& loadSeal)
+{
+    const SlipReadResult result = readSlipFile(doc, path, loadSeal);
+    if (!result.ok() && prompter)
+        prompter->inform(result.message(), PromptIcon::None);
+    return result;
+}
+
+} // namespace ksrapo

@@ -1,0 +1,206 @@
+#include "slipfiles/SlipFiles.h"
+
+#include "common/FullWidth.h"
+#include "common/TextFile.h"
+#include "platform/Prompter.h"
+#include "slip/EntryRules.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipNumbering.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ksrapo {
+
+namespace {
+
+const QString kNoFileText = QStringLiteral("ファイルを選択してください");
+
+// "「😀」(U+1F600)": the character and its code, since some characters cannot be seen.
+QString describeCharacter(const QString& ch)
+{
+    QString codes;
+    for (const uint cp : ch.toUcs4())
+        codes += (codes.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("U+") +
+                 QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("「") + ch + QStringLiteral("」(") + codes + QLatin1Char(')');
+}
+
+} // namespace
+
+SlipFiles::SlipFiles(SlipDocument& doc, Prompter* prompter, const QString& folder, QObject* parent)
+    : QObject(parent), m_doc(doc), m_prompter(prompter)
+{
+    m_list.setFolder(folder);
+}
+
+void SlipFiles::pointAtFolder(const QString& folder)
+{
+    m_list.setFolder(folder);
+    m_list.reload();
+    m_list.selectLast();
+}
+
+void SlipFiles::warn(const QString& text, const QString& title)
+{
+    if (m_prompter)
+        m_prompter->warn(text, title);
+}
+
+QString SlipFiles::saveQuestionText(const QString& name)
+{
+    return QStringLiteral("ファイル名 ") + name + QStringLiteral("\n          として保存します");
+}
+
+QString SlipFiles::deleteQuestionText(const QString& name)
+{
+    return QStringLiteral("ファイル ") + name + QStringLiteral(" を削除しますか？");
+}
+
+// ---- Saving ----------------------------------------------------------------------------------------
+
+SaveSlipResult SlipFiles::SaveSlip(bool confirm)
+{
+    SaveSlipResult result;
+    result.name = SlipFileName(m_doc);
+    const SlipFileText text = slipFileText(m_doc);
+
+    // Checked before the question: a slip that cannot be written is not offered for saving.
+    for (int i = 0; i < text.lines.size(); ++i) {
+        const QString ch = firstUnencodableCp932(text.lines.at(i));
+        if (ch.isEmpty())
+            continue;
+        result.status = SaveSlipResult::Refused;
+        warn(text.fields.at(i) + QStringLiteral("に保存できない文字") + describeCharacter(ch) +
+             QStringLiteral("があります。\nこの文字を別の文字に直してから保存してください。") +
+             QStringLiteral("\n（伝票は保存されていません）"));
+        return result;
+    }
+    if (!isSafeFileNameComponent(result.name)) {
+        result.status = SaveSlipResult::Refused;
+        warn(QStringLiteral("ファイル名 ") + result.name +
+             QStringLiteral(" はファイル名として使えない文字を含むため保存できません。\n納品先の名前を直してください。"));
+        return result;
+    }
+
+    if (confirm && m_prompter) {
+        const Prompt question{saveQuestionText(result.name), mainCaption(), PromptButtons::YesNo, PromptIcon::None,
+                              PromptAnswer::Yes};
+        if (m_prompter->ask(question) != PromptAnswer::Yes) {
+            result.status = SaveSlipResult::Declined;
+            return result;
+        }
+    }
+
+    const TextWriteResult written = writeCp932Lines(m_list.pathOf(result.name), text.lines, text.fields);
+    if (!written.ok) {
+        result.status = SaveSlipResult::Failed;
+        warn(QStringLiteral("ファイル ") + result.name + QStringLiteral(" を保存できませんでした。\n") + written.error);
+        return result;
+    }
+    result.status = SaveSlipResult::Saved;
+    m_list.reload();
+    m_list.selectName(result.name);
+    emit slipSaved(result.name);
+    return result;
+}
+
+// ---- Opening ---------------------------------------------------------------------------------------
+
+OpenOutcome SlipFiles::OpenSlip()
+{
+    const QString name = m_list.selectedName();
+    SlipReadResult r;
+    if (name.isEmpty())
+        r.error = SlipReadFileNotFound;
+    else if (!isSafeFileNameComponent(name))
+        r.error = SlipReadAccessError;
+    if (!r.ok()) {
+        if (m_prompter)
+            m_prompter->inform(r.message(), PromptIcon::None);
+        return OpenOutcome::ReadError;
+    }
+    r = openSlipFile(m_doc, m_list.pathOf(name), m_prompter, m_loadSeal);
+    if (!r.ok())
+        return OpenOutcome::ReadError;
+    emit slipOpened(name);
+    return OpenOutcome::Opened;
+}
+
+OpenOutcome SlipFiles::openWithTitle(const QString& title)
+{
+    if (!m_list.hasSelection()) {
+        warn(kNoFileText, title);
+        return OpenOutcome::NoSelection;
+    }
+    return OpenSlip();
+}
+
+OpenOutcome SlipFiles::openSelected()
+{
+    return openWithTitle(QStringLiteral("開く"));
+}
+
+OpenOutcome SlipFiles::openForCalculation()
+{
+    return openWithTitle(QStringLiteral("計算"));
+}
+
+OpenOutcome SlipFiles::copyAsNew(const QDate& today)
+{
+    const OpenOutcome outcome = openSelected();
+    // After a read error the slip holds part of the file and part of the slip before; it is not
+    // turned into a new slip on top of that.
+    if (outcome != OpenOutcome::Opened)
+        return outcome;
+    NextSlipNo(0);
+    m_doc.setText(SlipField::TextDay, entry::formatSlipDate(today));
+    return outcome;
+}
+
+// ---- Numbering -------------------------------------------------------------------------------------
+
+void SlipFiles::NextSlipNo(int shift)
+{
+    ksrapo::NextSlipNo(m_doc, m_list.names(), shift);
+}
+
+// ---- Delete and search -----------------------------------------------------------------------------
+
+void SlipFiles::deleteSelected()
+{
+    const QString title = QStringLiteral("ファイル削除");
+    if (!m_list.hasSelection()) {
+        warn(QStringLiteral("削除するファイルを選択してください"), title);
+    } else {
+        const QString name = m_list.selectedName();
+        const Prompt question{deleteQuestionText(name), title, PromptButtons::YesNo, PromptIcon::Exclamation,
+                              PromptAnswer::Yes};
+        if (m_prompter && m_prompter->ask(question) == PromptAnswer::Yes) {
+            const QString path = m_list.pathOf(name);
+            // A file that is already gone counts as deleted; one that stays is reported.
+            if (!isSafeFileNameComponent(name) || (!QFile::remove(path) && QFileInfo::exists(path)))
+                warn(QStringLiteral("ファイル ") + name + QStringLiteral(" を削除できませんでした"), title);
+        }
+    }
+    m_list.reload();
+}
+
+void SlipFiles::SearchSlipList(int shift, const QString& text)
+{
+    if (m_list.isEmpty())
+        return;
+    if (!m_list.hasSelection())
+        m_list.selectLast();
+    const int found = m_list.findFrom(m_list.selectedIndex(), text, shift == 1);
+    if (found >= 0) {
+        m_list.select(found);
+        return;
+    }
+    if (m_prompter)
+        m_prompter->inform(QStringLiteral("検索しましたが、見つかりませんでした"), PromptIcon::Information,
+                           QStringLiteral("検索"));
+}
+
+} // namespace ksrapo

@@ -1,0 +1,93 @@
+#pragma once
+// The saved-slip list FileRireki and the search list ComboKensaku of the open panel, without
+// widgets.
+//
+// FileRireki holds the names of all files of the slip-files folder, sorted by name (that is by
+// date, then number, then customer); at most one entry is selected. The folder is read once per
+// operation (reload); selecting, searching and proposing numbers work on the names in memory.
+//
+// ComboKensaku's drop-down list holds customer names (the text after the last "_" of a file
+// name), newest first; it grows while the program runs. CommandKensaku's caption is empty until
+// the list has been built once and reads "検索" from then on; the caption is also the record
+// that the first full build is done.
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace ksrapo {
+
+class SlipList : public QObject {
+    Q_OBJECT
+public:
+    explicit SlipList(QObject* parent = nullptr);
+
+    // The names of the files (not folders, not hidden files) of a folder, sorted by name. A
+    // missing or unreadable folder gives no names. One listing of the folder.
+    static QStringList readFolder(const QString& folder);
+    // The customer name of a file name: the text after its last "_" (the whole name without one).
+    static QString customerOfName(const QString& fileName);
+
+    // The folder shown; setting it does not read it.
+    void setFolder(const QString& folder) { m_folder = folder; }
+    QString folder() const { return m_folder; }
+    // The path of an entry of the folder.
+    QString pathOf(const QString& name) const;
+
+    // Reads the folder again (one listing). The selected entry stays selected when its file is
+    // still there; otherwise nothing is selected.
+    void reload();
+    // Replaces the names (sorted here), with the same selection rule as reload().
+    void setNames(QStringList names);
+
+    const QStringList& names() const { return m_names; }
+    int count() const { return int(m_names.size()); }
+    bool isEmpty() const { return m_names.isEmpty(); }
+    // Index of a name in the sorted list, or -1.
+    int indexOf(const QString& name) const;
+
+    int selectedIndex() const { return m_selected; }
+    bool hasSelection() const { return m_selected >= 0; }
+    QString selectedName() const;
+    // Selects entry index (-1 or an index outside the list selects nothing).
+    void select(int index);
+    // Selects the entry of that name: at once when it is the last entry, else by a search.
+    bool selectName(const QString& name);
+    void selectLast();
+
+    // ---- ComboKensaku ----------------------------------------------------------------------
+    const QStringList& customerNames() const { return m_customers; }
+    bool customerNamesBuilt() const { return m_built; }
+    // The caption of CommandKensaku: "" before the first build, then "検索".
+    QString kensakuCaption() const;
+    // Adds the customers of the list, visiting the entries from the last to the first: a name
+    // not yet in the drop-down list is inserted at the top (in the order found, so the newest
+    // comes first, above the names of earlier builds); a name already there is skipped during
+    // the first build and ends the visit in every later build. Returns the number added.
+    int addCustomerNames();
+
+    // ---- Search ------------------------------------------------------------------------------
+    // The entry that a search for text from entry `from` finds: the entries other than `from`
+    // are tried once each, starting with its neighbour toward later entries (downward) or
+    // toward earlier ones, wrapping at the ends; an entry matches when text occurs in its name,
+    // letter case ignored. -1 when nothing matches.
+    int findFrom(int from, const QString& text, bool downward) const;
+
+signals:
+    // The names were replaced (reload, setNames); the selection may have changed with them.
+    void namesReset();
+    void selectionChanged(int index);
+    void customerNamesChanged();
+
+private:
+    void replaceNames(QStringList names);
+
+    QString m_folder;
+    QStringList m_names;
+    int m_selected = -1;
+    QStringList m_customers;
+    QSet<QString> m_customerSet;
+    bool m_built = false;
+};
+
+} // namespace ksrapo
