@@ -1,0 +1,242 @@
+#include "printing/FormPrt.h"
+
+#include "common/Folders.h"
+#include "common/Numeric.h"
+#include "printing/FormFonts.h"
+#include "printing/QtPrintSurface.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ksrapo {
+
+FormPrt::FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, Prompter* prompter, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_model(printer, choiceFilePath),
+      m_printer(printer),
+      m_prompter(prompter)
+{
+    setWindowTitle(PrintDialogModel::dialogTitle());
+    setModal(true);
+
+    const QFont listFont = qFontFor({kFacePGothic, 14.25, false});
+
+    auto* labelPrt0 = new QLabel(QStringLiteral("プリンタ名"), this);
+    m_comboPrt = new QComboBox(this);
+    m_comboPrt->setEditable(false);
+    m_comboPrt->setFont(listFont);
+    m_comboPrt->setMinimumWidth(420);
+
+    auto* labelF1 = new QLabel(
+        QStringLiteral("フチなし印刷機能・フィットページ印刷機能はOFFにしておいて下さい（標準印刷にする）→"), this);
+    labelF1->setStyleSheet(QStringLiteral("color: #ff0000;"));
+    labelF1->setWordWrap(true);
+    m_command2 = new QPushButton(QStringLiteral("プロパティ"), this);
+
+    auto* labelPrt1 = new QLabel(QStringLiteral("印刷部数"), this);
+    m_textPrt = new QLineEdit(QStringLiteral("1"), this);
+    m_textPrt->setMaxLength(3);
+    m_textPrt->setFont(listFont);
+    m_textPrt->setFixedWidth(64);
+    m_textPrt->setAlignment(Qt::AlignRight);
+    m_commandC[0] = new QPushButton(QStringLiteral("▲"), this);
+    m_commandC[1] = new QPushButton(QStringLiteral("▼"), this);
+    for (QPushButton* b : m_commandC) {
+        b->setFixedSize(26, 18);
+        b->setAutoDefault(false);
+    }
+
+    m_preview = new QPushButton(QStringLiteral("印刷プレビュー"), this);
+    m_preview->setAutoDefault(false);
+    m_preview->setEnabled(false);
+    m_commandPrt[0] = new QPushButton(QStringLiteral("印刷開始"), this);
+    m_commandPrt[0]->setDefault(true);
+    m_commandPrt[1] = new QPushButton(QStringLiteral("キャンセル"), this);
+    m_commandPrt[1]->setAutoDefault(false);
+    m_command2->setAutoDefault(false);
+
+    m_labelBool = new QLabel(QStringLiteral("*"), this);
+    m_labelBool->setVisible(false);
+
+    auto* adviceRow = new QHBoxLayout;
+    adviceRow->addWidget(labelF1, 1);
+    adviceRow->addWidget(m_command2);
+
+    auto* steps = new QVBoxLayout;
+    steps->setSpacing(0);
+    steps->addWidget(m_commandC[0]);
+    steps->addWidget(m_commandC[1]);
+    auto* copiesRow = new QHBoxLayout;
+    copiesRow->addWidget(labelPrt1);
+    copiesRow->addWidget(m_textPrt);
+    copiesRow->addLayout(steps);
+    copiesRow->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_preview);
+    buttons->addStretch(1);
+    buttons->addWidget(m_commandPrt[0]);
+    buttons->addWidget(m_commandPrt[1]);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(labelPrt0);
+    layout->addWidget(m_comboPrt);
+    layout->addLayout(adviceRow);
+    layout->addLayout(copiesRow);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_comboPrt, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_syncing)
+            m_model.select(index);
+    });
+    connect(m_commandPrt[0], &QPushButton::clicked, this, [this] { ClosePrintDialog(0); });
+    connect(m_commandPrt[1], &QPushButton::clicked, this, [this] { ClosePrintDialog(1); });
+    connect(m_command2, &QPushButton::clicked, this, &FormPrt::showProperties);
+    connect(m_preview, &QPushButton::clicked, this, &FormPrt::showPreview);
+    connect(m_commandC[0], &QPushButton::clicked, this, [this] { stepCopies(1); });
+    connect(m_commandC[1], &QPushButton::clicked, this, [this] { stepCopies(-1); });
+    connect(m_textPrt, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!m_syncing)
+            m_model.setCopyCountText(t);
+    });
+}
+
+FormPrt& FormPrt::shared(Prompter* prompter)
+{
+    static QPointer<FormPrt> dialog;
+    if (!dialog) {
+        dialog = new FormPrt(applicationPrinter(),
+                             printerChoiceFilePath(locateDataFolder(), runningProgramBaseName()), prompter);
+        // The dialog lives for the run; it goes with the application.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { delete dialog.data(); });
+    }
+    dialog->m_prompter = prompter;
+    return *dialog;
+}
+
+void FormPrt::prepare()
+{
+    m_model.build(m_prompter);
+    syncControls();
+}
+
+void FormPrt::syncControls()
+{
+    m_syncing = true;
+    if (m_comboPrt->count() != m_model.entries().size()) {
+        m_comboPrt->clear();
+        m_comboPrt->addItems(m_model.entries());
+    }
+    m_comboPrt->setCurrentIndex(m_model.selectedIndex());
+    m_textPrt->setText(m_model.copyCountText());
+    m_textPrt->setEnabled(m_model.copyCountEnabled());
+    m_labelBool->setText(m_model.result());
+    m_syncing = false;
+    followCopyBoxState();
+}
+
+void FormPrt::followCopyBoxState()
+{
+    for (QPushButton* b : m_commandC)
+        b->setEnabled(m_textPrt->isEnabled());
+}
+
+QString FormPrt::run()
+{
+    prepare();
+    m_model.setCopyCountEnabled(false);
+    syncControls();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        adjustSize();
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    exec();
+    return m_model.result();
+}
+
+void FormPrt::ClosePrintDialog(int result)
+{
+    m_model.close(result);
+    syncControls();
+    done(result == 0 ? QDialog::Accepted : QDialog::Rejected);
+    hide();
+}
+
+void FormPrt::reject()
+{
+    ClosePrintDialog(1);
+}
+
+void FormPrt::closeEvent(QCloseEvent* event)
+{
+    // The close box never destroys the dialog: it is a キャンセル.
+    event->ignore();
+    ClosePrintDialog(1);
+}
+
+void FormPrt::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    followCopyBoxState();
+}
+
+void FormPrt::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    followCopyBoxState();
+}
+
+void FormPrt::setPreviewRenderer(Renderer renderer)
+{
+    m_renderer = std::move(renderer);
+    m_preview->setEnabled(bool(m_renderer));
+}
+
+void FormPrt::stepCopies(int delta)
+{
+    if (!m_textPrt->isEnabled())
+        return;
+    const qint64 n = std::clamp<qint64>(qint64(doubleValue(m_textPrt->text())) + delta, 1, 999);
+    m_textPrt->setText(QString::number(n));
+}
+
+void FormPrt::showProperties()
+{
+    // The printer's own settings dialog; what the user sets there stays with the printer
+    // object for the rest of the run.
+    QPrinter* printer = m_printer.printerFor(m_model.selectedName());
+    QPageSetupDialog dialog(printer, this);
+    dialog.exec();
+}
+
+void FormPrt::showPreview()
+{
+    if (!m_renderer)
+        return;
+    QPrinter* printer = m_printer.printerFor(m_model.selectedName());
+    QPrintPreviewDialog preview(printer, this);
+    preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+        QtPrintSurface surface(p);
+        m_renderer(surface);
+        surface.finish();
+    });
+    preview.exec();
+}
+
+} // namespace ksrapo

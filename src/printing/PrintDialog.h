@@ -1,0 +1,125 @@
+#pragma once
+// The logic of the print dialog FormPrt, without widgets: the current printer of the
+// program, the printer list, the printer choice file and the print result.
+//
+// The current printer is application-wide: every print draws on it, and the dialog switches
+// it. It is one of the installed printers (QPrinterInfo, in the system's order) or the PDF
+// entry that the list always ends with, which prints into a PDF file the user names.
+//
+// The printer choice file "ksprt" + the program's base name (ksprtksrapo for the main
+// program) in the data folder holds the chosen name on its first line and four empty lines
+// (code page 932, CR LF). It is rewritten at every selection change, so a choice made before
+// cancelling is remembered too.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QPrinter;
+
+namespace ksrapo {
+
+class Prompter;
+
+// The last entry of the printer list: printing into a PDF file.
+inline const QString kPdfPrinterEntry = QStringLiteral("PDFファイルに保存");
+
+// The installed printers in the system's order, and the system's default printer (empty
+// when there is none).
+QStringList installedPrinterNames();
+QString systemDefaultPrinterName();
+
+class CurrentPrinter {
+public:
+    // Starts with the system's default printer, else the first installed printer, else the
+    // PDF entry.
+    CurrentPrinter();
+    explicit CurrentPrinter(const QString& deviceName);
+    ~CurrentPrinter();
+    CurrentPrinter(const CurrentPrinter&) = delete;
+    CurrentPrinter& operator=(const CurrentPrinter&) = delete;
+
+    QString deviceName() const { return m_name; }
+    void setDeviceName(const QString& name) { m_name = name; }
+    bool isPdf() const { return m_name == kPdfPrinterEntry; }
+
+    // The printer object of an entry, made on first use and kept for the run, so that what
+    // the user sets in the printer's own dialog stays for later prints. The PDF entry gives a
+    // PDF printer whose drawing origin is the paper corner; its file is set by the print.
+    QPrinter* printerFor(const QString& deviceName);
+    QPrinter* printer() { return printerFor(m_name); }
+
+private:
+    QString m_name;
+    std::map<QString, std::unique_ptr<QPrinter>> m_printers;
+};
+
+// The printer every print of the program draws on.
+CurrentPrinter& applicationPrinter();
+
+// The printer choice file in a folder: folder + "/ksprt" + base name, no extension.
+QString printerChoiceFilePath(const QString& dataFolder, const QString& programBaseName);
+// The running program's base name (ksrapo for the main program).
+QString runningProgramBaseName();
+
+class PrintDialogModel {
+public:
+    using PrinterLister = std::function<QStringList()>;
+
+    PrintDialogModel(CurrentPrinter& printer, const QString& choiceFilePath,
+                     PrinterLister listPrinters = installedPrinterNames);
+
+    // Builds the list on the first call of a run (later calls do nothing): the candidate is
+    // the current printer, replaced by the first line of the choice file when the file exists
+    // and names an entry of the list; the candidate is selected (which writes the choice
+    // file). Without any installed printer the message noPrinterText() is shown (critical,
+    // title "印刷"); the PDF entry is still there. Returns the number of installed printers.
+    int build(Prompter* prompter);
+    bool built() const { return m_built; }
+
+    QStringList entries() const { return m_entries; }
+    int installedCount() const { return m_installed; }
+    int selectedIndex() const { return m_selected; }
+    QString selectedName() const { return m_entries.value(m_selected); }
+
+    // A selection change in the list (by the user or by build): rewrites the choice file at
+    // once. An index outside the list is ignored.
+    void select(int index);
+    void selectName(const QString& name);
+
+    // The copy count box TextPrt: every print disables it; no print reads it.
+    QString copyCountText() const { return m_copyText; }
+    void setCopyCountText(const QString& text) { m_copyText = text; }
+    bool copyCountEnabled() const { return m_copyEnabled; }
+    void setCopyCountEnabled(bool on) { m_copyEnabled = on; }
+
+    // The print result: "*" before the first close, then "0" (print) or "1" (cancel).
+    QString result() const { return m_result; }
+    static bool isCancel(const QString& result);
+
+    // ClosePrintDialog: the result ("0" or "1"), the copy count made half-width and at least
+    // 1, and the current printer switched to the selected entry (for both results). The
+    // window hides itself afterwards.
+    void close(int result);
+
+    static QString noPrinterText();   // "プリンタが接続されていないか、プリンタドライバがインストールされていません"
+    static QString dialogTitle();     // "印刷"
+    QString choiceFilePath() const { return m_choiceFile; }
+
+private:
+    void writeChoiceFile() const;
+
+    CurrentPrinter& m_printer;
+    QString m_choiceFile;
+    PrinterLister m_listPrinters;
+    bool m_built = false;
+    QStringList m_entries;
+    int m_installed = 0;
+    int m_selected = -1;
+    QString m_copyText = QStringLiteral("1");
+    bool m_copyEnabled = true;
+    QString m_result = QStringLiteral("*");
+};
+
+} // namespace ksrapo

@@ -1,0 +1,66 @@
+#pragma once
+// A PrintSurface that paints with QPainter on a paged device: a QPrinter (a CUPS printer, or
+// the printer of the print preview) or a QPdfWriter.
+//
+// Millimetres are converted to device pixels by the device's resolution; positions are
+// measured from the device's drawing origin (the printable area of a printer, the paper
+// corner of a PDF made by makePdfWriter). The painter is begun on the first drawing call, so
+// that the paper set by usePaperA4 applies to the first page; finish() ends the document.
+//
+// Texts are drawn in the installed stand-ins of the form faces (FormFonts.h), "\" as a
+// half-width yen sign (see PrintSurface.h).
+#include "printing/PrintSurface.h"
+
+#include <QPainter>
+#include <QString>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPdfWriter;
+
+namespace ksrapo {
+
+class QtPrintSurface : public PrintSurface {
+public:
+    explicit QtPrintSurface(QPagedPaintDevice* device);
+    ~QtPrintSurface() override;
+
+    void usePaperA4() override;
+    void text(MmPoint at, const QString& text) override;
+    void line(MmPoint from, MmPoint to) override;
+    void rectangle(MmPoint corner1, MmPoint corner2) override;
+    void dottedLine(MmPoint from, MmPoint to) override;
+    void fillRectangle(MmPoint corner1, MmPoint corner2, ColorValue colour) override;
+    void image(MmPoint topLeft, MmSize size, const QImage& picture) override;
+    void newPage() override;
+    MmSize textExtent(const QString& text) const override;
+
+    // Ends the document (the print job). Returns false when the device could not be opened
+    // for painting (for example a PDF file in a folder that cannot be written) or failed.
+    bool finish();
+    // False once the device refused to start painting.
+    bool ok() const { return !m_failed; }
+    int pageCount() const { return m_pages; }
+
+private:
+    bool ensureBegun();
+    double px(Mm mm) const { return mm.value() * m_dpiX / kMmPerInch; }
+    double py(Mm mm) const { return mm.value() * m_dpiY / kMmPerInch; }
+    QPointF toDevice(MmPoint p) const { return {px(p.x), py(p.y)}; }
+    void drawShape(MmPoint a, MmPoint b, Qt::PenStyle style, bool rect);
+
+    QPagedPaintDevice* m_device;
+    QPainter m_painter;
+    double m_dpiX = 1200;
+    double m_dpiY = 1200;
+    bool m_begun = false;
+    bool m_finished = false;
+    bool m_failed = false;
+    int m_pages = 0;
+};
+
+// A PDF writer for the forms: A4 portrait, 1200 dpi, no margins (positions from the paper
+// corner), titled with the given title.
+std::unique_ptr<QPdfWriter> makePdfWriter(const QString& path, const QString& title = {});
+
+} // namespace ksrapo
