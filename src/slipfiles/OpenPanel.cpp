@@ -150,7 +150,6 @@ OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_fil
     pal.setColor(QPalette::Window, formColour(kPanelBackground));
     setPalette(pal);
     setMouseTracking(true);
-    installEventFilter(this);
 
     m_title = new QLabel(QStringLiteral("　開　く"), this);
     m_title->setObjectName(QStringLiteral("LabelVVer(1)"));
@@ -240,6 +239,8 @@ OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_fil
 
     fillList();
     fillCustomerNames();
+    // Last, once every child the filter looks at exists.
+    installEventFilter(this);
 }
 
 QLabel* OpenPanel::pictureButton(int index) const
@@ -308,6 +309,8 @@ void OpenPanel::hideHighlight()
 bool OpenPanel::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (!m_list || !m_combo || !m_search)
+        return QWidget::eventFilter(watched, event);
 
     // Picture buttons: the command runs on the release of a button pressed on the picture.
     const int button = buttonIndexOf(watched);
@@ -325,6 +328,7 @@ bool OpenPanel::eventFilter(QObject* watched, QEvent* event)
         if (type == QEvent::MouseMove) {
             setHighlight(button);
             emit pictureButtonHovered(button);
+            return true;  // not passed on to the panel, whose own move removes the highlight
         }
         return QWidget::eventFilter(watched, event);
     }
