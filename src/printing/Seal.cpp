@@ -136,8 +136,15 @@ QString defaultSealPath(const QString& dataRoot)
     return joinPath(rapoDataFolder(dataRoot), kDefaultSealName);
 }
 
-SealSource LoadSeal(SealState& seal, const QString& dataRoot, const QString& supplierName)
+SealSource LoadSeal(SealState& seal, const QString& dataRoot, const QString& supplierName,
+                    QString* unreadablePath)
 {
+    if (unreadablePath)
+        unreadablePath->clear();
+    auto noteUnreadable = [unreadablePath](const QString& path) {
+        if (unreadablePath && unreadablePath->isEmpty() && QFileInfo(path).isFile())
+            *unreadablePath = path;
+    };
     const QString own = supplierSealPath(dataRoot, supplierName);
     if (!own.isEmpty()) {
         const QImage picture = readPicture(own);
@@ -145,6 +152,7 @@ SealSource LoadSeal(SealState& seal, const QString& dataRoot, const QString& sup
             seal.setSeal(picture, own);
             return SealSource::SupplierSeal;
         }
+        noteUnreadable(own);
     }
     const QString fallback = firstBitmapIn(rapoDataFolder(dataRoot));
     if (!fallback.isEmpty()) {
@@ -153,6 +161,7 @@ SealSource LoadSeal(SealState& seal, const QString& dataRoot, const QString& sup
             seal.setSeal(picture, fallback);
             return SealSource::FallbackSeal;
         }
+        noteUnreadable(fallback);
     }
     seal.clear();
     return SealSource::None;

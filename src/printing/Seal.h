@@ -75,8 +75,11 @@ enum class SealSource {
 //      order the file system returns ("!.bmp" comes before letters and digits);
 //   3. else nothing: the seal is emptied and hidden.
 // A file that is there but cannot be read as a picture counts as no seal in that place, and
-// the search goes on with the next step. The caller places the seal box (changed() fires).
-SealSource LoadSeal(SealState& seal, const QString& dataRoot, const QString& supplierName);
+// the search goes on with the next step; *unreadablePath, when given, receives the first such
+// file (empty when there was none), for a caller that reports it (the settings reader stops
+// there). The caller places the seal box (changed() fires).
+SealSource LoadSeal(SealState& seal, const QString& dataRoot, const QString& supplierName,
+                    QString* unreadablePath = nullptr);
 
 // The paths LoadSeal looks at (for messages and tests).
 QString supplierSealPath(const QString& dataRoot, const QString& supplierName);
@@ -114,15 +117,16 @@ SealPlacement PlaceSeal(const SupplierLines& lines, std::optional<MmSize> sealSi
 
 // The supplier lines of the main window's slip page (and of the slip print, which prints
 // each field at its slip-page position): left 99.483 mm; tops 10.583, 14.817, 19.05, 23.283,
-// 28.575 mm (Text1(10) at 32.808 mm); one line of the 9-point font is 4.763 mm high, the
-// name line Text1(8) in 11.25 points 5.292 mm. The seal's lower right corner therefore lies
-// at (150.548 mm, 33.338 mm).
+// 28.575 mm (Text1(10) at 32.808 mm); heights 4.233 mm (the line pitch, so that the lines
+// do not overlap), 5.292 mm for the name line Text1(8) in 11.25 points and 4.763 mm for the
+// last line Text1(9), whose bottom the seal sits on. The seal's lower right corner therefore
+// lies at (150.548 mm, 33.338 mm). The window lays its supplier lines out from these.
 SupplierLines slipPageSupplierLines();
 constexpr Mm kSlipPageSupplierLeft = Mm(99.483);
 constexpr std::array<Mm, 6> kSlipPageSupplierTops = {Mm(10.583), Mm(14.817), Mm(19.05),
                                                      Mm(23.283), Mm(28.575), Mm(32.808)};
-constexpr std::array<Mm, 6> kSlipPageSupplierHeights = {Mm(4.763), Mm(4.763), Mm(4.763),
-                                                        Mm(5.292), Mm(4.763), Mm(4.763)};
+constexpr std::array<Mm, 6> kSlipPageSupplierHeights = {Mm(4.233), Mm(4.233), Mm(4.233),
+                                                        Mm(5.292), Mm(4.763), Mm(4.233)};
 constexpr MmPoint kSlipPageSealLowerRight = {Mm(150.548), Mm(33.338)};
 
 // PlaceSeal on the main window's slip page for the seal as it stands (hidden or without a

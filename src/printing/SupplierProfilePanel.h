@@ -9,7 +9,7 @@
 // profiles that exist).
 //
 // Opening from the window (CommandS(i) click):
-//     if (!SupplierProfilePanel::available(programFolder(), dataRoot)) {
+//     if (!SupplierProfilePanel::profilePanelAvailable(programFolder(), dataRoot)) {
 //         if (prompter.ask(SupplierProfilePanel::refusalPrompt()) == PromptAnswer::Yes) …open the home page…
 //         return;
 //     }
@@ -54,7 +54,7 @@ public:
     void setTitle(const QString& title);
 
     // The opening condition and the question shown instead (see SupplierProfiles.h).
-    static bool available(const QString& programFolder, const QString& dataRoot)
+    static bool profilePanelAvailable(const QString& programFolder, const QString& dataRoot)
     {
         return supplierProfilePanelAvailable(programFolder, dataRoot);
     }

@@ -64,8 +64,10 @@ TEST(PlaceSeal, SlipPageExamples)
     } cases[] = {
         // 20 mm square: every line reaches below the seal's top (13.338 mm).
         {"20 mm", mm(20, 20), true, 130.548, 13.338, {31.065, 31.065, 31.065, 31.065, 31.065}},
-        // 20 mm wide, 10 mm high: top 23.338; Text1(5) ends at 15.346, Text1(6) at 19.58.
-        {"20x10 mm", mm(20, 10), true, 130.548, 23.338, {W, W, 31.065, 31.065, 31.065}},
+        // 20 mm wide, 10 mm high: top 23.338; Text1(7) ends at 23.283, above it.
+        {"20x10 mm", mm(20, 10), true, 130.548, 23.338, {W, W, W, 31.065, 31.065}},
+        // 12 mm high: top 21.338, Text1(7) reaches below it.
+        {"20x12 mm", mm(20, 12), true, 130.548, 21.338, {W, W, 31.065, 31.065, 31.065}},
         // Wider than the block: starts at its middle, overlapping lines get half the width.
         {"60 mm", mm(60, 20), true, 99.483 + 25.5325, 13.338, {25.5325, 25.5325, 25.5325, 25.5325, 25.5325}},
         // Exactly as wide as the block: flush left, not narrower, so half width.
@@ -186,8 +188,12 @@ TEST_F(SealFixture, UnreadableOrUnsafeSealsAreSkipped)
     // A broken supplier seal falls back to ラポタ_Data.
     writeGarbage(sealFile(QStringLiteral("壊れ.bmp")));
     writeBitmap(rapoFile(QStringLiteral("z.bmp")), picture(7, 7, qRgb(0, 0, 0)));
-    EXPECT_EQ(LoadSeal(seal, root, QStringLiteral("壊れ")), SealSource::FallbackSeal);
+    QString unreadable;
+    EXPECT_EQ(LoadSeal(seal, root, QStringLiteral("壊れ"), &unreadable), SealSource::FallbackSeal);
     EXPECT_EQ(seal.tag(), rapoFile(QStringLiteral("z.bmp")));
+    EXPECT_EQ(unreadable, sealFile(QStringLiteral("壊れ.bmp")));
+    LoadSeal(seal, root, QStringLiteral("無い"), &unreadable);
+    EXPECT_TRUE(unreadable.isEmpty());
 
     // Names that would leave the seal folder are not looked up.
     writeBitmap(joinPath(supplierProfileFolder(root), QStringLiteral("外.bmp")), picture(8, 8, qRgb(0, 0, 0)));
@@ -200,7 +206,8 @@ TEST_F(SealFixture, UnreadableOrUnsafeSealsAreSkipped)
     writeGarbage(rapoFile(QStringLiteral("!.bmp")));
     int changes = 0;
     QObject::connect(&seal, &SealState::changed, [&] { ++changes; });
-    EXPECT_EQ(LoadSeal(seal, root, QStringLiteral("壊れ")), SealSource::None);
+    EXPECT_EQ(LoadSeal(seal, root, QStringLiteral("無い"), &unreadable), SealSource::None);
+    EXPECT_EQ(unreadable, rapoFile(QStringLiteral("!.bmp")));
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(seal.shown());
     EXPECT_FALSE(seal.hasPicture());
