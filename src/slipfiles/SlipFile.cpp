@@ -319,7 +319,8 @@ SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::f
             const QFileInfo info(path);
             if (path.isEmpty() || !info.exists())
                 throw ReadStop{SlipReadFileNotFound};
-            if (info.isDir())
+            // A folder, a device or a pipe is no slip file (and a pipe could be read forever).
+            if (!info.isFile())
                 throw ReadStop{SlipReadAccessError};
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))

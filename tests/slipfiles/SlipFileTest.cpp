@@ -527,6 +527,9 @@ TEST_F(SlipFileTest, MissingFilesFoldersAndGarbage)
     EXPECT_EQ(readSlipFile(d, path(QStringLiteral("none"))).message(), QStringLiteral("ファイル読込エラー53-"));
     EXPECT_EQ(readSlipFile(d, QString()).message(), QStringLiteral("ファイル読込エラー53-"));
     EXPECT_EQ(readSlipFile(d, dir.path()).message(), QStringLiteral("ファイル読込エラー75-"));
+#ifdef Q_OS_UNIX
+    EXPECT_EQ(readSlipFile(d, QStringLiteral("/dev/zero")).message(), QStringLiteral("ファイル読込エラー75-"));
+#endif
     EXPECT_FALSE(d.loadingSlip());
 
     // Whatever a file holds, it opens or gives the message; nothing is left half set.
