@@ -1,7 +1,9 @@
 #include "CalcCommand.h"
 
+#include "SettingsOption.h"
 #include "SlipJson.h"
 #include "platform/Prompter.h"
+#include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 
 #include <QJsonDocument>
@@ -20,7 +22,7 @@ int runCalc(const QStringList& args, CliIo& io)
 {
     ParsedArgs parsed;
     QString error;
-    if (!parseArgs(args, {}, {}, parsed, error))
+    if (!parseArgs(args, {kSettingsOption}, {}, parsed, error))
         return usageError(io, error);
     if (!parsed.positional.isEmpty())
         return usageError(io, QStringLiteral("unexpected argument ") + parsed.positional.first());
@@ -32,6 +34,9 @@ int runCalc(const QStringList& args, CliIo& io)
     // Every question is answered with its default button; every message is reported.
     ScriptedPrompter prompter;
     SlipDocument doc(&prompter);
+    SettingsPanelState panel;
+    if (!applySettingsOption(parsed, doc, panel, prompter, error))
+        return usageError(io, error);
     if (!applySlipInput(input, doc, error))
         return usageError(io, error);
 

@@ -192,6 +192,13 @@ void StartupContext::run(const StartupSteps& steps)
         call(steps.importGiftOrder, *this);
 }
 
+void StartupContext::setSlipTitles(const QStringList& titles)
+{
+    slipTitles = titles;
+    if (slipTitlesChanged)
+        slipTitlesChanged(slipTitles);
+}
+
 void StartupContext::shutdown(const ShutdownSteps& steps)
 {
     if (steps.removeMessageHook)

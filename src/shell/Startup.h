@@ -99,6 +99,11 @@ public:
     QString settingsPath;
     bool registerCreated = false;  // the product register was made on this start
     QStringList slipTitles;        // ComboDenpyou's list; its first entry is selected
+    // Replaces the title list later in the run (the settings reader, the closing of the
+    // settings panel) and tells the window through slipTitlesChanged, which refills the list
+    // of ComboDenpyou and keeps its text.
+    void setSlipTitles(const QStringList& titles);
+    std::function<void(const QStringList&)> slipTitlesChanged;
     QString versionLabel;
 
 private:

@@ -1,0 +1,32 @@
+#pragma once
+// "--settings FILE" of the commands that build a slip: the settings file (rapo7.ini form)
+// is read into the slip and the options first, as start-up reads it; without the option
+// every option keeps its documented default.
+#include "Cli.h"
+
+#include <QString>
+
+namespace ksrapo {
+class Prompter;
+class SettingsPanelState;
+class SlipDocument;
+} // namespace ksrapo
+
+namespace ksrapo::cli {
+
+// The option name; a command lists it among the valued options of parseArgs.
+inline const QString kSettingsOption = QStringLiteral("--settings");
+
+// When parsed holds --settings FILE: reads FILE into doc and panel as start-up does — the
+// slip-title list of the program folder (fixed titles and 伝票名.txt), the data root (for the
+// product register a very old file hands products to), ReadSettings, then the label file
+// rapolbl.txt of the drive root when it exists. A reading error shows the reset message
+// through the prompter like any other message of the run. Without the option nothing
+// changes. Returns false with a message in error when FILE is not an existing file.
+bool applySettingsOption(const ParsedArgs& parsed, SlipDocument& doc, SettingsPanelState& panel,
+                         Prompter& prompter, QString& error);
+
+// The same for a path (what applySettingsOption does once it has the file name).
+void readSettingsAsStartup(const QString& path, SlipDocument& doc, SettingsPanelState& panel, Prompter& prompter);
+
+} // namespace ksrapo::cli

@@ -1,0 +1,585 @@
+#include "SettingsFile.h"
+
+#include "common/DataLines.h"
+#include "common/Folders.h"
+#include "common/FullWidth.h"
+#include "common/Numeric.h"
+#include "common/TextFile.h"
+#include "platform/Prompter.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ksrapo {
+
+namespace {
+
+constexpr int kLegacyPairs = 40;
+constexpr int kCopies = 3;
+constexpr int kRoundingModes = 3;
+constexpr int kReceiptNoteChoices = 4;  // 空欄, 1行目の品名, 伝票No., 伝票No.＋日付
+constexpr ColorValue kLargestColour = 0xFFFFFF;
+constexpr int kProductNameLimit = 255;  // characters, and bytes of the name on disk
+
+// The lines of the file in order; a missing line is an error of the reader.
+class LineCursor {
+public:
+    explicit LineCursor(const QStringList& lines) : m_lines(lines) {}
+    bool next(QString& line)
+    {
+        if (m_pos >= m_lines.size())
+            return false;
+        line = m_lines.at(m_pos++);
+        return true;
+    }
+    bool skip(int count = 1)
+    {
+        QString ignored;
+        for (int i = 0; i < count; ++i)
+            if (!next(ignored))
+                return false;
+        return true;
+    }
+    bool atEnd() const { return m_pos >= m_lines.size(); }
+
+private:
+    const QStringList& m_lines;
+    qsizetype m_pos = 0;
+};
+
+// Flags and indexes: the numeric value of the line as a whole number, halves to even.
+qint64 wholeValue(const QString& line)
+{
+    return exactValue(line).roundedHalfEven();
+}
+
+// A check box takes 0 (unchecked), 1 (checked) or 2 (greyed) and refuses anything else.
+bool readFlag(const QString& line, int* value)
+{
+    const qint64 v = wholeValue(line);
+    if (v < 0 || v > 2)
+        return false;
+    *value = int(v);
+    return true;
+}
+
+// A list position from -1 (nothing selected) to count - 1.
+bool readIndex(const QString& line, int count, int* value)
+{
+    const qint64 v = wholeValue(line);
+    if (v < -1 || v >= count)
+        return false;
+    *value = int(v);
+    return true;
+}
+
+bool readColour(const QString& line, ColorValue* colour)
+{
+    const qint64 v = wholeValue(line);
+    if (v < 0 || v > kLargestColour)
+        return false;
+    *colour = ColorValue(v);
+    return true;
+}
+
+QString flagLine(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A raw line never carries a line break of its own: it would shift every later line.
+QString rawLine(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
+QString threeDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString settingsResetMessage(int stage)
+{
+    return QStringLiteral("設定ファイル読込みで、一部の旧バージョンの設定項目がリセットされます -") + QString::number(stage);
+}
+
+// ---- Legacy products ---------------------------------------------------------------------------
+
+LegacyProductResult writeLegacyProduct(const QString& registerFolder, int number, const QString& nameLine,
+                                       const QString& priceLine, QString* fileName)
+{
+    QString name = nameLine;
+    name.remove(kCommaEscape.toString());
+    const QString number3 = threeDigits(number);
+    const QString file = number3 + makeNameFileSafe(name);
+    if (fileName)
+        *fileName = file;
+    // The name must be one plain file name inside the register folder.
+    if (!isSafeFileNameComponent(file) || hasControlCharacter(file) || file.size() > kProductNameLimit
+        || file.toUtf8().size() > kProductNameLimit)
+        return LegacyProductResult::Skipped;
+    const QDir folder(registerFolder);
+    if (registerFolder.isEmpty() || !folder.exists())
+        return LegacyProductResult::Failed;
+    const QString path = folder.filePath(file);
+    if (QFileInfo(path).absoluteDir() != QDir(folder.absolutePath()))
+        return LegacyProductResult::Skipped;
+    if (!writeCp932Lines(path, {priceLine, QString(), QString(), QString(), QString()}).ok)
+        return LegacyProductResult::Failed;
+    // The empty product of this number gives way once the new file is complete.
+    if (file != number3) {
+        const QString empty = folder.filePath(number3);
+        if (QFileInfo(empty).isFile() && !QFile::remove(empty))
+            return LegacyProductResult::Failed;
+    }
+    return LegacyProductResult::Written;
+}
+
+// ---- Reading -----------------------------------------------------------------------------------
+
+SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& binding)
+{
+    SettingsReadResult result;
+    SlipDocument* slipPtr = binding.slip ? binding.slip : (binding.context ? binding.context->slip : nullptr);
+    if (!slipPtr || !binding.panel)
+        return result;
+    SlipDocument& slip = *slipPtr;
+    SettingsPanelState& panel = *binding.panel;
+    StartupContext* ctx = binding.context;
+
+    auto fail = [&]() {
+        if (binding.prompter)
+            binding.prompter->warn(settingsResetMessage(result.stage));
+        return result;
+    };
+    auto applyRuledLineColour = [&]() {
+        if (binding.applyRuledLineColour)
+            binding.applyRuledLineColour();
+    };
+
+    // 1. Open.
+    const TextReadResult file = readCp932Lines(path);
+    if (!file.ok)
+        return fail();
+    result.stage = 1;
+    LineCursor in(file.lines);
+    QString line;
+    int flag = 0;
+    int index = 0;
+
+    // 2. Customer block (not restored), supplier block.
+    if (!in.skip(5))
+        return fail();
+    for (int k = 5; k <= 9; ++k) {
+        if (!in.next(line))
+            return fail();
+        slip.setText(SlipField::Text1, k, readValueLine(line));
+    }
+    result.stage = 2;
+
+    // 3. The slip title; older files hold the list position.
+    if (!in.next(line))
+        return fail();
+    if (line == u" 0" || line == u" 1" || line == u"0" || line == u"1") {
+        const QStringList titles = ctx ? ctx->slipTitles : fixedSlipTitles();
+        slip.setText(SlipField::ComboDenpyou, titles.value(int(wholeValue(line))));
+    } else {
+        slip.setText(SlipField::ComboDenpyou, readValueLine(line));
+    }
+
+    // 4. Text1(10) and the print offsets.
+    if (!in.next(line))
+        return fail();
+    slip.setText(SlipField::Text1, 10, readValueLine(line));
+    for (int i = 0; i < 2; ++i) {
+        if (!in.next(line))
+            return fail();
+        panel.setTextIchi(i, readValueLine(line));
+    }
+    result.stage = 3;
+
+    // 5. The legacy product block.
+    const QString registerFolder = ctx ? productRegisterFolder(ctx->dataRoot) : QString();
+    for (int k = 0; k < kLegacyPairs; ++k) {
+        QString name, price;
+        if (!in.next(name) || !in.next(price))
+            return fail();
+        if (name == kLegacyProductFiller)
+            continue;
+        QString fileName;
+        switch (writeLegacyProduct(registerFolder, k, name, price, &fileName)) {
+        case LegacyProductResult::Written:
+            result.legacyProducts.append(fileName);
+            break;
+        case LegacyProductResult::Skipped:
+            break;
+        case LegacyProductResult::Failed:
+            return fail();
+        }
+    }
+    result.stage = 4;
+
+    // 6. Lines 95 to 103.
+    if (!in.skip() || !in.next(line))
+        return fail();
+    panel.setKeptLine96(line);
+    if (!in.skip() || !in.next(line) || !readFlag(line, &flag))
+        return fail();
+    panel.setCheckOld(flag);
+    if (!in.skip() || !in.next(line))
+        return fail();
+    {
+        const qint64 mode = wholeValue(line);
+        if (mode != SlipDocument::OuterTax && mode != SlipDocument::InnerTax)
+            return fail();
+        slip.setText(SlipField::OptionZ, int(mode), QStringLiteral("1"));
+    }
+    if (!in.next(line) || !readFlag(line, &flag))
+        return fail();
+    panel.clickCopy(0, flag == 1);
+    if (!in.next(line))
+        return fail();
+    slip.setText(SlipField::TextMss, readMultilineValueLine(line));
+    if (!in.next(line) || !readFlag(line, &flag))
+        return fail();
+    panel.setCheck1(flag);
+    result.stage = 5;
+
+    // 7. The invoice window's message and title, the first copy title, CheckDnoL.
+    if (!in.next(line))
+        return fail();
+    panel.setInvoiceMessage(readMultilineValueLine(line));
+    if (!in.next(line))
+        return fail();
+    panel.setInvoiceTitle(line == u">" ? QStringLiteral("請求書") : readValueLine(line));
+    if (!in.next(line))
+        return fail();
+    panel.setTextHikae(0, readValueLine(line));
+    if (!in.next(line) || !readFlag(line, &flag))
+        return fail();
+    panel.setCheckDnoL(flag);
+    result.stage = 6;
+
+    // 8. CheckSendData, the rounding mode (its absolute value), line 110.
+    if (!in.next(line) || !readFlag(line, &flag))
+        return fail();
+    panel.setCheckSendData(flag);
+    if (!in.next(line))
+        return fail();
+    {
+        const qint64 mode = qAbs(wholeValue(line));
+        if (mode >= kRoundingModes)
+            return fail();
+        slip.setRoundingMode(int(mode));
+    }
+    if (!in.skip())
+        return fail();
+    result.stage = 7;
+
+    // 9. Row numbers, window state, ruled-line colour, the second copy.
+    if (!in.next(line) || !readFlag(line, &flag))
+        return fail();
+    panel.setCheckGNo(flag == 1);
+    if (!in.next(line))
+        return fail();
+    {
+        const qint64 state = wholeValue(line);
+        if (state < 0 || state > 2)
+            return fail();
+        panel.setWindowState(state == 1 ? 0 : int(state));  // never opens minimised
+    }
+    if (!in.next(line))
+        return fail();
+    if (!line.isEmpty()) {
+        ColorValue colour = 0;
+        if (!readColour(line, &colour))
+            return fail();
+        panel.setRuledLineColour(colour);
+    }
+    applyRuledLineColour();
+    if (!in.next(line) || !readFlag(line, &flag))
+        return fail();
+    panel.clickCopy(1, flag == 1);
+    if (!in.next(line))
+        return fail();
+    panel.setTextHikae(1, readValueLine(line));
+    result.stage = 8;
+
+    if (in.atEnd()) {
+        // 10. The older form of the file ends here.
+        result.olderForm = true;
+        slip.setLayout(SlipDocument::HalfSheet7);
+    } else {
+        // 11. Lines 116 to 129.
+        if (!in.next(line))
+            return fail();
+        {
+            const qint64 layout = qAbs(wholeValue(line));
+            if (layout > SlipDocument::ThirdSheet7)
+                return fail();
+            slip.setLayout(int(layout));
+        }
+        if (!in.next(line))
+            return fail();
+        {
+            ColorValue eco = 0;
+            if (!readColour(line, &eco))
+                return fail();
+            panel.setEcoLineColour(eco);
+            if (ctx)
+                ctx->ecoLineColour = eco;
+        }
+        if (!in.next(line) || !readIndex(line, kReceiptNoteChoices, &index))
+            return fail();
+        panel.setComboTadashi(index);
+        if (!in.next(line))
+            return fail();
+        if (!line.isEmpty()) {
+            panel.setTextDenName(readTitleListLine(line, u"\n"));
+            if (ctx)
+                RebuildSlipTitleList(*ctx, panel);
+        } else {
+            panel.setTextDenName(QString());
+        }
+        if (!in.skip())
+            return fail();
+        if (!in.next(line) || !readFlag(line, &flag))
+            return fail();
+        panel.clickCopy(2, flag == 1);
+        if (!in.next(line))
+            return fail();
+        panel.setTextHikae(2, readValueLine(line));
+        if (!in.next(line) || !readFlag(line, &flag))
+            return fail();
+        slip.setMenzeiKeika(flag == 1);
+        if (!in.next(line) || !readFlag(line, &flag))
+            return fail();
+        panel.setCheckSlip(flag);
+        if (!in.next(line) || !readFlag(line, &flag))
+            return fail();
+        slip.setNotZei(flag == 1);
+        if (!in.next(line) || !readFlag(line, &flag))
+            return fail();
+        slip.setNotRTax(flag == 1);
+        slip.ApplyNoReducedRate();
+        for (int k = 0; k < 2; ++k) {
+            if (!in.next(line))
+                return fail();
+            if (line.isEmpty())
+                continue;
+            slip.setText(SlipField::TextdZei, k, line);
+            slip.setText(SlipField::SlipZei, k, line);
+            if (ctx) {
+                ctx->textdZei[k] = line;
+                ctx->slipZei[k] = line;
+            }
+        }
+        if (!in.next(line))
+            return fail();
+        if (!line.isEmpty()) {
+            const qint64 choice = wholeValue(line);
+            if (choice < panel.comboAdd4Items().size()) {
+                if (choice < -1)
+                    return fail();
+                panel.setComboAdd4(int(choice));
+            }
+        }
+        slip.ApplySlipDate();
+    }
+
+    // 12. Close.
+    result.stage = 9;
+    applyRuledLineColour();
+
+    // 13. The seal picture of the supplier.
+    if (binding.loadSealPicture && !binding.loadSealPicture())
+        return fail();
+    result.complete = true;
+    return result;
+}
+
+// ---- Writing -----------------------------------------------------------------------------------
+
+QStringList settingsFileLines(const SettingsBinding& binding)
+{
+    const SlipDocument* slipPtr = binding.slip ? binding.slip : (binding.context ? binding.context->slip : nullptr);
+    Q_ASSERT(slipPtr && binding.panel);
+    const SlipDocument& slip = *slipPtr;
+    const SettingsPanelState& panel = *binding.panel;
+    const int windowState = binding.windowState ? binding.windowState() : panel.windowState();
+
+    QStringList lines;
+    lines.reserve(kSettingsLineCount);
+    for (int k = 0; k <= 9; ++k)                                                  // 1–10
+        lines << valueLine(slip.text(SlipField::Text1, k));
+    lines << valueLine(slip.text(SlipField::ComboDenpyou));                       // 11
+    lines << valueLine(slip.text(SlipField::Text1, 10));                          // 12
+    lines << valueLine(panel.textIchi(0)) << valueLine(panel.textIchi(1));        // 13, 14
+    for (int i = 0; i < 2 * kLegacyPairs; ++i)                                    // 15–94
+        lines << kLegacyProductFiller;
+    lines << QString() << rawLine(panel.keptLine96()) << QString();               // 95–97
+    lines << QString::number(panel.checkOld()) << QString();                      // 98, 99
+    lines << QString::number(slip.taxMode());                                     // 100
+    lines << flagLine(panel.copy(0));                                             // 101
+    lines << valueLine(slip.text(SlipField::TextMss));                            // 102
+    lines << QString::number(panel.check1());                                     // 103
+    lines << valueLine(panel.invoiceMessage()) << valueLine(panel.invoiceTitle()); // 104, 105
+    lines << valueLine(panel.textHikae(0));                                       // 106
+    lines << QString::number(panel.checkDnoL());                                  // 107
+    lines << QString::number(panel.checkSendData());                              // 108
+    lines << QString::number(slip.roundingMode()) << QString();                   // 109, 110
+    lines << flagLine(panel.checkGNo());                                          // 111
+    lines << QString::number(windowState);                                        // 112
+    lines << QString::number(panel.ruledLineColour());                            // 113
+    lines << flagLine(panel.copy(1)) << valueLine(panel.textHikae(1));            // 114, 115
+    lines << numberLine(-qint64(slip.layout()));                                  // 116
+    lines << QString::number(panel.ecoLineColour());                              // 117
+    lines << QString::number(panel.comboTadashi());                               // 118
+    lines << titleListLine(panel.textDenName()) << QString();                     // 119, 120
+    lines << flagLine(panel.copy(2)) << valueLine(panel.textHikae(2));            // 121, 122
+    lines << flagLine(slip.menzeiKeika()) << QString::number(panel.checkSlip());  // 123, 124
+    lines << flagLine(slip.notZei()) << flagLine(slip.notRTax());                 // 125, 126
+    lines << rawLine(slip.textdZei(0)) << rawLine(slip.textdZei(1));              // 127, 128
+    lines << QString::number(panel.comboAdd4());                                  // 129
+    while (lines.size() < kSettingsLineCount)                                     // 130–137
+        lines << QString();
+    return lines;
+}
+
+QString settingsLineName(int line)
+{
+    if (line >= 1 && line <= 5)
+        return QStringLiteral("納品先 Text1(%1)").arg(line - 1);
+    if (line >= 6 && line <= 10)
+        return QStringLiteral("納品元 Text1(%1)").arg(line - 1);
+    if (line >= 15 && line <= 94)
+        return QStringLiteral("旧商品データ");
+    switch (line) {
+    case 11: return QStringLiteral("伝票名 ComboDenpyou");
+    case 12: return QStringLiteral("納品元 Text1(10)");
+    case 13: return QStringLiteral("印刷位置調節 上(-)下(+) TextIchi(0)");
+    case 14: return QStringLiteral("印刷位置調節 左(-)右(+) TextIchi(1)");
+    case 96: return QStringLiteral("保持行");
+    case 98: return QStringLiteral("CheckOld");
+    case 100: return QStringLiteral("外税/内税 OptionZ");
+    case 101: return QStringLiteral("控１を印刷する CheckHikae(0)");
+    case 102: return QStringLiteral("メッセージ TextMss");
+    case 103: return QStringLiteral("商品Noを商品名欄に転記しない Check1");
+    case 104: return QStringLiteral("合計請求書のメッセージ");
+    case 105: return QStringLiteral("合計請求書の伝票名");
+    case 106: return QStringLiteral("控１の伝票名 TextHikae(0)");
+    case 107: return QStringLiteral("CheckDnoL");
+    case 108: return QStringLiteral("モルカなどへのデータ送信で伝票データも送る CheckSendData");
+    case 109: return QStringLiteral("端数処理 ComboZHashiSuu");
+    case 111: return QStringLiteral("行番号を印刷する CheckGNo");
+    case 112: return QStringLiteral("ウィンドウの状態");
+    case 113: return QStringLiteral("罫線の色");
+    case 114: return QStringLiteral("控２を印刷する CheckHikae(1)");
+    case 115: return QStringLiteral("控２の伝票名 TextHikae(1)");
+    case 116: return QStringLiteral("伝票の大きさ OptionEx");
+    case 117: return QStringLiteral("ECOプリントの色");
+    case 118: return QStringLiteral("領収証の但し書き ComboTadashi");
+    case 119: return QStringLiteral("伝票名登録 TextDenName");
+    case 121: return QStringLiteral("控３を印刷する CheckHikae(2)");
+    case 122: return QStringLiteral("控３の伝票名 TextHikae(2)");
+    case 123: return QStringLiteral("免税事業者 経過措置 CheckMenzeiKeika");
+    case 124: return QStringLiteral("明細を簡略化(伝票番号＋合計金額) CheckSlip");
+    case 125: return QStringLiteral("消費税欄を印刷しない CheckNotZei");
+    case 126: return QStringLiteral("軽減税率を扱わない CheckNotRTax");
+    case 127: return QStringLiteral("消費税率 TextdZei(0)");
+    case 128: return QStringLiteral("軽減税率 TextdZei(1)");
+    case 129: return QStringLiteral("モルカから納品先情報最下行 ComboAdd4");
+    default: return QStringLiteral("空行");
+    }
+}
+
+QString settingsWriteFailedMessage(const QString& path, const QString& setting, const QString& character,
+                                   const QString& ioError)
+{
+    QString text = QStringLiteral("設定ファイルを保存できませんでした\n") + QDir::toNativeSeparators(path);
+    if (!character.isEmpty())
+        text += QStringLiteral("\n「") + setting + QStringLiteral("」に保存できない文字「") + character
+            + QStringLiteral("」があります");
+    else if (!ioError.isEmpty())
+        text += QLatin1Char('\n') + ioError;
+    return text;
+}
+
+bool WriteSettings(const QString& path, const SettingsBinding& binding)
+{
+    const SlipDocument* slip = binding.slip ? binding.slip : (binding.context ? binding.context->slip : nullptr);
+    if (!slip || !binding.panel)
+        return false;
+
+    QStringList names;
+    for (int n = 1; n <= kSettingsLineCount; ++n)
+        names << settingsLineName(n);
+    const TextWriteResult written = writeCp932Lines(path, settingsFileLines(binding), names);
+    if (!written.ok && binding.prompter)
+        binding.prompter->warn(settingsWriteFailedMessage(path, written.field, written.character, written.error));
+
+    // The seal picture is a file of its own; it is saved whether or not the settings were.
+    if (binding.saveSealPicture)
+        binding.saveSealPicture();
+    return written.ok;
+}
+
+// ---- Window state --------------------------------------------------------------------------------
+
+int windowStateSetting(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMinimized)
+        return 1;
+    if (states & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return 2;
+    return 0;
+}
+
+Qt::WindowState windowStateToRestore(int setting)
+{
+    return setting == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+
+// ---- Start-up and shutdown -------------------------------------------------------------------
+
+void plugSettingsSteps(StartupSteps& steps, const SettingsBinding& binding, ScreenFonts* fonts)
+{
+    steps.readSettings = [binding](StartupContext& ctx, const QString& path) {
+        SettingsBinding b = binding;
+        b.context = &ctx;
+        ReadSettings(path, b);
+    };
+    steps.applyLabelFile = [binding](StartupContext& ctx, const QString& path) {
+        SlipDocument* slip = binding.slip ? binding.slip : ctx.slip;
+        if (slip && binding.panel)
+            ApplyLabelFile(path, *slip, *binding.panel);
+    };
+    if (fonts)
+        steps.applyFontMarker = [fonts](StartupContext&, const QString&) { ApplyFontMarker(*fonts); };
+}
+
+void plugSettingsShutdown(ShutdownSteps& steps, const SettingsBinding& binding)
+{
+    steps.writeSettings = [binding](StartupContext& ctx, const QString& path) {
+        SettingsBinding b = binding;
+        b.context = &ctx;
+        WriteSettings(path, b);
+    };
+}
+
+} // namespace ksrapo
