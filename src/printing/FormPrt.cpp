@@ -23,9 +23,10 @@
 
 namespace ksrapo {
 
-FormPrt::FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, Prompter* prompter, QWidget* parent)
+FormPrt::FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, Prompter* prompter, QWidget* parent,
+                 PrintDialogModel::PrinterLister listPrinters)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_model(printer, choiceFilePath),
+      m_model(printer, choiceFilePath, std::move(listPrinters)),
       m_printer(printer),
       m_prompter(prompter)
 {

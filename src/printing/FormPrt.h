@@ -28,7 +28,8 @@ class FormPrt : public QDialog {
 public:
     using Renderer = std::function<void(PrintSurface&)>;
 
-    FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, Prompter* prompter, QWidget* parent = nullptr);
+    FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, Prompter* prompter, QWidget* parent = nullptr,
+            PrintDialogModel::PrinterLister listPrinters = installedPrinterNames);
 
     // The dialog of the run, on the application's printer and the choice file of the running
     // program in the data folder.
