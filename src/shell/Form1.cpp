@@ -1,32 +1,106 @@
 #include "Form1.h"
 
+#include "PictureButton.h"
+#include "SettingsPanel.h"
+#include "SlipPage.h"
+#include "TitledPanel.h"
+#include "Toolbar.h"
+#include "common/Folders.h"
+#include "platform/Fonts.h"
+#include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "slip/EntryRules.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/OpenPanel.h"
+#include "slipfiles/SlipFiles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace ksrapo {
+
+using F = SlipField;
 
 namespace {
 
 constexpr int kWindowBackground = 0xE0FFE0;
-constexpr int kToolbarBackground = 0xC0FFC0;
-constexpr int kBandBackground = 0x404040;
-constexpr int kVersionText = 0xC0FFC0;
 
-// Twips to device-independent pixels (1440 twips and 96 pixels per inch).
-int twipsToPixels(int twips)
-{
-    return twips / 15;
-}
+// The client area of the window: the desk under the slip page, with the page's soft shadow.
+class SlipDesk : public QWidget {
+public:
+    explicit SlipDesk(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("Form1Client"));
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        setMouseTracking(true);
+    }
+    QWidget* page = nullptr;
+    std::function<void(int)> wheel;
+    std::function<void()> hovered;
 
-QString styleColour(int value)
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Form1::colourFromRgbLowRed(kWindowBackground));
+        if (!page || !page->isVisible())
+            return;
+        // A soft shadow: a few widening, fading rectangles offset a little downwards.
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF r = QRectF(page->geometry());
+        for (int k = 8; k >= 1; --k) {
+            QColor c(0x30, 0x50, 0x38, 5 + (8 - k) * 3);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawRoundedRect(r.adjusted(-k * 0.9, -k * 0.5, k * 0.9, k * 1.3 + 1), k, k);
+        }
+        p.setPen(QColor(0xb4, 0xc8, 0xb8));
+        p.setBrush(Qt::NoBrush);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawRect(r.adjusted(-1, -1, 0, 0));
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (wheel && e->angleDelta().y() != 0)
+            wheel(e->angleDelta().y());
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent*) override
+    {
+        if (hovered)
+            hovered();
+    }
+};
+
+// The Windows key code of a Qt key (function keys, letters, digits and a few others).
+int windowsKeyCode(int qtKey)
 {
-    return Form1::colourFromRgbLowRed(value).name();
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Right: return 39;
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -40,63 +114,245 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainCaption());
+    fonts::installFontSubstitutions();
 
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("Form1Client"));
-    central->setAutoFillBackground(true);
-    QPalette pal = central->palette();
-    pal.setColor(QPalette::Window, colourFromRgbLowRed(kWindowBackground));
-    central->setPalette(pal);
+    if (!m_context.slip) {
+        m_ownDoc = std::make_unique<SlipDocument>();
+        m_context.slip = m_ownDoc.get();
+    }
+    m_doc = m_context.slip;
+    m_prompter = m_doc->prompter();
+    if (!m_prompter) {
+        m_ownPrompter = std::make_unique<QtPrompter>();
+        m_prompter = m_ownPrompter.get();
+    }
+    m_files = new SlipFiles(*m_doc, m_prompter, QString(), this);
 
-    // Toolbar strip: full width, a dark band across its top carrying the version label.
-    m_pictureV0 = new QWidget(central);
-    m_pictureV0->setObjectName(QStringLiteral("PictureV0"));
-    m_pictureV0->setFixedHeight(twipsToPixels(kToolbarHeightTwips));
-    m_pictureV0->setAttribute(Qt::WA_StyledBackground, true);
-    m_pictureV0->setStyleSheet(QStringLiteral("#PictureV0 { background-color: %1; }").arg(styleColour(kToolbarBackground)));
+    auto* desk = new SlipDesk(this);
+    m_desk = desk;
+    setCentralWidget(desk);
 
-    m_labelVVer0 = new QLabel(m_pictureV0);
-    m_labelVVer0->setObjectName(QStringLiteral("LabelVVer0"));
-    m_labelVVer0->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_labelVVer0->setStyleSheet(QStringLiteral("#LabelVVer0 { background-color: %1; color: %2; }")
-                                    .arg(styleColour(kBandBackground), styleColour(kVersionText)));
-    // The label's trailing blanks keep the text off the window's edge.
-    m_labelVVer0->setTextFormat(Qt::PlainText);
+    m_toolbar = new Toolbar(*m_doc, m_settings, desk);
+    m_page = new SlipPage(*m_doc, desk);
+    desk->page = m_page;
+    desk->wheel = [this](int d) { MouseWheel(d); };
+    desk->hovered = [this] { hideHighlight(); };
+    m_vscroll = new QScrollBar(Qt::Vertical, desk);
+    m_vscroll->setObjectName(QStringLiteral("VScroll1"));
+    m_vscroll->setPageStep(10);
+    m_vscroll->setSingleStep(1);
+    m_vscroll->hide();
+    connect(m_vscroll, &QScrollBar::valueChanged, this, [this] { PlacePage(); });
 
-    auto* stripLayout = new QVBoxLayout(m_pictureV0);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
-    stripLayout->setSpacing(0);
-    stripLayout->addWidget(m_labelVVer0);
-    stripLayout->addStretch(1);
+    buildPanels();
+    connectPage();
+    // The page scrolls under the toolbar; the panels lie over both when shown.
+    m_toolbar->raise();
+    m_vscroll->raise();
 
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_pictureV0);
-    layout->addStretch(1);  // the slip page goes here
-    setCentralWidget(central);
+    m_masks.insert(0, m_toolbar->mask());
+    m_masks.insert(2, m_settingsPanel->mask());
+    m_masks.insert(3, m_closingPanel->mask());
+    m_masks.insert(4, m_continuousBar->mask());
+    m_masks.insert(5, m_supplierPanel->mask());
+    m_masks.insert(6, m_page->mask());
+    for (int i = 0; i < 2; ++i)
+        m_masks.insert(30 + i, new HighlightMask(30 + i, 0xC0FFFF, true, m_page));
+
+    connect(m_toolbar, &Toolbar::pictureButtonReleased, this, &Form1::dispatch);
+    connect(m_toolbar, &Toolbar::pictureButtonHovered, this, &Form1::HighlightButton);
+    connect(m_toolbar, &Toolbar::backgroundHovered, this, &Form1::hideHighlight);
+    connect(m_toolbar, &Toolbar::layoutClicked, this, &Form1::layoutOptionClicked);
+    connect(m_toolbar, &Toolbar::layoutFocused, this, [this] { setScrollValue(0); });
+
+    connect(m_doc, &SlipDocument::layoutApplied, this, [this] {
+        PlacePage();
+        ArrangeWindow();
+    });
+    connect(&m_settings, &SettingsPanelState::changed, this, &Form1::applyRuledLineColour);
+    applyRuledLineColour();
+
+    // The window sees every key first (WindowKeys), then the focused field gets it.
+    qApp->installEventFilter(this);
 
     resize(twipsToPixels(kDesignWidthTwips), twipsToPixels(kDesignHeightTwips));
 }
 
+Form1::~Form1()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Form1::buildPanels()
+{
+    m_openPanel = new OpenPanel(*m_files, m_desk);
+    m_openPanel->setObjectName(QStringLiteral("Picture2"));
+    m_openPanel->hide();
+    connect(m_openPanel, &OpenPanel::pictureButtonReleased, this,
+            [this](int index, Qt::MouseButton button, int shift) { dispatch(index, mouseButtonCode(button), shift); });
+    connect(m_openPanel, &OpenPanel::pictureButtonHovered, this, [this](int) {
+        if (m_highlight != 1)
+            hideHighlight();
+        m_highlight = 1;
+    });
+    connect(m_openPanel, &OpenPanel::backgroundHovered, this, &Form1::hideHighlight);
+    connect(m_openPanel, &OpenPanel::openRequested, this, [this] { dispatch(OpenPanel::kOpenButton, 1, 0); });
+    connect(m_openPanel, &OpenPanel::copyAsNewRequested, this, [this] {
+        if (m_files->copyAsNew(today()) == OpenOutcome::NoSelection)
+            return;
+        hideOpenPanel();
+        m_page->focusField(F::TextDay);
+    });
+
+    m_settingsPanel = new SettingsPanel(*m_doc, m_settings, m_desk);
+    m_settingsPanel->hide();
+    connect(m_settingsPanel, &SettingsPanel::pictureButtonReleased, this, &Form1::dispatch);
+    connect(m_settingsPanel, &SettingsPanel::pictureButtonHovered, this, &Form1::HighlightButton);
+    connect(m_settingsPanel, &SettingsPanel::backgroundHovered, this, &Form1::hideHighlight);
+    connect(m_settingsPanel, &SettingsPanel::chooseRuledLineColourRequested, this, &Form1::chooseRuledLineColour);
+
+    m_closingPanel = new TitledPanel(QStringLiteral("PictureGD0"), QStringLiteral("LabelVVer3"), QStringLiteral("　合計　計算"), 3,
+                                     0x80FFFF, {22, 23, 24, 25}, TitledPanel::ButtonPlace::BottomRow, m_desk);
+    m_supplierPanel = new TitledPanel(QStringLiteral("PictureS"), QStringLiteral("LabelVVer5"), QStringLiteral("　納品元情報"), 5,
+                                      0x80FFFF, {31}, TitledPanel::ButtonPlace::TitleBand, m_desk);
+    m_continuousBar = new TitledPanel(QStringLiteral("PictureComR0"), QStringLiteral("LabelVVer4"),
+                                      QStringLiteral("　連続印刷（伝票内容同一）"), 4, 0x80FFFF, {30},
+                                      TitledPanel::ButtonPlace::Right, m_desk);
+    for (TitledPanel* panel : {m_closingPanel, m_supplierPanel, m_continuousBar}) {
+        connect(panel, &TitledPanel::pictureButtonReleased, this, &Form1::dispatch);
+        connect(panel, &TitledPanel::pictureButtonHovered, this, &Form1::HighlightButton);
+        connect(panel, &TitledPanel::backgroundHovered, this, &Form1::hideHighlight);
+    }
+    m_closingPanel->resize(520, 430);
+    m_supplierPanel->resize(330, 280);
+}
+
+void Form1::connectPage()
+{
+    connect(m_page, &SlipPage::pictureButtonReleased, this, &Form1::dispatch);
+    connect(m_page, &SlipPage::pictureButtonHovered, this, &Form1::HighlightButton);
+    connect(m_page, &SlipPage::backgroundHovered, this, &Form1::hideHighlight);
+    connect(m_page, &SlipPage::nextSlipNoRequested, this, &Form1::nextSlipNo);
+    connect(m_page, &SlipPage::productListRequested, this, &Form1::openProductList);
+    connect(m_page, &SlipPage::productSearchRequested, this, &Form1::searchProduct);
+    connect(m_page, &SlipPage::productNameLeft, this, &Form1::productNameLeft);
+    connect(m_page, &SlipPage::dateEntered, this, &Form1::hideSettingsPanel);
+    connect(m_page, &SlipPage::supplierProfileRequested, this, &Form1::supplierProfileClicked);
+    connect(m_page, &SlipPage::supplierProfileHovered, this, &Form1::highlightSupplierButton);
+    connect(m_page, &SlipPage::wheelTurned, this, &Form1::MouseWheel);
+    connect(m_page, &SlipPage::fieldFocused, this, &Form1::ensureFieldVisible);
+}
+
+// ---- Accessors and units --------------------------------------------------------------------------
+
+QLabel* Form1::versionLabel() const
+{
+    return m_toolbar->versionLabel();
+}
+
+QWidget* Form1::toolbarStrip() const
+{
+    return m_toolbar;
+}
+
+int Form1::twipsToPixels(int twips) const
+{
+    return int(std::lround(twips * logicalDpiY() / 1440.0));
+}
+
+int Form1::mmToPixels(double mm) const
+{
+    return m_page->px(mm);
+}
+
+void Form1::setToday(std::function<QDate()> today)
+{
+    m_today = today;
+    m_page->setToday(std::move(today));
+}
+
+QDate Form1::today() const
+{
+    return m_today ? m_today() : QDate::currentDate();
+}
+
+PictureButton* Form1::pictureButton(int index) const
+{
+    if (PictureButton* b = m_toolbar->button(index))
+        return b;
+    if (PictureButton* b = m_page->pictureButton(index))
+        return b;
+    if (index == 5)
+        return m_settingsPanel->closeButton();
+    for (TitledPanel* panel : {m_closingPanel, m_supplierPanel, m_continuousBar})
+        if (PictureButton* b = panel->button(index))
+            return b;
+    return nullptr;
+}
+
+QString Form1::homePageAddress()
+{
+    return QStringLiteral("https://www.kobalu.com/");
+}
+
+QString Form1::manualPath() const
+{
+    const QString folder = m_context.programFolder.isEmpty() ? programFolder() : m_context.programFolder;
+    return joinPath(folder, QStringLiteral("ksrapo.htm"));
+}
+
+// ---- Start-up and shutdown ------------------------------------------------------------------------
+
 StartupSteps Form1::windowSteps()
 {
     StartupSteps steps;
-    // Window message hook, the slip document's date and rates, panels, lists, settings file,
-    // label file, font marker and the companions' imports join here as they are built.
-    steps.showVersion = [this](StartupContext& ctx) { m_labelVVer0->setText(ctx.versionLabel); };
+    steps.applyDateAndRates = [this](StartupContext&) {
+        m_page->commanddZei()->setToolTip(SlipDocument::commanddZeiToolTip());
+    };
+    steps.preparePanelsAndLists = [this](StartupContext&) {
+        m_settingsPanel->move(0, 0);
+        m_openPanel->move(0, 0);
+        m_continuousBar->move(0, 0);
+        m_page->continuousPrintCover()->move(0, 0);
+    };
+    steps.pointFileLists = [this](StartupContext& ctx) { m_files->pointAtFolder(slipFilesFolder(ctx.dataRoot)); };
+    steps.fillSlipTitles = [this](StartupContext& ctx) {
+        m_page->setSlipTitles(ctx.slipTitles);
+        if (!ctx.slipTitles.isEmpty())
+            m_doc->setText(F::ComboDenpyou, ctx.slipTitles.first());
+    };
+    steps.applyRuledLineColour = [this](StartupContext&) { applyRuledLineColour(); };
+    steps.fillChoiceLists = [this](StartupContext&) {
+        m_settings.setComboTadashi(0);
+        m_doc->setRoundingMode(SlipDocument::RoundDown);
+        m_settings.setComboAdd4Items({QStringLiteral("なし")});
+        m_settings.setComboAdd4(0);
+    };
+    steps.selectDefaultLayout = [this](StartupContext&) { layoutOptionClicked(SlipDocument::HalfSheet7); };
+    steps.showVersion = [this](StartupContext& ctx) { versionLabel()->setText(ctx.versionLabel); };
+    steps.applyFontMarker = [this](StartupContext&, const QString&) { m_page->applyFontMarker(); };
+    steps.placeSlipPage = [this](StartupContext&) { PlacePage(); };
+    steps.importAddressBookData = [this](StartupContext&) { importAddressBookData(); };
+    steps.importGiftOrder = [this](StartupContext&) { importGiftOrder(); };
+    if (m_stepsHook)
+        m_stepsHook(steps);
     return steps;
 }
 
 ShutdownSteps Form1::windowShutdownSteps()
 {
-    // Removing the message hook and writing the settings file join here.
-    return {};
+    ShutdownSteps steps;
+    if (m_shutdownHook)
+        m_shutdownHook(steps);
+    return steps;
 }
 
 void Form1::runStartup()
 {
     m_context.run(windowSteps());
+    // The focus starts in the slip date, with the page at its top.
+    m_page->focusField(F::TextDay);
+    ArrangeWindow();
     centreOnScreen();
 }
 
@@ -114,11 +370,426 @@ void Form1::closeEvent(QCloseEvent* event)
 {
     if (!m_shutDown) {
         m_shutDown = true;
+        // The window's state as it is now, for the settings file.
+        m_settings.setWindowState(isMinimized() ? 1 : isMaximized() ? 2 : 0);
         m_context.shutdown(windowShutdownSteps());
     }
     event->accept();
     // Every window of the program closes with the main window, hidden ones included.
     QCoreApplication::quit();
 }
+
+// ---- Geometry -------------------------------------------------------------------------------------
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    ArrangeWindow();
+}
+
+void Form1::ArrangeWindow()
+{
+    const int w = m_desk->width();
+    const int h = m_desk->height();
+    if (w < twipsToPixels(kMinArrangeWidthTwips) || h < twipsToPixels(kMinArrangeHeightTwips))
+        return;
+    m_toolbar->setGeometry(0, 0, w, m_toolbar->height());
+    const int toolbarHeight = m_toolbar->height();
+    const QSize page = m_page->pageSizePixels();
+    m_page->resize(page);
+    const int scrollWidth = m_vscroll->sizeHint().width();
+    const int left = (w - page.width() - scrollWidth) / 2;
+    if (page.height() > h - toolbarHeight) {
+        const int top = mmToPixels(kScrollTopMm);
+        m_vscroll->setGeometry(w - scrollWidth, top, scrollWidth, h - top);
+        const double barMm = (h - top) / m_page->pixelsPerMm();
+        const int maximum = int(std::lround(m_page->heightMm() - barMm + 5));
+        m_vscroll->setMaximum(std::max(0, maximum));
+        m_page->move(left, m_page->y());
+        m_vscroll->show();
+        m_vscroll->setValue(0);
+        PlacePage();
+    } else {
+        m_vscroll->hide();
+        m_page->move(left, (h - toolbarHeight - page.height()) / 2 + toolbarHeight);
+    }
+    m_continuousBar->setGeometry(0, 0, w, toolbarHeight);
+    if (m_settingsPanel->isVisible())
+        ArrangeSettingsPanel();
+    if (m_openPanel->isVisible())
+        m_openPanel->resize(m_openPanel->width(), h);
+    m_desk->update();
+}
+
+void Form1::PlacePage()
+{
+    // The page follows the scroll bar while the bar is shown; otherwise ArrangeWindow has
+    // centred it.
+    if (m_vscroll->isHidden())
+        return;
+    m_page->move(m_page->x(), m_vscroll->y() - mmToPixels(m_vscroll->value()));
+    m_desk->update();
+}
+
+void Form1::setScrollValue(int value)
+{
+    if (m_vscroll->isHidden())
+        return;
+    m_vscroll->setValue(std::clamp(value, 0, m_vscroll->maximum()));
+}
+
+void Form1::MouseWheel(int delta)
+{
+    if (delta == 0 || m_doc->layout() != SlipDocument::FullSheet28)
+        return;
+    const int value = m_vscroll->value() + (delta > 0 ? -kWheelStepMm : kWheelStepMm);
+    if (m_vscroll->isEnabled())
+        m_vscroll->setValue(std::clamp(value, 0, m_vscroll->maximum()));
+}
+
+void Form1::ensureFieldVisible(QWidget* field)
+{
+    // A field reached by the keyboard is scrolled into view, a few millimetres clear of the
+    // edges.
+    if (m_vscroll->isHidden() || !field)
+        return;
+    const QRect r(field->mapTo(m_page, QPoint(0, 0)), field->size());
+    const double k = m_page->pixelsPerMm();
+    const double topMm = r.top() / k;
+    const double bottomMm = r.bottom() / k;
+    const double visibleTop = (m_vscroll->y() - m_page->y()) / k;
+    const double visibleBottom = (m_desk->height() - m_page->y()) / k;
+    if (topMm < visibleTop)
+        setScrollValue(int(std::floor(m_vscroll->value() - (visibleTop - topMm) - 3)));
+    else if (bottomMm > visibleBottom)
+        setScrollValue(int(std::ceil(m_vscroll->value() + (bottomMm - visibleBottom) + 3)));
+}
+
+void Form1::ArrangeSettingsPanel()
+{
+    m_settingsPanel->setGeometry(m_desk->rect());
+    m_settingsPanel->arrange();
+}
+
+void Form1::showSettingsPanel()
+{
+    ArrangeSettingsPanel();
+    m_settingsPanel->show();
+    m_settingsPanel->raise();
+}
+
+void Form1::hideSettingsPanel()
+{
+    m_settingsPanel->hide();
+}
+
+void Form1::showOpenPanel()
+{
+    m_openPanel->setGeometry(0, 0, std::min(380, m_desk->width()), m_desk->height());
+    m_openPanel->show();
+    m_openPanel->raise();
+}
+
+void Form1::hideOpenPanel()
+{
+    m_openPanel->hide();
+}
+
+void Form1::centreClosingPanel()
+{
+    const QSize s = m_closingPanel->size();
+    m_closingPanel->move((m_desk->width() - s.width()) / 2, (m_desk->height() - s.height()) / 2);
+}
+
+void Form1::layoutOptionClicked(int layout)
+{
+    if (m_doc->layout() == layout)
+        m_doc->LayoutForSlipSize(layout);
+    else
+        m_doc->setLayout(layout);
+    m_page->focusField(F::TextDay);
+}
+
+void Form1::applyRuledLineColour()
+{
+    m_page->setRuledLineColours(m_settings.bandColour(), m_settings.ruledLineColour(), m_settings.lineColour(),
+                                m_settings.headingTextColour());
+}
+
+void Form1::rebuildSlipTitleList()
+{
+    QStringList titles = fixedSlipTitles();
+    QString text = m_settings.textDenName();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.isEmpty())
+            titles.append(line);
+    m_context.slipTitles = titles;
+    m_page->setSlipTitles(titles);
+}
+
+// ---- Highlight -----------------------------------------------------------------------------------
+
+void Form1::HighlightButton(int index)
+{
+    const int k = highlightMaskFor(index);
+    if (k < 0)
+        return;
+    if (k != m_highlight)
+        hideHighlight();
+    m_highlight = k;
+    if (HighlightMask* m = mask(k))
+        m->cover(pictureButton(index));
+}
+
+void Form1::highlightSupplierButton(int i)
+{
+    hideHighlight();
+    m_highlight = 30 + i;
+    if (HighlightMask* m = mask(30 + i))
+        m->cover(m_page->commandS(i));
+}
+
+void Form1::hideHighlight()
+{
+    if (m_highlight == 1) {
+        m_openPanel->hideHighlight();
+        return;
+    }
+    if (HighlightMask* m = mask(m_highlight))
+        m->hide();
+}
+
+// ---- Dispatcher ----------------------------------------------------------------------------------
+
+void Form1::dispatch(int index, int mouseButton, int shift)
+{
+    hideHighlight();
+    // The companion programs are looked up from the program folder.
+    if (!m_context.programFolder.isEmpty())
+        QDir::setCurrent(m_context.programFolder);
+
+    switch (index) {
+    case 0:
+        m_doc->NewSlip();
+        break;
+    case 1:
+        handSlipToTransferForm();
+        break;
+    case 2:
+        handSlipToBookkeeping();
+        break;
+    case 3:
+        sendCustomerToAddressBook();
+        break;
+    case 6:
+        searchPostalCode(mouseButton, shift);
+        break;
+    case 4:
+        clearProductRegisterChanged();
+        showSettingsPanel();
+        focusProductRegisterList();
+        break;
+    case 5: {
+        closeProductRegister();
+        QString titles = m_settings.textDenName();
+        titles.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        while (titles.contains(QLatin1String("\n\n")))
+            titles.replace(QLatin1String("\n\n"), QLatin1String("\n"));
+        m_settings.setTextDenName(titles);
+        rebuildSlipTitleList();
+        hideSettingsPanel();
+        break;
+    }
+    case 7:
+        exportSlipText();
+        break;
+    case 17:
+        exportSlipCsv();
+        break;
+    case 8:
+        showOpenPanel();
+        m_files->addSearchNames();
+        break;
+    case 9:
+        hideOpenPanel();
+        break;
+    case 10:
+        m_files->deleteSelected();
+        break;
+    case 11:
+        printSlipCommand();
+        break;
+    case 12:
+        openSelectedSlip();
+        break;
+    case 13:
+        nextSlipNo(shift);
+        m_page->focusField(F::TextUserNo);
+        break;
+    case 14:
+        m_doc->setText(F::TextDay, entry::formatSlipDate(today()));
+        m_page->focusField(F::TextDay);
+        break;
+    case 15:
+        Launcher::openWithAssociatedProgram(manualPath());
+        break;
+    case 16:
+        Launcher::openWithAssociatedProgram(homePageAddress());
+        break;
+    case 20:
+        m_files->SaveSlip(true);
+        break;
+    case 21:
+        startConsolidatedInvoice();
+        break;
+    case 22:
+        m_closingPanel->hide();
+        break;
+    case 23:
+        handOverToInvoiceWindow();
+        break;
+    case 24:
+        selectAllClosingSlips();
+        break;
+    case 25:
+        resetCarriedOverAmount();
+        break;
+    case 26:
+        handOverToReceiptWindow();
+        break;
+    case 30:
+        printGroupSlips();
+        break;
+    case 31:
+        m_supplierPanel->hide();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::nextSlipNo(int shift)
+{
+    m_files->NextSlipNo(shift);
+}
+
+void Form1::openSelectedSlip()
+{
+    if (m_files->openSelected() != OpenOutcome::NoSelection)
+        hideOpenPanel();
+}
+
+void Form1::startConsolidatedInvoice()
+{
+    if (m_files->openForCalculation() == OpenOutcome::NoSelection)
+        return;
+    hideOpenPanel();
+    centreClosingPanel();
+    if (m_closingPanel->isVisible())
+        m_closingPanel->hide();
+    gatherCustomerSlips();
+}
+
+void Form1::WindowKeys(int keyCode, int shift)
+{
+    if (shift != 1)
+        return;
+    switch (keyCode) {
+    case 123:  // F12
+        hideSettingsPanel();
+        importAddressBookData();
+        m_page->focusField(F::TextDay);
+        break;
+    case 122:  // F11
+        hideSettingsPanel();
+        importGiftOrder();
+        m_page->focusField(F::TextDay);
+        break;
+    case 120:  // F9
+        takeOverPostalCode();
+        break;
+    case 118:  // F7
+        pasteLines();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::supplierProfileClicked(int i)
+{
+    const QString dataRoot = m_context.dataRoot.isEmpty() ? locateDataRoot() : m_context.dataRoot;
+    const bool folder = QFileInfo(supplierProfileFolder(dataRoot)).isDir();
+    const bool addressBook = QFileInfo::exists(Launcher::programInProgramFolder(QStringLiteral("ksmoru")));
+    if (folder && addressBook) {
+        m_supplierPanel->setTitle(QStringLiteral("　納品元情報"));
+        prepareSupplierProfilePanel(i);
+        const QWidget* anchor = m_page->commandS(1);
+        const QPoint topRight = anchor->mapTo(m_desk, QPoint(anchor->width(), 0));
+        m_supplierPanel->move(topRight.x() - m_supplierPanel->width(), topRight.y());
+        m_supplierPanel->show();
+        m_supplierPanel->raise();
+        return;
+    }
+    const QString text = QStringLiteral("この機能を使用するには モルカ をインストールする必要があります") + QLatin1Char('\n')
+        + QStringLiteral("インストール後に一度起動して下さい") + QLatin1Char('\n') + QLatin1Char('\n')
+        + QStringLiteral("Kobaluホームページへアクセスしますか？");
+    if (m_prompter->ask(Prompt{text, QStringLiteral("[Kobaluアプリ]"), PromptButtons::YesNo, PromptIcon::Information,
+                               PromptAnswer::Yes})
+        == PromptAnswer::Yes)
+        Launcher::openWithAssociatedProgram(homePageAddress());
+}
+
+// ---- Keys of the window ----------------------------------------------------------------------------
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // Only the first delivery of a key (to the focused widget of this window) counts;
+        // the key then goes on to that widget whatever happens here.
+        auto* w = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (w && w->window() == this && (w == focus || (!focus && w == this))) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            const int code = windowsKeyCode(k->key());
+            if (code != 0)
+                WindowKeys(code, shiftStateCode(k->modifiers()));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Commands whose work is built by other parts ---------------------------------------------------
+//
+// The exchange with the companion programs, the exports, the print, the product register and
+// picker, the consolidated invoice, the receipt and the supplier profiles connect here.
+
+void Form1::sendCustomerToAddressBook() {}
+void Form1::handSlipToBookkeeping() {}
+void Form1::handSlipToTransferForm() {}
+void Form1::searchPostalCode(int, int) {}
+void Form1::exportSlipText() {}
+void Form1::exportSlipCsv() {}
+void Form1::printSlipCommand() {}
+void Form1::clearProductRegisterChanged() {}
+void Form1::focusProductRegisterList() {}
+void Form1::closeProductRegister() {}
+void Form1::gatherCustomerSlips() {}
+void Form1::handOverToInvoiceWindow() {}
+void Form1::selectAllClosingSlips() {}
+void Form1::resetCarriedOverAmount() {}
+void Form1::handOverToReceiptWindow() {}
+void Form1::printGroupSlips() {}
+void Form1::prepareSupplierProfilePanel(int) {}
+void Form1::importAddressBookData() {}
+void Form1::importGiftOrder() {}
+void Form1::takeOverPostalCode() {}
+void Form1::pasteLines() {}
+void Form1::openProductList(int) {}
+void Form1::searchProduct(int) {}
+void Form1::productNameLeft(int) {}
+void Form1::chooseRuledLineColour() {}
 
 } // namespace ksrapo

@@ -1,14 +1,38 @@
 #pragma once
-// The main window. For now it carries the toolbar strip with the version label; the slip
-// page, the toolbar buttons and the panels are built into it by their own parts.
+// The main window: the toolbar strip PictureV(0), the slip page Picture1 on its desk with
+// the scroll bar VScroll1, and the panels that lie over the page (open panel Picture2,
+// settings panel PictureOption, closing-period panel PictureGD(0), supplier-profile panel
+// PictureS, continuous-print bar PictureComR(0)).
+//
+// Every picture-button release goes through dispatch(); every key of the window passes
+// WindowKeys() first and then reaches the focused field as usual. The geometry follows
+// LayoutForSlipSize (model side in SlipDocument, window side in SlipPage), ArrangeWindow,
+// PlacePage and ArrangeSettingsPanel.
 #include "shell/Startup.h"
+#include "slip/SettingsPanelState.h"
 
+#include <QDate>
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
+#include <memory>
 
 class QLabel;
+class QScrollBar;
 class QWidget;
 
 namespace ksrapo {
+
+class HighlightMask;
+class OpenPanel;
+class PictureButton;
+class Prompter;
+class SettingsPanel;
+class SlipDocument;
+class SlipFiles;
+class SlipPage;
+class TitledPanel;
+class Toolbar;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -17,32 +41,165 @@ public:
     static constexpr int kDesignWidthTwips = 14970;
     static constexpr int kDesignHeightTwips = 9720;
     static constexpr int kToolbarHeightTwips = 1455;
+    // Below this size the window is not re-arranged.
+    static constexpr int kMinArrangeWidthTwips = 10590;
+    static constexpr int kMinArrangeHeightTwips = 6300;
+    // The scroll bar starts this far down (millimetres); one wheel notch scrolls 30 mm.
+    static constexpr double kScrollTopMm = 25.4;
+    static constexpr int kWheelStepMm = 30;
 
+    // The window binds to context.slip (made here when the context has none).
     explicit Form1(StartupContext& context, QWidget* parent = nullptr);
+    ~Form1() override;
 
     // Runs start-up with the window's own steps, then places the window in the middle of
-    // the screen. The caller shows the window afterwards.
+    // the screen. The caller shows the window afterwards (windowStateToShow()).
     void runStartup();
+    // Start-up steps of other parts join the window's (settings file, side files …): they
+    // are given the steps after the window has filled its own and may add to them.
+    void setStartupStepsHook(std::function<void(StartupSteps&)> hook) { m_stepsHook = std::move(hook); }
+    void setShutdownStepsHook(std::function<void(ShutdownSteps&)> hook) { m_shutdownHook = std::move(hook); }
 
     StartupContext& context() { return m_context; }
-    QLabel* versionLabel() const { return m_labelVVer0; }
-    QWidget* toolbarStrip() const { return m_pictureV0; }
+    SlipDocument& document() { return *m_doc; }
+    SettingsPanelState& settings() { return m_settings; }
+    Prompter* prompter() const { return m_prompter; }
+    SlipFiles& slipFiles() { return *m_files; }
+
+    // Widgets.
+    QLabel* versionLabel() const;
+    QWidget* toolbarStrip() const;
+    Toolbar* toolbar() const { return m_toolbar; }
+    SlipPage* page() const { return m_page; }
+    QScrollBar* vscroll() const { return m_vscroll; }
+    QWidget* desk() const { return m_desk; }
+    OpenPanel* openPanel() const { return m_openPanel; }
+    SettingsPanel* settingsPanel() const { return m_settingsPanel; }
+    TitledPanel* closingPanel() const { return m_closingPanel; }
+    TitledPanel* supplierPanel() const { return m_supplierPanel; }
+    TitledPanel* continuousPrintBar() const { return m_continuousBar; }
+    // The picture button Image1(index) wherever it lies (nullptr for the open panel's,
+    // which that panel draws itself, and for indexes that do not exist).
+    PictureButton* pictureButton(int index) const;
 
     // Colours as the forms give them: red in the lowest byte, then green, then blue.
     static QColor colourFromRgbLowRed(int value);
+    // Pixels for twips and millimetres on this window's screen.
+    int twipsToPixels(int twips) const;
+    int mmToPixels(double mm) const;
+
+    // Today's date for the date commands (tests fix it; the window uses the clock).
+    void setToday(std::function<QDate()> today);
+    QDate today() const;
+
+    // ---- Commands ------------------------------------------------------------------------
+    // The dispatcher: the release of picture button `index` with mouse button code b (1 left,
+    // 2 right, 4 middle) and shift state s (1 Shift, 2 Ctrl, 4 Alt).
+    void dispatch(int index, int mouseButton, int shift);
+    // Keys of the window (Windows key codes; only the plain Shift state 1 counts):
+    // Shift+F12, Shift+F11, Shift+F9, Shift+F7.
+    void WindowKeys(int keyCode, int shift);
+    // A wheel turn with distance d (positive away from the user): 30 mm per turn, only in the
+    // 28-line layout.
+    void MouseWheel(int delta);
+    // A click on OptionEx(i): the layout, then the focus goes to TextDay.
+    void layoutOptionClicked(int layout);
+    // A click on CommandS(i): the supplier-profile panel (i = 0 save, 1 recall).
+    void supplierProfileClicked(int i);
+
+    // Highlight masks.
+    void HighlightButton(int index);
+    void highlightSupplierButton(int i);
+    void hideHighlight();
+    int highlightIndex() const { return m_highlight; }
+    HighlightMask* mask(int k) const { return m_masks.value(k, nullptr); }
+
+    // Geometry.
+    void ArrangeWindow();
+    void PlacePage();
+    void ArrangeSettingsPanel();
+    void showSettingsPanel();
+    void hideSettingsPanel();
+    // ApplyRuledLineColour on the slip page, from the settings.
+    void applyRuledLineColour();
+    // ComboDenpyou's list from the fixed titles and TextDenName (the text stays).
+    void rebuildSlipTitleList();
+
+    // The manual and the maker's home page.
+    static QString homePageAddress();
+    QString manualPath() const;
 
 protected:
     // Closing runs the shutdown whatever the reason, is never cancelled and ends the program.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     StartupSteps windowSteps();
     ShutdownSteps windowShutdownSteps();
     void centreOnScreen();
+    void buildPanels();
+    void connectPage();
+    void showOpenPanel();
+    void hideOpenPanel();
+    void ensureFieldVisible(QWidget* field);
+    void setScrollValue(int value);
+    void nextSlipNo(int shift);
+    void openSelectedSlip();
+    void startConsolidatedInvoice();
+    void centreClosingPanel();
+
+    // ---- Commands whose work is built by other parts --------------------------------------
+    // Each is the one place where its part connects; until then it does nothing.
+    void sendCustomerToAddressBook();               // 3
+    void handSlipToBookkeeping();                   // 2
+    void handSlipToTransferForm();                  // 1
+    void searchPostalCode(int mouseButton, int shift);  // 6
+    void exportSlipText();                          // 7
+    void exportSlipCsv();                           // 17
+    void printSlipCommand();                        // 11
+    void clearProductRegisterChanged();             // 4
+    void focusProductRegisterList();                // 4
+    void closeProductRegister();                    // 5
+    void gatherCustomerSlips();                     // 21
+    void handOverToInvoiceWindow();                 // 23
+    void selectAllClosingSlips();                   // 24
+    void resetCarriedOverAmount();                  // 25
+    void handOverToReceiptWindow();                 // 26
+    void printGroupSlips();                         // 30
+    void prepareSupplierProfilePanel(int i);        // CommandS(i)
+    void importAddressBookData();                   // Shift+F12, command line "kapp5"
+    void importGiftOrder();                         // Shift+F11, command line "Kovrel"
+    void takeOverPostalCode();                      // Shift+F9
+    void pasteLines();                              // Shift+F7
+    void openProductList(int line);                 // ▼, Up/Down in TextHinmei
+    void searchProduct(int line);                   // F3 in TextHinmei
+    void productNameLeft(int line);                 // a product number typed into TextHinmei
+    void chooseRuledLineColour();                   // CommandCol
 
     StartupContext& m_context;
-    QWidget* m_pictureV0 = nullptr;  // toolbar strip
-    QLabel* m_labelVVer0 = nullptr;  // version label on the dark band
+    std::unique_ptr<SlipDocument> m_ownDoc;
+    SlipDocument* m_doc = nullptr;
+    SettingsPanelState m_settings;
+    std::unique_ptr<Prompter> m_ownPrompter;
+    Prompter* m_prompter = nullptr;
+    SlipFiles* m_files = nullptr;
+    std::function<QDate()> m_today;
+    std::function<void(StartupSteps&)> m_stepsHook;
+    std::function<void(ShutdownSteps&)> m_shutdownHook;
+
+    QWidget* m_desk = nullptr;  // the window's client area
+    Toolbar* m_toolbar = nullptr;
+    SlipPage* m_page = nullptr;
+    QScrollBar* m_vscroll = nullptr;
+    OpenPanel* m_openPanel = nullptr;
+    SettingsPanel* m_settingsPanel = nullptr;
+    TitledPanel* m_closingPanel = nullptr;
+    TitledPanel* m_supplierPanel = nullptr;
+    TitledPanel* m_continuousBar = nullptr;
+    QHash<int, HighlightMask*> m_masks;
+    int m_highlight = 0;
     bool m_shutDown = false;
 };
 

@@ -1,0 +1,106 @@
+#pragma once
+// The settings panel PictureOption: a dark title band PictureV(2) with the close button
+// Image1(5) in PictureV(1) at its right end, and the frame area PictureV(5) with the four
+// frames 印刷設定, 伝票設定, 登録商品設定 and 消費税設定. Every control is bound to the
+// settings (SettingsPanelState) or, for the tax options, to the slip (SlipDocument).
+// The frame 登録商品設定 holds the product register, which is built into it by its own part.
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ksrapo {
+
+class HighlightMask;
+class PictureButton;
+class SettingsPanelState;
+class SlipDocument;
+
+class SettingsPanel : public QWidget {
+    Q_OBJECT
+public:
+    SettingsPanel(SlipDocument& doc, SettingsPanelState& settings, QWidget* parent = nullptr);
+
+    // ArrangeSettingsPanel: the close band at the right edge, the title band across the
+    // panel, the frame area centred below the band.
+    void arrange();
+
+    QGroupBox* frame(int k) const { return m_frames[k]; }
+    QWidget* productRegisterArea() const { return m_productArea; }  // inside 登録商品設定
+    PictureButton* closeButton() const { return m_close; }
+    HighlightMask* mask() const { return m_mask; }
+    QWidget* frameArea() const { return m_frameArea; }
+    QWidget* titleBand() const { return m_titleBand; }
+
+    QLineEdit* textIchi(int i) const { return m_textIchi[i]; }
+    QCheckBox* checkHikae(int i) const { return m_checkHikae[i]; }
+    QLineEdit* textHikae(int i) const { return m_textHikae[i]; }
+    QCheckBox* checkGNo() const { return m_checkGNo; }
+    QPlainTextEdit* textDenName() const { return m_textDenName; }
+    QPushButton* commandCol() const { return m_commandCol; }
+    QComboBox* comboTadashi() const { return m_comboTadashi; }
+    QCheckBox* checkSendData() const { return m_checkSendData; }
+    QComboBox* comboAdd4() const { return m_comboAdd4; }
+    QRadioButton* optionZ(int i) const { return m_optionZ[i]; }
+    QComboBox* comboZHashiSuu() const { return m_comboZHashiSuu; }
+    QCheckBox* checkMenzeiKeika() const { return m_checkMenzeiKeika; }
+    QCheckBox* checkNotZei() const { return m_checkNotZei; }
+    QCheckBox* checkNotRTax() const { return m_checkNotRTax; }
+    QLineEdit* textdZei(int i) const { return m_textdZei[i]; }
+
+    // The receipt-note choices of ComboTadashi.
+    static QStringList tadashiChoices();
+
+signals:
+    void pictureButtonReleased(int index, int mouseButton, int shift);
+    void pictureButtonHovered(int index);
+    void backgroundHovered();
+    void chooseRuledLineColourRequested();  // CommandCol clicked
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void showSettings();
+    void showSlipOption(int field, int index);
+
+    SlipDocument& m_doc;
+    SettingsPanelState& m_settings;
+    bool m_updating = false;
+
+    QWidget* m_titleBand = nullptr;   // PictureV(2)
+    QWidget* m_closeBand = nullptr;   // PictureV(1)
+    QWidget* m_frameArea = nullptr;   // PictureV(5)
+    QLabel* m_title = nullptr;
+    PictureButton* m_close = nullptr;
+    HighlightMask* m_mask = nullptr;
+    QGroupBox* m_frames[4] = {};
+    QWidget* m_productArea = nullptr;
+
+    QLineEdit* m_textIchi[2] = {};
+    QCheckBox* m_checkHikae[3] = {};
+    QLineEdit* m_textHikae[3] = {};
+    QCheckBox* m_checkGNo = nullptr;
+    QPlainTextEdit* m_textDenName = nullptr;
+    QPushButton* m_commandCol = nullptr;
+    QComboBox* m_comboTadashi = nullptr;
+    QCheckBox* m_checkSendData = nullptr;
+    QComboBox* m_comboAdd4 = nullptr;
+    QRadioButton* m_optionZ[2] = {};
+    QComboBox* m_comboZHashiSuu = nullptr;
+    QCheckBox* m_checkMenzeiKeika = nullptr;
+    QCheckBox* m_checkNotZei = nullptr;
+    QCheckBox* m_checkNotRTax = nullptr;
+    QLineEdit* m_textdZei[2] = {};
+};
+
+} // namespace ksrapo

@@ -1,0 +1,920 @@
+#include "SlipPage.h"
+
+#include "PictureButton.h"
+#include "platform/Fonts.h"
+#include "slip/EntryRules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace ksrapo {
+
+using F = SlipField;
+
+// ---- Helpers without widgets --------------------------------------------------------------------
+
+TypedText limitTypedText(const QString& before, const QString& after, int cursor, int maxLength)
+{
+    if (maxLength <= 0 || after.size() <= maxLength || after.size() <= before.size())
+        return {after, cursor};
+    const int allowed = std::max<int>(maxLength, int(before.size()));
+    const int excess = int(after.size()) - allowed;
+    const int cut = std::min(excess, cursor);
+    QString text = after.left(cursor - cut) + after.mid(cursor);
+    // An edit that put its characters after the caret (rare): drop from the end.
+    if (text.size() > allowed)
+        text.truncate(allowed);
+    return {text, std::min<int>(cursor - cut, int(text.size()))};
+}
+
+QString messageToModel(const QString& widgetText)
+{
+    QString t = widgetText;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+QString messageToWidget(const QString& modelText)
+{
+    QString t = modelText;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+namespace {
+
+QColor fromLowRed(int v)
+{
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+// Vertical positions of the parts below the lines (28-line layout), millimetres.
+constexpr double kRuleTop = 193.675;
+constexpr double kTotalsHeadTop = 194.734;
+constexpr double kRowTop[3] = {197.909, 203.2, 208.492};
+constexpr double kRowCaptionTop[3] = {198.967, 204.259, 209.55};
+constexpr double kMenzeiTop = 215.001;
+constexpr double kMessageTop = 220.134;
+
+// Columns of the line table: left edges of the boxes and the ruled lines between them.
+constexpr double kTableLeft = 12.7;
+constexpr double kTableRight = 154.517;
+constexpr double kColumnRules[4] = {64.3, 83.35, 104.5, 129.9};
+constexpr double kBandTop = 37.3;
+
+// Totals box.
+constexpr double kTotalsLeft = 44.5;
+constexpr double kTotalsRight = 137.3;
+constexpr double kTotalsColumnRules[3] = {66.2, 91.6, 112.8};
+
+bool selectsAllOnEntry(F f)
+{
+    return f == F::Text1 || f == F::TextSuu || f == F::TextTanka || f == F::TextKingaku || f == F::TextBikou
+        || f == F::TextDay;
+}
+
+bool isUserFocusChange(Qt::FocusReason reason)
+{
+    // Switching to another window or opening a menu does not enter or leave a field.
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+const char* kPageStyle = R"(
+QLineEdit { border: none; background: transparent; padding: 0px; selection-background-color: #9cc8f0; selection-color: black; }
+QLineEdit:focus { background: #fff6cc; }
+QLineEdit[totals="true"] { background: transparent; }
+QLineEdit[totals="true"]:focus { background: #fff6cc; }
+QPlainTextEdit { border: none; background: transparent; selection-background-color: #9cc8f0; selection-color: black; }
+QPlainTextEdit:focus { background: #fff6cc; border: 1px solid #d9c98a; }
+QComboBox { border: none; background: transparent; padding: 0px 0px 0px 1px; }
+QComboBox:focus { background: #fff6cc; }
+QComboBox::drop-down { border: none; width: 11px; }
+QToolButton#productButton { border: none; color: #8a948e; font-size: 8px; padding: 0px; }
+QToolButton#productButton:hover { color: #2f3b35; background: #e6efe8; }
+QToolButton[supplier="true"] { border: 1px solid #b8c4bc; border-radius: 3px; background: #f4f8f5; color: #2f3b35; font-size: 10px; padding: 0px; }
+QToolButton[supplier="true"]:hover { background: #e2efe6; }
+QPushButton#CommanddZei { border: 1px solid #d64545; border-radius: 3px; background: #fff0f0; color: #b02020; font-size: 10px; padding: 0px 2px; }
+QPushButton#CommanddZei:hover { background: #ffe0e0; }
+QCheckBox { spacing: 0px; }
+)";
+
+} // namespace
+
+// ---- Construction -------------------------------------------------------------------------------
+
+SlipPage::SlipPage(SlipDocument& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
+{
+    setObjectName(QStringLiteral("Picture1"));
+    fonts::installFontSubstitutions();
+    m_pxPerMm = logicalDpiY() / 25.4;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setMouseTracking(true);
+    setStyleSheet(QString::fromLatin1(kPageStyle));
+    build();
+
+    connect(&m_doc, &SlipDocument::changed, this, &SlipPage::showModel);
+    connect(&m_doc, &SlipDocument::visibilityChanged, this, &SlipPage::showVisibility);
+    connect(&m_doc, &SlipDocument::colorChanged, this, &SlipPage::showColour);
+    connect(&m_doc, &SlipDocument::caretToEnd, this, [this](SlipField f, int i) {
+        if (auto* e = qobject_cast<QLineEdit*>(fieldWidget(f, i)))
+            e->end(false);
+    });
+    connect(&m_doc, &SlipDocument::layoutApplied, this, &SlipPage::applyLayout);
+    syncAll();
+    applyLayout(m_doc.layout());
+}
+
+int SlipPage::px(double mm) const
+{
+    return int(std::lround(mm * m_pxPerMm));
+}
+
+QSize SlipPage::pageSizePixels() const
+{
+    return QSize(px(kWidthMm), px(m_heightMm));
+}
+
+QDate SlipPage::today() const
+{
+    return m_today ? m_today() : QDate::currentDate();
+}
+
+void SlipPage::place(QWidget* w, double x, double y, double width, double height)
+{
+    m_placements.append({w, QRectF(x, y, width, height), y > kRuleTop - 1.0});
+    w->setGeometry(px(x), px(y), px(x + width) - px(x), px(y + height) - px(y));
+}
+
+QLineEdit* SlipPage::makeEdit(F f, int index, const QFont& font, Qt::Alignment align)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(SlipDocument::controlName(f, index));
+    e->setFont(font);
+    e->setAlignment(align | Qt::AlignVCenter);
+    e->setTextMargins(2, 0, 3, 0);
+    e->setFrame(false);
+    const Key key{f, index};
+    connect(e, &QLineEdit::textEdited, this, [this, key, e](const QString& text) { onEdited(key, e, text); });
+    bindWidget(f, index, e);
+    return e;
+}
+
+QComboBox* SlipPage::makeCombo(F f, const QFont& font, const QStringList& items)
+{
+    auto* c = new QComboBox(this);
+    c->setObjectName(SlipDocument::controlName(f, 0));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setFont(font);
+    c->lineEdit()->setFont(font);
+    c->addItems(items);
+    c->setFrame(false);
+    c->lineEdit()->setFrame(false);
+    const Key key{f, 0};
+    connect(c->lineEdit(), &QLineEdit::textEdited, this,
+            [this, key, c](const QString& text) { onEdited(key, c->lineEdit(), text); });
+    connect(c, &QComboBox::textActivated, this, [this, f](const QString& text) {
+        if (!m_updating)
+            m_doc.setText(f, 0, text);
+    });
+    bindWidget(f, 0, c);
+    m_refs.insert(c->lineEdit(), SlipFieldRef{f, 0});
+    c->lineEdit()->installEventFilter(this);
+    return c;
+}
+
+QLabel* SlipPage::makeLabel(F f, int index, const QFont& font, Qt::Alignment align)
+{
+    auto* l = new QLabel(this);
+    l->setObjectName(SlipDocument::controlName(f, index));
+    l->setFont(font);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setTextFormat(Qt::PlainText);
+    m_widgets.insert(Key{f, index}, l);
+    return l;
+}
+
+void SlipPage::bindWidget(F f, int index, QWidget* w)
+{
+    m_widgets.insert(Key{f, index}, w);
+    m_refs.insert(w, SlipFieldRef{f, index});
+    w->installEventFilter(this);
+}
+
+void SlipPage::build()
+{
+    using namespace fonts;
+    const QFont mincho9 = formFont(msMincho(), 9);
+    const QFont pmincho9 = formFont(msPMincho(), 9);
+    const QFont pmincho11 = formFont(msPMincho(), 11.25);
+    const QFont gothic9 = formFont(msGothic(), 9);
+    const QFont pgothic9 = formFont(msPGothic(), 9);
+    const QFont pgothic11 = formFont(msPGothic(), 11.25);
+    const QFont title = formFont(msGothic(), 14.25);
+    QFont small = formFont(msPGothic(), 7.5);
+
+    // Header: slip number with its button, title, date with its button.
+    auto* userNo = makeEdit(F::TextUserNo, 0, mincho9, Qt::AlignLeft);
+    userNo->setPlaceholderText(QStringLiteral("伝票No"));
+    place(userNo, 23.283, 2.117, 21.5, 4.763);
+    m_comboDenpyou = makeCombo(F::ComboDenpyou, title, {});
+    place(m_comboDenpyou, 55.033, 0.9, 62.0, 7.2);
+    auto* day = makeEdit(F::TextDay, 0, mincho9, Qt::AlignLeft);
+    place(day, 124.883, 2.117, 21.2, 4.763);
+
+    auto addButton = [this](int index, double x, double y, double w, double h) {
+        auto* b = new PictureButton(index, false, this);
+        place(b, x, y, w, h);
+        connect(b, &PictureButton::released, this, &SlipPage::pictureButtonReleased);
+        connect(b, &PictureButton::hovered, this, &SlipPage::pictureButtonHovered);
+        m_buttons.insert(index, b);
+        return b;
+    };
+    addButton(13, 45.0, 1.9, 5.2, 5.2);
+    addButton(14, 146.3, 1.9, 5.2, 5.2);
+
+    // Hidden captions that only the print shows.
+    auto* q11 = makeLabel(F::LabelQ, 11, gothic9, Qt::AlignLeft);
+    place(q11, 12.7, 2.117, 10.5, 4.233);
+    auto* q10 = makeLabel(F::LabelQ, 10, gothic9, Qt::AlignLeft);
+    place(q10, 12.7, 10.583, 4.0, 4.233);
+
+    // Customer block.
+    const double customerWidth = 80.0;
+    auto* postal = makeEdit(F::Text1, 0, pmincho9, Qt::AlignLeft);
+    postal->setPlaceholderText(QStringLiteral("〒"));
+    place(postal, 16.933, 10.583, 21.0, 4.233);
+    addButton(6, 38.4, 10.0, 5.0, 5.0);
+    const double customerTops[5] = {10.583, 14.817, 19.05, 23.283, 29.369};
+    const char16_t* placeholders[5] = {u"", u"住所", u"", u"お名前", u"電話番号"};
+    for (int k = 1; k <= 4; ++k) {
+        auto* e = makeEdit(F::Text1, k, k == 3 ? pmincho11 : pmincho9, Qt::AlignLeft);
+        e->setPlaceholderText(QString::fromUtf16(placeholders[k]));
+        place(e, 12.7, customerTops[k], k == 3 ? 62.5 : customerWidth, k == 3 ? 5.8 : 4.233);
+    }
+    m_comboKeisyou = makeCombo(F::ComboKeisyou, pmincho11,
+                               {QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿"), QStringLiteral("宛")});
+    place(m_comboKeisyou, 75.6, 23.283, 17.1, 5.8);
+
+    // Supplier block; the name line in the larger face.
+    const double supplierTops[6] = {10.583, 14.817, 19.05, 23.283, 28.575, 32.808};
+    const double supplierHeights[6] = {4.233, 4.233, 4.233, 5.292, 4.763, 4.233};
+    for (int k = 5; k <= 10; ++k) {
+        auto* e = makeEdit(F::Text1, k, k == 8 ? pgothic11 : pgothic9, Qt::AlignLeft);
+        place(e, 99.483, supplierTops[k - 5], 51.065, supplierHeights[k - 5]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("CommandS(%1)").arg(i));
+        b->setProperty("supplier", true);
+        b->setText(i == 0 ? QStringLiteral("保存") : QStringLiteral("呼出"));
+        b->setToolTip(i == 0 ? QStringLiteral("納品元情報の保存") : QStringLiteral("納品元情報の呼出"));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
+        place(b, 152.2, 10.583 + i * 5.0, 11.5, 4.4);
+        connect(b, &QToolButton::clicked, this, [this, i] { emit supplierProfileRequested(i); });
+        m_commandS[i] = b;
+    }
+    m_sealBox = new QLabel(this);
+    m_sealBox->setObjectName(QStringLiteral("PictureSTMP"));
+    m_sealBox->setScaledContents(true);
+    m_sealBox->hide();
+
+    // Column headings on the band.
+    const double headLeft[5] = {14.817, 64.558, 83.608, 104.775, 130.175};
+    const double headWidth[5] = {47.366, 18.55, 20.667, 24.9, 24.0};
+    const QFont headFont = formFont(msGothic(), 9, true);
+    for (int q = 0; q < 5; ++q) {
+        auto* l = makeLabel(F::LabelQ, q, headFont, Qt::AlignHCenter);
+        place(l, headLeft[q], 38.45, headWidth[q], 4.5);
+    }
+    auto* q5 = makeLabel(F::LabelQ, 5, gothic9, Qt::AlignLeft);
+    place(q5, 154.517, 38.894, 4.0, 4.233);
+
+    // The 28 lines.
+    for (int i = 0; i < SlipDocument::kLines; ++i) {
+        const double top = kLineTopMm + kLineStepMm * i;
+        auto* no = makeLabel(F::LabelGNo, i, small, Qt::AlignRight);
+        place(no, 5.9, top, 6.3, kLineHeightMm);
+        auto* name = makeEdit(F::TextHinmei, i, mincho9, Qt::AlignLeft);
+        place(name, 12.9, top, 42.2, kLineHeightMm);
+        auto* arrow = new QToolButton(this);
+        arrow->setObjectName(QStringLiteral("productButton"));
+        arrow->setAccessibleName(QStringLiteral("CommandHinmei(%1)").arg(i));
+        arrow->setText(QStringLiteral("▼"));
+        arrow->setToolTip(QStringLiteral("登録商品から選ぶ"));
+        arrow->setFocusPolicy(Qt::NoFocus);
+        place(arrow, 55.2, top + 0.5, 3.6, 4.3);
+        connect(arrow, &QToolButton::clicked, this, [this, i] { emit productListRequested(i); });
+        m_commandHinmei[i] = arrow;
+        auto* mark = new QCheckBox(this);
+        mark->setObjectName(SlipDocument::controlName(F::CheckZei, i));
+        mark->setToolTip(QStringLiteral("軽減税率適用"));
+        place(mark, 60.2, top + 0.3, 3.8, 4.6);
+        connect(mark, &QCheckBox::clicked, this, [this, i](bool on) {
+            m_doc.setText(F::CheckZei, i, on ? QStringLiteral("1") : QStringLiteral("0"));
+        });
+        bindWidget(F::CheckZei, i, mark);
+        place(makeEdit(F::TextSuu, i, mincho9, Qt::AlignRight), 64.558, top, 18.55, kLineHeightMm);
+        place(makeEdit(F::TextTanka, i, mincho9, Qt::AlignRight), 83.608, top, 20.667, kLineHeightMm);
+        place(makeEdit(F::TextKingaku, i, mincho9, Qt::AlignRight), 104.775, top, 24.9, kLineHeightMm);
+        place(makeEdit(F::TextBikou, i, mincho9, Qt::AlignLeft), 130.175, top, 24.1, kLineHeightMm);
+    }
+
+    // Totals block (28-line positions; the layout moves it).
+    auto* q6 = makeLabel(F::LabelQ, 6, gothic9, Qt::AlignLeft);
+    place(q6, 12.7, kTotalsHeadTop, 31.5, 4.233);
+    const double totalsLeft[3] = {66.675, 92.075, 113.242};
+    const double totalsWidth[3] = {24.9, 20.6, 23.548};
+    const int heads[3] = {8, 7, 9};
+    for (int c = 0; c < 3; ++c) {
+        auto* l = makeLabel(F::LabelQ, heads[c], gothic9, Qt::AlignHCenter);
+        place(l, totalsLeft[c], kTotalsHeadTop, totalsWidth[c], 4.233);
+    }
+    const F totalsFields[3] = {F::LabelShoukei, F::LabelZeikin, F::LabelGoukei};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            auto* e = makeEdit(totalsFields[c], r, mincho9, Qt::AlignRight);
+            e->setProperty("totals", true);
+            place(e, totalsLeft[c], kRowTop[r], totalsWidth[c], kLineHeightMm);
+        }
+        auto* caption = makeLabel(F::LabelQ, 14 + r, gothic9, Qt::AlignLeft);
+        place(caption, 45.508, kRowCaptionTop[r], 20.6, 4.233);
+    }
+    m_commanddZei = new QPushButton(QStringLiteral("既定の税率に戻す"), this);
+    m_commanddZei->setObjectName(QStringLiteral("CommanddZei"));
+    m_commanddZei->setToolTip(SlipDocument::commanddZeiToolTip());
+    m_commanddZei->setFocusPolicy(Qt::NoFocus);
+    place(m_commanddZei, 12.7, kRowCaptionTop[0] - 0.3, 31.0, 4.6);
+    connect(m_commanddZei, &QPushButton::clicked, this, [this] { m_doc.commanddZeiClicked(); });
+    auto* q13 = makeLabel(F::LabelQ, 13, gothic9, Qt::AlignLeft);
+    place(q13, 12.7, kRowCaptionTop[2], 30.0, 4.233);
+    addButton(26, 138.6, kRowCaptionTop[2] - 0.6, 5.6, 5.6);
+
+    // Transitional measure.
+    auto* m0 = makeLabel(F::LabelMenzeiKeika, 0, pmincho9, Qt::AlignLeft);
+    place(m0, 16.933, kMenzeiTop, 72.0, 4.233);
+    auto* m1 = makeLabel(F::LabelMenzeiKeika, 1, pmincho9, Qt::AlignLeft);
+    place(m1, 89.0, kMenzeiTop, 3.0, 4.233);
+    auto* m2 = makeLabel(F::LabelMenzeiKeika, 2, mincho9, Qt::AlignRight);
+    place(m2, 92.075, kMenzeiTop, 20.6, 4.233);
+    auto* m3 = makeLabel(F::LabelMenzeiKeika, 3, pmincho9, Qt::AlignLeft);
+    place(m3, 113.242, kMenzeiTop, 10.0, 4.233);
+
+    // Message.
+    m_label3 = new QLabel(QStringLiteral("メッセージ"), this);
+    m_label3->setObjectName(QStringLiteral("Label3(0)"));
+    m_label3->setFont(small);
+    m_label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label3->setStyleSheet(QStringLiteral("color: #8a948e;"));
+    place(m_label3, 1.5, kMessageTop, 13.8, kMessageHeightMm);
+    m_textMss = new QPlainTextEdit(this);
+    m_textMss->setObjectName(QStringLiteral("TextMss"));
+    m_textMss->setFont(pmincho9);
+    m_textMss->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textMss->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textMss->setTabChangesFocus(true);
+    m_textMss->document()->setDocumentMargin(1);
+    m_textMss->setPlaceholderText(QStringLiteral("メッセージ"));
+    place(m_textMss, 15.875, kMessageTop, kTableRight - 15.875, kMessageHeightMm);
+    bindWidget(F::TextMss, 0, m_textMss);
+    connect(m_textMss, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_updating)
+            m_doc.setText(F::TextMss, messageToModel(m_textMss->toPlainText()));
+    });
+
+    // The hatched cover of the continuous print over the head of the slip.
+    m_cover = new QWidget(this);
+    m_cover->setObjectName(QStringLiteral("PictureComR(1)"));
+    m_cover->setAutoFillBackground(true);
+    QPalette coverPalette = m_cover->palette();
+    coverPalette.setBrush(QPalette::Window, QBrush(QColor(0x9a, 0xb8, 0xa4), Qt::BDiagPattern));
+    m_cover->setPalette(coverPalette);
+    m_cover->setGeometry(0, 0, px(kWidthMm), px(kBandTop - 0.5));
+    m_cover->hide();
+
+    m_mask = new HighlightMask(6, 0xC0FFFF, true, this);
+
+    // Captions that the screen never shows (the print does).
+    for (int q : {5, 10, 11, 13})
+        fieldWidget(F::LabelQ, q)->hide();
+    fieldWidget(F::LabelMenzeiKeika, 1)->hide();
+    fieldWidget(F::LabelMenzeiKeika, 3)->hide();
+    for (QWidget* w : {fieldWidget(F::LabelQ, 6), fieldWidget(F::LabelQ, 7), fieldWidget(F::LabelQ, 8),
+                       fieldWidget(F::LabelQ, 9), fieldWidget(F::LabelQ, 14), fieldWidget(F::LabelQ, 15),
+                       fieldWidget(F::LabelQ, 16)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// ---- Addressing -----------------------------------------------------------------------------------
+
+QWidget* SlipPage::fieldWidget(F f, int index) const
+{
+    return m_widgets.value(Key{f, index}, nullptr);
+}
+
+std::optional<SlipFieldRef> SlipPage::fieldOf(const QObject* w) const
+{
+    auto it = m_refs.constFind(w);
+    if (it == m_refs.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void SlipPage::focusField(F f, int index)
+{
+    if (QWidget* w = fieldWidget(f, index))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+QRectF SlipPage::fieldRectMm(F f, int index) const
+{
+    const QWidget* w = fieldWidget(f, index);
+    if (!w)
+        return {};
+    const QRect g = w->geometry();
+    return QRectF(g.x() / m_pxPerMm, g.y() / m_pxPerMm, g.width() / m_pxPerMm, g.height() / m_pxPerMm);
+}
+
+PictureButton* SlipPage::pictureButton(int index) const
+{
+    return m_buttons.value(index, nullptr);
+}
+
+void SlipPage::setSlipTitles(const QStringList& titles)
+{
+    const bool was = m_updating;
+    m_updating = true;
+    const QString text = m_doc.text(F::ComboDenpyou);
+    m_comboDenpyou->clear();
+    m_comboDenpyou->addItems(titles);
+    m_comboDenpyou->setEditText(text);
+    m_updating = was;
+}
+
+QStringList SlipPage::slipTitles() const
+{
+    QStringList items;
+    for (int k = 0; k < m_comboDenpyou->count(); ++k)
+        items << m_comboDenpyou->itemText(k);
+    return items;
+}
+
+QStringList SlipPage::honorifics() const
+{
+    QStringList items;
+    for (int k = 0; k < m_comboKeisyou->count(); ++k)
+        items << m_comboKeisyou->itemText(k);
+    return items;
+}
+
+void SlipPage::setRuledLineColours(int band, int rule, int line, int headingText)
+{
+    m_band = band;
+    m_rule = rule;
+    m_line = line;
+    m_headingText = headingText;
+    for (int q = 0; q < 17; ++q)
+        showColour(F::LabelQ, q);
+    update();
+}
+
+void SlipPage::applyFontMarker()
+{
+    const QString supplierFace = fieldWidget(F::Text1, 5)->font().family();
+    const QString titleFace = m_comboDenpyou->font().family();
+    auto refamily = [](QWidget* w, const QString& family) {
+        if (!w)
+            return;
+        QFont f = w->font();
+        f.setFamily(family);
+        w->setFont(f);
+    };
+    for (int k = 0; k <= 4; ++k)
+        refamily(fieldWidget(F::Text1, k), supplierFace);
+    refamily(m_comboKeisyou, supplierFace);
+    refamily(m_textMss, supplierFace);
+    for (int i = 0; i < SlipDocument::kLines; ++i)
+        for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})
+            refamily(fieldWidget(f, i), titleFace);
+    for (int r = 0; r < 3; ++r)
+        for (F f : {F::LabelShoukei, F::LabelZeikin, F::LabelGoukei})
+            refamily(fieldWidget(f, r), titleFace);
+}
+
+// ---- Model to widgets ----------------------------------------------------------------------------
+
+QString SlipPage::widgetText(QWidget* w) const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        return messageToModel(t->toPlainText());
+    return {};
+}
+
+void SlipPage::showModel(F f, int index)
+{
+    QWidget* w = fieldWidget(f, index);
+    if (!w)
+        return;
+    const QString value = m_doc.text(f, index);
+    const bool was = m_updating;
+    m_updating = true;
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        box->setChecked(value == QLatin1String("1"));
+    } else if (widgetText(w) != value) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            const int caret = e->cursorPosition();
+            e->setText(value);
+            if (e->hasFocus())
+                e->setCursorPosition(std::min<int>(caret, int(value.size())));
+            else
+                e->home(false);  // a long text shows its beginning
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setEditText(value);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setText(value);
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+            t->setPlainText(messageToWidget(value));
+        }
+    }
+    m_updating = was;
+}
+
+void SlipPage::showVisibility(F f, int index)
+{
+    if (f == F::TextHinmei) {
+        const bool on = m_doc.lineVisible(index);
+        for (F box : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou, F::LabelGNo})
+            fieldWidget(box, index)->setVisible(on);
+        m_commandHinmei[index]->setVisible(on);
+        update();
+        return;
+    }
+    if (f == F::CommanddZei) {
+        m_commanddZei->setVisible(m_doc.visible(F::CommanddZei));
+        return;
+    }
+    if (f == F::Image1) {
+        if (PictureButton* b = pictureButton(index))
+            b->setVisible(m_doc.visible(F::Image1, index));
+        return;
+    }
+    if (f == F::LabelQ && (index == 5 || index == 10 || index == 11 || index == 13))
+        return;  // never on screen
+    if (f == F::LabelMenzeiKeika && (index == 1 || index == 3))
+        return;
+    if (QWidget* w = fieldWidget(f, index)) {
+        w->setVisible(m_doc.visible(f, index));
+        if (f == F::LabelGoukei || f == F::LabelShoukei || f == F::LabelZeikin)
+            update();  // the totals box follows the rows shown
+    }
+}
+
+QColor SlipPage::captionColour(int q) const
+{
+    if (q >= 0 && q <= 4)
+        return fromLowRed(m_headingText);
+    const int c = m_doc.color(F::LabelQ, q);
+    if (c != SlipDocument::kBlack)
+        return fromLowRed(c);
+    return fromLowRed(m_line);
+}
+
+void SlipPage::showColour(F f, int index)
+{
+    if (f != F::LabelQ)
+        return;
+    auto* l = qobject_cast<QLabel*>(fieldWidget(F::LabelQ, index));
+    if (!l)
+        return;
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, captionColour(index));
+    l->setPalette(pal);
+}
+
+void SlipPage::syncAll()
+{
+    for (auto it = m_widgets.constBegin(); it != m_widgets.constEnd(); ++it) {
+        showModel(it.key().field, it.key().index);
+        showVisibility(it.key().field, it.key().index);
+    }
+    for (int i = 0; i < SlipDocument::kLines; ++i)
+        showVisibility(F::TextHinmei, i);
+    showVisibility(F::CommanddZei, 0);
+    showVisibility(F::Image1, SlipDocument::kReceiptButton);
+    for (int q = 0; q < 17; ++q)
+        showColour(F::LabelQ, q);
+}
+
+// ---- Widgets to model ----------------------------------------------------------------------------
+
+void SlipPage::onEdited(const Key& key, QLineEdit* edit, const QString& text)
+{
+    if (m_updating)
+        return;
+    const TypedText kept =
+        limitTypedText(m_doc.text(key.field, key.index), text, edit->cursorPosition(), SlipDocument::maxTypedLength(key.field));
+    if (kept.text != text) {
+        const bool was = m_updating;
+        m_updating = true;
+        edit->setText(kept.text);
+        edit->setCursorPosition(kept.cursor);
+        m_updating = was;
+    }
+    m_doc.setText(key.field, key.index, kept.text);
+}
+
+// ---- Layout --------------------------------------------------------------------------------------
+
+void SlipPage::applyLayout(int layout)
+{
+    const bool full = layout == SlipDocument::FullSheet28;
+    m_shiftMm = full ? 0.0 : kSevenLineShiftMm;
+    for (const Placement& p : m_placements) {
+        if (!p.belowLines || !p.widget)
+            continue;
+        QRectF r = p.mm.translated(0, m_shiftMm);
+        if (p.widget == m_textMss && m_messageGrown)
+            r = QRectF(r.x(), r.y() - kMessageGrowMm, r.width(), r.height() + kMessageGrowMm);
+        p.widget->setGeometry(px(r.x()), px(r.y()), px(r.right()) - px(r.x()), px(r.bottom()) - px(r.y()));
+    }
+    m_heightMm = full ? kHeight28Mm : kHeight7Mm;
+    resize(pageSizePixels());
+    m_cover->setGeometry(0, 0, px(kWidthMm), px(kBandTop - 0.5));
+    update();
+    emit pageHeightChanged();
+}
+
+void SlipPage::placeMessage()
+{
+    const double top = kMessageTop + m_shiftMm - (m_messageGrown ? kMessageGrowMm : 0.0);
+    const double height = kMessageHeightMm + (m_messageGrown ? kMessageGrowMm : 0.0);
+    m_textMss->setGeometry(px(15.875), px(top), px(kTableRight) - px(15.875), px(top + height) - px(top));
+    if (m_messageGrown)
+        m_textMss->raise();
+}
+
+// ---- Keys, focus and mouse ------------------------------------------------------------------------
+
+bool SlipPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_commandS[0] || watched == m_commandS[1]) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+            emit supplierProfileHovered(watched == m_commandS[0] ? 0 : 1);
+        return false;
+    }
+    const std::optional<SlipFieldRef> ref = fieldOf(watched);
+    if (!ref)
+        return QWidget::eventFilter(watched, event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKey(*ref, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (ref->field == F::TextKingaku && !k->isAutoRepeat())
+            m_doc.kingakuKeyReleased(ref->index);
+        return false;
+    }
+    case QEvent::InputMethod: {
+        // A commit through an input method ends typing in the amount like a key release.
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        if (ref->field == F::TextKingaku && !im->commitString().isEmpty()) {
+            const int i = ref->index;
+            QMetaObject::invokeMethod(this, [this, i] { m_doc.kingakuKeyReleased(i); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    case QEvent::FocusIn:
+        focusIn(*ref, w, static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    case QEvent::FocusOut:
+        focusOut(*ref, w, static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (ref->field == F::TextUserNo) {
+            emit nextSlipNoRequested(0);
+        } else if (ref->field == F::TextDay) {
+            m_doc.setText(F::TextDay, entry::formatSlipDate(today()));
+            return true;
+        }
+        return false;
+    case QEvent::Wheel:
+        // The drop-downs do not turn their selection under the wheel: it scrolls the page.
+        if (qobject_cast<QComboBox*>(watched) || (qobject_cast<QLineEdit*>(watched) && qobject_cast<QComboBox*>(w->parentWidget()))) {
+            const QPoint d = static_cast<QWheelEvent*>(event)->angleDelta();
+            if (d.y() != 0)
+                emit wheelTurned(d.y());
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool SlipPage::handleKey(const SlipFieldRef& ref, QKeyEvent* e)
+{
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const std::optional<SlipFieldRef> next = entry::nextOnEnter(ref, m_doc.layout());
+        if (!next)
+            return false;  // the message box takes Enter as a new line
+        focusField(*next);
+        return true;
+    }
+    switch (ref.field) {
+    case F::TextUserNo:
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            m_doc.setText(F::TextUserNo, entry::stepSlipNumber(m_doc.text(F::TextUserNo), key == Qt::Key_Down ? 1 : -1));
+            return true;
+        }
+        if (key == Qt::Key_F5)
+            emit nextSlipNoRequested(shiftStateCode(mods));
+        return false;
+    case F::Text1:
+        if (ref.index == 3 && key == Qt::Key_F5)
+            emit nextSlipNoRequested(shiftStateCode(mods));
+        return false;
+    case F::TextDay:
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            const int step = key == Qt::Key_Down ? 1 : -1;
+            const bool month = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+            const QString current = m_doc.text(F::TextDay);
+            const std::optional<QString> next = month ? entry::stepMonth(current, step) : entry::stepDay(current, step);
+            if (next)
+                m_doc.setText(F::TextDay, *next);
+            return true;
+        }
+        return false;
+    case F::TextHinmei:
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            emit productListRequested(ref.index);
+            return true;
+        }
+        if (key == Qt::Key_F3 && !m_doc.text(F::TextHinmei, ref.index).isEmpty()) {
+            emit productSearchRequested(ref.index);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void SlipPage::focusIn(const SlipFieldRef& ref, QWidget* w, Qt::FocusReason reason)
+{
+    if (!isUserFocusChange(reason))
+        return;
+    if (selectsAllOnEntry(ref.field)) {
+        // After the mouse press that gave the focus has placed the caret.
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            QTimer::singleShot(0, e, [e] {
+                if (e->hasFocus())
+                    e->selectAll();
+            });
+    }
+    if (ref.field == F::TextDay)
+        emit dateEntered();
+    if (ref.field == F::TextMss && !m_messageGrown) {
+        m_messageGrown = true;
+        placeMessage();
+    }
+    emit fieldFocused(w);
+}
+
+void SlipPage::focusOut(const SlipFieldRef& ref, QWidget*, Qt::FocusReason reason)
+{
+    if (!isUserFocusChange(reason))
+        return;
+    switch (ref.field) {
+    case F::TextDay:
+        m_doc.setText(F::TextDay, entry::normaliseDateOnLeave(m_doc.text(F::TextDay), today()));
+        break;
+    case F::TextMss:
+        if (m_messageGrown) {
+            m_messageGrown = false;
+            placeMessage();
+        }
+        break;
+    case F::TextHinmei:
+        m_doc.setText(F::TextHinmei, ref.index, entry::removeLineBreaks(m_doc.text(F::TextHinmei, ref.index)));
+        emit productNameLeft(ref.index);
+        break;
+    default:
+        break;
+    }
+}
+
+void SlipPage::mouseMoveEvent(QMouseEvent*)
+{
+    emit backgroundHovered();
+}
+
+// ---- Painting ------------------------------------------------------------------------------------
+
+void SlipPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const double k = m_pxPerMm;
+    auto X = [k](double mm) { return mm * k; };
+    const QColor line = fromLowRed(m_line);
+    QColor faint = line;
+    faint.setAlpha(70);
+    QColor soft = line;
+    soft.setAlpha(150);
+    const QColor guide(0xd4, 0xdc, 0xd6);
+
+    // Title underline and the guide lines of the customer block.
+    p.setPen(QPen(soft, 1));
+    p.drawLine(QPointF(X(55.033), X(8.3)), QPointF(X(117.0), X(8.3)));
+    p.setPen(QPen(guide, 1, Qt::DotLine));
+    for (double y : {14.817, 19.05, 23.283, 33.602})
+        p.drawLine(QPointF(X(12.7), X(y) - 0.5), QPointF(X(92.7), X(y) - 0.5));
+    p.setPen(QPen(soft, 1));
+    p.drawLine(QPointF(X(12.7), X(29.083)), QPointF(X(92.7), X(29.083)));
+    p.setPen(QPen(guide, 1, Qt::DotLine));
+    p.drawLine(QPointF(X(23.283), X(6.88)), QPointF(X(44.783), X(6.88)));
+    p.drawLine(QPointF(X(124.883), X(6.88)), QPointF(X(146.083), X(6.88)));
+
+    // The band behind the column headings and the line table.
+    const int lines = m_doc.layout() == SlipDocument::FullSheet28 ? SlipDocument::kLines : 7;
+    const double tableBottom = kLineTopMm + kLineStepMm * lines;
+    p.fillRect(QRectF(QPointF(X(kTableLeft), X(kBandTop)), QPointF(X(kTableRight), X(kLineTopMm))), fromLowRed(m_band));
+    p.setPen(QPen(faint, 1));
+    for (int i = 1; i < lines; ++i) {
+        const double y = std::round(X(kLineTopMm + kLineStepMm * i)) - 0.5;
+        p.drawLine(QPointF(X(kTableLeft), y), QPointF(X(kTableRight), y));
+    }
+    p.setPen(QPen(soft, 1));
+    for (double x : kColumnRules)
+        p.drawLine(QPointF(std::round(X(x)) + 0.5, X(kBandTop)), QPointF(std::round(X(x)) + 0.5, X(tableBottom)));
+    p.setPen(QPen(line, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(QPointF(std::round(X(kTableLeft)) + 0.5, std::round(X(kBandTop)) + 0.5),
+                      QPointF(std::round(X(kTableRight)) - 0.5, std::round(X(tableBottom)) - 0.5)));
+
+    // The rule Line1 under the lines.
+    p.setPen(QPen(fromLowRed(m_rule), 1));
+    const double ruleY = std::round(X(kRuleTop + m_shiftMm)) + 0.5;
+    p.drawLine(QPointF(X(kTableLeft), ruleY), QPointF(X(kTableRight), ruleY));
+
+    // Totals box around the rows shown.
+    int firstRow = 2;
+    for (int r = 0; r < 3; ++r)
+        if (m_doc.visible(F::LabelGoukei, r)) {
+            firstRow = r;
+            break;
+        }
+    const double boxTop = std::round(X(kRowTop[firstRow] + m_shiftMm - 0.3)) + 0.5;
+    const double boxBottom = std::round(X(kRowTop[2] + kLineHeightMm + m_shiftMm + 0.3)) - 0.5;
+    const double boxLeft = std::round(X(kTotalsLeft)) + 0.5;
+    const double boxRight = std::round(X(kTotalsRight)) - 0.5;
+    p.setPen(QPen(faint, 1));
+    for (int r = firstRow + 1; r < 3; ++r) {
+        const double y = std::round(X(kRowTop[r] + m_shiftMm)) - 0.5;
+        p.drawLine(QPointF(boxLeft, y), QPointF(boxRight, y));
+    }
+    p.setPen(QPen(soft, 1));
+    const bool taxColumns = !m_doc.notZei();
+    for (int c = 0; c < 3; ++c) {
+        if (!taxColumns && c != 2)
+            continue;
+        const double x = std::round(X(kTotalsColumnRules[c])) + 0.5;
+        p.drawLine(QPointF(x, boxTop), QPointF(x, boxBottom));
+    }
+    p.setPen(QPen(line, 1));
+    p.drawRect(QRectF(QPointF(boxLeft, boxTop), QPointF(boxRight, boxBottom)));
+    // The grand total stands out.
+    QColor totalTint = line;
+    totalTint.setAlpha(22);
+    p.fillRect(QRectF(QPointF(std::round(X(kTotalsColumnRules[2])) + 1, std::round(X(kRowTop[2] + m_shiftMm))),
+                      QPointF(boxRight, boxBottom)),
+               totalTint);
+}
+
+} // namespace ksrapo

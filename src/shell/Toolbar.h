@@ -1,0 +1,61 @@
+#pragma once
+// The toolbar strip PictureV(0): the version label on its dark band, the picture buttons of
+// the toolbar (with the highlight mask k = 0), the layout options OptionEx(0..2) bound to the
+// slip and the copy boxes CheckOHikae(0..2) bound to the settings.
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+
+namespace ksrapo {
+
+class HighlightMask;
+class PictureButton;
+class SettingsPanelState;
+class SlipDocument;
+
+class Toolbar : public QWidget {
+    Q_OBJECT
+public:
+    // The toolbar buttons in their order on the strip; 0 marks a gap between groups.
+    static const QList<int>& buttonOrder();
+
+    Toolbar(SlipDocument& doc, SettingsPanelState& settings, QWidget* parent = nullptr);
+
+    QLabel* versionLabel() const { return m_version; }
+    PictureButton* button(int index) const;
+    QRadioButton* optionEx(int i) const { return m_optionEx[i]; }
+    QCheckBox* checkOHikae(int i) const { return m_checkOHikae[i]; }
+    HighlightMask* mask() const { return m_mask; }
+    int bandHeight() const;
+
+signals:
+    void pictureButtonReleased(int index, int mouseButton, int shift);
+    void pictureButtonHovered(int index);
+    void backgroundHovered();
+    void layoutClicked(int layout);   // OptionEx(i) clicked
+    void layoutFocused();             // an OptionEx got the focus
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void arrange();
+    void showLayout();
+    void showCopies();
+
+    SlipDocument& m_doc;
+    SettingsPanelState& m_settings;
+    QLabel* m_version = nullptr;
+    QList<PictureButton*> m_buttons;
+    QRadioButton* m_optionEx[3] = {};
+    QCheckBox* m_checkOHikae[3] = {};
+    HighlightMask* m_mask = nullptr;
+    QList<int> m_separators;  // x positions of the group separators
+};
+
+} // namespace ksrapo
