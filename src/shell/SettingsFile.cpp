@@ -418,7 +418,8 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
 QStringList settingsFileLines(const SettingsBinding& binding)
 {
     const SlipDocument* slipPtr = binding.slip ? binding.slip : (binding.context ? binding.context->slip : nullptr);
-    Q_ASSERT(slipPtr && binding.panel);
+    if (!slipPtr || !binding.panel)
+        return {};
     const SlipDocument& slip = *slipPtr;
     const SettingsPanelState& panel = *binding.panel;
     const int windowState = binding.windowState ? binding.windowState() : panel.windowState();
