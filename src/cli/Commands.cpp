@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "CalcCommand.h"
+#include "PrintCommand.h"
 
 namespace ksrapo::cli {
 
@@ -9,6 +10,7 @@ const QList<CliCommand>& commands()
 {
     static const QList<CliCommand> list = {
         calcCommand(),
+        printCommand(),
     };
     return list;
 }

@@ -1,5 +1,6 @@
 #include "printing/RecordingPrintSurface.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
@@ -114,6 +115,32 @@ void RecordingPrintSurface::clear()
     m_calls.clear();
     m_page = 0;
     m_paperA4Requests = 0;
+}
+
+QList<QByteArray> RecordingPrintSurface::toJsonLines() const
+{
+    static const QStringList order = {QStringLiteral("op"),   QStringLiteral("x"),     QStringLiteral("y"),
+                                      QStringLiteral("x1"),   QStringLiteral("y1"),    QStringLiteral("x2"),
+                                      QStringLiteral("y2"),   QStringLiteral("w"),     QStringLiteral("h"),
+                                      QStringLiteral("text"), QStringLiteral("font"),  QStringLiteral("pt"),
+                                      QStringLiteral("bold"), QStringLiteral("color"), QStringLiteral("width")};
+    QList<QByteArray> lines;
+    for (const QJsonValue& v : toJson()) {
+        const QJsonObject o = v.toObject();
+        QByteArray line = "{";
+        for (const QString& key : order) {
+            if (!o.contains(key))
+                continue;
+            // A one-element array gives the value's JSON text between its brackets.
+            QByteArray value = QJsonDocument(QJsonArray{o.value(key)}).toJson(QJsonDocument::Compact);
+            value = value.mid(1, value.size() - 2);
+            if (line.size() > 1)
+                line += ", ";
+            line += '"' + key.toUtf8() + "\": " + value;
+        }
+        lines.append(line + '}');
+    }
+    return lines;
 }
 
 QJsonArray RecordingPrintSurface::toJson() const

@@ -51,6 +51,9 @@ public:
     void clear();
 
     QJsonArray toJson() const;
+    // The same calls as compact JSON objects, one per call, with the keys in the order
+    // above ("op" first), for a listing that reads line by line.
+    QList<QByteArray> toJsonLines() const;
 
 private:
     void add(RecordedCall call);

@@ -1,0 +1,132 @@
+#include "PrintCommand.h"
+
+#include "SettingsOption.h"
+#include "SlipJson.h"
+#include "common/Folders.h"
+#include "platform/Prompter.h"
+#include "printing/QtPrintSurface.h"
+#include "printing/RecordingPrintSurface.h"
+#include "printing/Seal.h"
+#include "printing/SlipPrint.h"
+#include "printing/SlipPrintCommand.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipFile.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPdfWriter>
+
+namespace ksrapo::cli {
+
+namespace {
+
+const QString kCommand = QStringLiteral("print");
+const QString kPdfOption = QStringLiteral("--pdf");
+const QString kRecordOption = QStringLiteral("--record");
+
+int usageError(CliIo& io, const QString& message)
+{
+    io.err += (QStringLiteral("ksrapo-cli print: ") + message + QLatin1Char('\n') + usageText()).toUtf8();
+    return ExitUsage;
+}
+
+QJsonArray messagesJson(const QList<Prompt>& prompts)
+{
+    QJsonArray messages;
+    for (const Prompt& p : prompts)
+        messages.append(messageJson(p));
+    return messages;
+}
+
+// The recording as a JSON array with one drawing call per line.
+QByteArray recordingText(const RecordingPrintSurface& surface)
+{
+    const QList<QByteArray> lines = surface.toJsonLines();
+    return "[\n" + QByteArrayList(lines).join(",\n") + (lines.isEmpty() ? "]\n" : "\n]\n");
+}
+
+int runPrint(const QStringList& args, CliIo& io)
+{
+    ParsedArgs parsed;
+    QString error;
+    if (!parseArgs(args, {kSettingsOption, kPdfOption}, {kRecordOption}, parsed, error))
+        return usageError(io, error);
+    if (parsed.positional.size() != 1)
+        return usageError(io, parsed.positional.isEmpty() ? QStringLiteral("missing argument")
+                                                          : QStringLiteral("unexpected argument ") + parsed.positional.at(1));
+    const bool toPdf = parsed.options.contains(kPdfOption);
+    const bool record = parsed.options.contains(kRecordOption);
+    if (toPdf == record)
+        return usageError(io, QStringLiteral("give either --pdf OUT or --record"));
+    const QString pdfPath = parsed.options.value(kPdfOption);
+    if (toPdf && pdfPath.isEmpty())
+        return usageError(io, QStringLiteral("--pdf needs a file name"));
+
+    // Every question is answered with its default button; every message is reported.
+    ScriptedPrompter prompter;
+    SlipDocument slip(&prompter);
+    SettingsPanelState settings;
+    if (!applySettingsOption(parsed, slip, settings, prompter, error))
+        return usageError(io, error);
+
+    // Open the slip as the open command does; the seal of its supplier comes with it.
+    SealState seal;
+    const QString dataRoot = locateDataRoot();
+    const SlipReadResult read = openSlipFile(slip, parsed.positional.first(), &prompter, [&] {
+        LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8));
+    });
+    if (!read.ok()) {
+        io.out += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
+                      .toJson(QJsonDocument::Indented);
+        return ExitMessage;
+    }
+
+    SlipPrintOptions options;
+    options.seal = slipSealStamp(seal);
+    if (QFileInfo::exists(joinPath(driveRoot(), kFontMarkerFileName)))
+        options.fonts.applyFontMarker();
+
+    if (record) {
+        RecordingPrintSurface surface;
+        PrintSlip(surface, slip, settings, options);
+        io.out += recordingText(surface);
+        if (!prompter.prompts().isEmpty())
+            io.err += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
+                          .toJson(QJsonDocument::Indented);
+        return hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
+    }
+
+    int pages = 0;
+    bool printed = false;
+    {
+        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(pdfPath, slipFileNameOf(slip));
+        QtPrintSurface surface(writer.get());
+        PrintSlip(surface, slip, settings, options);
+        printed = surface.finish();
+        pages = surface.pageCount();
+    }
+    if (!printed)
+        prompter.warn(printFailedText(pdfPath), QStringLiteral("印刷"));
+
+    QJsonObject out;
+    out.insert(QStringLiteral("file"), printed ? QJsonValue(pdfPath) : QJsonValue());
+    out.insert(QStringLiteral("pages"), printed ? pages : 0);
+    if (!prompter.prompts().isEmpty())
+        out.insert(QStringLiteral("messages"), messagesJson(prompter.prompts()));
+    io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);
+    return !printed || hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
+}
+
+} // namespace
+
+CliCommand printCommand()
+{
+    return CliCommand{kCommand,
+                      QStringLiteral("print FILE --pdf OUT     print a saved slip file into the PDF file OUT\n"
+                                     "  print FILE --record      the same print as a JSON array of drawing calls"),
+                      runPrint};
+}
+
+} // namespace ksrapo::cli
