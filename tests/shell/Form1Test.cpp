@@ -1,0 +1,548 @@
+// The main window: binding of the slip page both ways, the keys and focus rules, input
+// methods, layouts and geometry, the copy boxes, the dispatcher and the window keys.
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "shell/Form1.h"
+#include "shell/PictureButton.h"
+#include "shell/SettingsPanel.h"
+#include "shell/SlipPage.h"
+#include "shell/TitledPanel.h"
+#include "shell/Toolbar.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/OpenPanel.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using F = SlipField;
+
+namespace {
+
+void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// Types text into the focused widget character by character, as a keyboard does.
+void type(const QString& text)
+{
+    for (QChar c : text) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        key(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, Qt::NoModifier, QString(c));
+    }
+}
+
+class Form1Test : public ::testing::Test {
+protected:
+    Form1Test() : doc(&prompter), ctx({}, &doc), form(ctx)
+    {
+        form.setToday([] { return QDate(2024, 5, 1); });
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+    }
+
+    SlipPage& page() { return *form.page(); }
+    QLineEdit* edit(F f, int i = 0) { return qobject_cast<QLineEdit*>(page().fieldWidget(f, i)); }
+    void focus(F f, int i = 0)
+    {
+        page().focusField(f, i);
+        QApplication::processEvents();
+    }
+    std::optional<SlipFieldRef> focused() { return page().fieldOf(QApplication::focusWidget()); }
+
+    test::Sandbox box;
+    ScriptedPrompter prompter;
+    SlipDocument doc;
+    StartupContext ctx;
+    Form1 form;
+};
+
+} // namespace
+
+TEST(TypedLimit, KeepsWhatFitsAndNeverCutsProgramText)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+        int cursor;
+        int max;
+        const char* text;
+        int keptCursor;
+    } cases[] = {
+        {"1234567", "12345678", 8, 7, "1234567", 7},    // the eighth digit is refused
+        {"123", "1293", 3, 3, "123", 2},                // inserted in the middle: dropped there
+        {"123456789", "1234567890", 10, 7, "123456789", 9},  // a longer program text stays as it was
+        {"123456789", "12345678", 8, 7, "12345678", 8},  // and may be shortened
+        {"", "12345", 5, 3, "123", 3},                  // a paste is cut to the limit
+        {"ab", "abc", 3, 0, "abc", 3},                  // no limit
+    };
+    for (const Case& c : cases) {
+        const TypedText t = limitTypedText(QString::fromUtf8(c.before), QString::fromUtf8(c.after), c.cursor, c.max);
+        EXPECT_EQ(t.text, QString::fromUtf8(c.text)) << c.after;
+        EXPECT_EQ(t.cursor, c.keptCursor) << c.after;
+    }
+}
+
+TEST(MessageLineBreaks, TheBoxShowsLineFeedsTheSlipHoldsCrLf)
+{
+    EXPECT_EQ(messageToModel(QStringLiteral("a\nb")), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(messageToModel(QStringLiteral("a\r\nb")), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(messageToWidget(QStringLiteral("a\r\nb\rc")), QStringLiteral("a\nb\nc"));
+}
+
+TEST_F(Form1Test, TypingQuantityAndPriceShowsTheAmountAndTheTotals)
+{
+    focus(F::TextSuu, 0);
+    type(QStringLiteral("10"));
+    focus(F::TextTanka, 0);
+    type(QStringLiteral("100"));
+    EXPECT_EQ(doc.text(F::TextSuu, 0), QStringLiteral("10"));
+    EXPECT_EQ(doc.text(F::TextTanka, 0), QStringLiteral("100"));
+    EXPECT_EQ(edit(F::TextKingaku, 0)->text(), QStringLiteral("1000"));
+    // Inner tax at 10 %: 1000 including 90 tax.
+    EXPECT_EQ(edit(F::LabelGoukei, 2)->text(), QStringLiteral("1000"));
+    EXPECT_EQ(edit(F::LabelZeikin, 2)->text(), QStringLiteral("90"));
+    EXPECT_EQ(edit(F::LabelShoukei, 2)->text(), QStringLiteral("910"));
+
+    // A typed amount recalculates on the key release.
+    focus(F::TextKingaku, 1);
+    type(QStringLiteral("500"));
+    EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("1500"));
+}
+
+TEST_F(Form1Test, ModelChangesReachTheWidgetsAndCleaningComesBack)
+{
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    EXPECT_EQ(edit(F::Text1, 3)->text(), QStringLiteral("山田商店"));
+    doc.setText(F::TextMss, QStringLiteral("一行目\r\n二行目"));
+    auto* mss = qobject_cast<QPlainTextEdit*>(page().fieldWidget(F::TextMss));
+    EXPECT_EQ(mss->toPlainText(), QStringLiteral("一行目\n二行目"));
+    mss->setPlainText(QStringLiteral("A\nB"));
+    EXPECT_EQ(doc.text(F::TextMss), QStringLiteral("A\r\nB"));
+
+    // A comma typed into a unit price is removed at once, the caret at the end.
+    focus(F::TextTanka, 2);
+    type(QStringLiteral("12,5"));
+    EXPECT_EQ(doc.text(F::TextTanka, 2), QStringLiteral("125"));
+    EXPECT_EQ(edit(F::TextTanka, 2)->text(), QStringLiteral("125"));
+    EXPECT_EQ(edit(F::TextTanka, 2)->cursorPosition(), 3);
+
+    // The typing limit: an eighth digit of a quantity is refused.
+    focus(F::TextSuu, 2);
+    type(QStringLiteral("12345678"));
+    EXPECT_EQ(doc.text(F::TextSuu, 2), QStringLiteral("1234567"));
+}
+
+TEST_F(Form1Test, AWidgetRewrittenByTheModelDoesNotRunTheReactionAgain)
+{
+    // 1000 × 123456789 has more digits than the amount may hold: the fourth digit brings one
+    // warning, not a second one from the widget that shows the new amount.
+    doc.setText(F::TextTanka, 0, QStringLiteral("123456789"));
+    prompter.clear();
+    focus(F::TextSuu, 0);
+    type(QStringLiteral("1000"));
+    int warnings = 0;
+    for (const Prompt& p : prompter.prompts())
+        warnings += p.text == SlipDocument::lineOverflowText(0);
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(Form1Test, VisibilityCaptionsAndColoursFollowTheModel)
+{
+    EXPECT_FALSE(page().commanddZei()->isVisibleTo(&page()));
+    doc.setText(F::SlipZei, 0, QStringLiteral("8"));
+    doc.ApplySlipDate();
+    EXPECT_TRUE(page().commanddZei()->isVisibleTo(&page()));
+    auto* caption = qobject_cast<QLabel*>(page().fieldWidget(F::LabelQ, 14));
+    EXPECT_EQ(caption->text(), QStringLiteral("8%対象"));
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    doc.setText(F::TextDay, QStringLiteral("2019/09/30"));
+    EXPECT_FALSE(page().fieldWidget(F::CheckZei, 0)->isVisibleTo(&page()));
+    EXPECT_FALSE(page().fieldWidget(F::LabelGoukei, 1)->isVisibleTo(&page()));
+    doc.setText(F::TextDay, QStringLiteral("2019/10/01"));
+    EXPECT_TRUE(page().fieldWidget(F::CheckZei, 0)->isVisibleTo(&page()));
+}
+
+TEST_F(Form1Test, LayoutsMoveTheTotalsResizeThePageAndEmptyTheLowerLines)
+{
+    form.layoutOptionClicked(SlipDocument::FullSheet28);
+    EXPECT_NEAR(page().heightMm(), 227.183, 1e-9);
+    EXPECT_NEAR(page().fieldRectMm(F::TextMss).top(), 220.134, 0.3);
+    EXPECT_TRUE(page().fieldWidget(F::TextHinmei, 27)->isVisibleTo(&page()));
+    EXPECT_TRUE(form.toolbar()->optionEx(1)->isChecked());
+    focus(F::TextHinmei, 9);
+    type(QStringLiteral("7"));
+    focus(F::TextKingaku, 9);
+    type(QStringLiteral("300"));
+    EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("300"));
+
+    form.toolbar()->optionEx(0)->click();
+    EXPECT_NEAR(page().heightMm(), 115.0, 1e-9);
+    EXPECT_NEAR(page().fieldRectMm(F::TextMss).top(), 220.134 - 112.183, 0.3);
+    EXPECT_NEAR(page().fieldRectMm(F::LabelGoukei, 2).top(), 96.309, 0.3);
+    EXPECT_FALSE(page().fieldWidget(F::TextHinmei, 9)->isVisibleTo(&page()));
+    EXPECT_EQ(edit(F::TextHinmei, 9)->text(), QString());
+    EXPECT_EQ(edit(F::TextKingaku, 9)->text(), QString());
+    EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("0"));
+    EXPECT_EQ(focused(), (SlipFieldRef{F::TextDay, 0}));  // the click ends in the date
+
+    // Reading a slip file only hides the lines.
+    form.layoutOptionClicked(SlipDocument::FullSheet28);
+    doc.setText(F::TextHinmei, 20, QStringLiteral("残る"));
+    doc.setLoadingSlip(true);
+    doc.setLayout(SlipDocument::ThirdSheet7);
+    doc.setLoadingSlip(false);
+    EXPECT_EQ(edit(F::TextHinmei, 20)->text(), QStringLiteral("残る"));
+}
+
+TEST_F(Form1Test, TheScrollBarAndTheWheelServeTheTallPageOnly)
+{
+    form.resize(1000, 650);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.vscroll()->isHidden());  // the 7-line page fits
+    form.layoutOptionClicked(SlipDocument::FullSheet28);
+    ASSERT_FALSE(form.vscroll()->isHidden());
+    const double barMm = form.vscroll()->height() / page().pixelsPerMm();
+    EXPECT_EQ(form.vscroll()->maximum(), int(std::lround(227.183 - barMm + 5)));
+    EXPECT_EQ(form.vscroll()->value(), 0);
+    EXPECT_EQ(page().y(), form.vscroll()->y());
+
+    for (int k = 0; k < 10; ++k)
+        form.MouseWheel(-120);  // towards the user
+    EXPECT_EQ(form.vscroll()->value(), std::min(300, form.vscroll()->maximum()));
+    EXPECT_EQ(page().y(), form.vscroll()->y() - form.mmToPixels(form.vscroll()->value()));
+    form.MouseWheel(15);  // a small turn still scrolls a whole step
+    EXPECT_EQ(form.vscroll()->value(), std::min(300, form.vscroll()->maximum()) - 30);
+
+    // Wheel events over the desk, and over a drop-down of the page (which does not turn its
+    // selection), reach the same rule.
+    form.vscroll()->setValue(0);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(form.desk(), &wheel);
+    EXPECT_EQ(form.vscroll()->value(), 30);
+    auto* title = qobject_cast<QComboBox*>(page().fieldWidget(F::ComboKeisyou));
+    const QString honorific = title->currentText();
+    QCoreApplication::sendEvent(title, &wheel);
+    EXPECT_EQ(form.vscroll()->value(), 60);
+    EXPECT_EQ(title->currentText(), honorific);
+
+    form.layoutOptionClicked(SlipDocument::HalfSheet7);
+    const int top = page().y();
+    form.MouseWheel(-120);
+    EXPECT_EQ(page().y(), top);
+    EXPECT_TRUE(form.vscroll()->isHidden());
+}
+
+TEST_F(Form1Test, CopyBoxesMirrorEachOtherCumulatively)
+{
+    Toolbar* bar = form.toolbar();
+    SettingsPanel* panel = form.settingsPanel();
+    panel->checkHikae(2)->click();  // 控３ sets 控１ and 控２ too
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(bar->checkOHikae(i)->isChecked()) << i;
+        EXPECT_TRUE(panel->checkHikae(i)->isChecked()) << i;
+    }
+    bar->checkOHikae(0)->click();  // clearing 控１ clears all
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(bar->checkOHikae(i)->isChecked()) << i;
+        EXPECT_FALSE(panel->checkHikae(i)->isChecked()) << i;
+        EXPECT_FALSE(form.settings().copy(i)) << i;
+    }
+    bar->checkOHikae(1)->click();  // 控２ sets 控１
+    EXPECT_TRUE(panel->checkHikae(0)->isChecked());
+    EXPECT_FALSE(panel->checkHikae(2)->isChecked());
+}
+
+TEST_F(Form1Test, EnterWalksTheSlipAndLeavesTheLastLineForTheDate)
+{
+    for (int layout : {SlipDocument::HalfSheet7, SlipDocument::FullSheet28}) {
+        form.layoutOptionClicked(layout);
+        focus(F::ComboDenpyou);
+        QList<SlipFieldRef> visited;
+        for (int step = 0; step < 200; ++step) {
+            key(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            const std::optional<SlipFieldRef> now = focused();
+            ASSERT_TRUE(now.has_value());
+            visited.append(*now);
+            if (now->field == F::TextDay)
+                break;
+        }
+        const int last = layout == SlipDocument::FullSheet28 ? 27 : 6;
+        ASSERT_GE(visited.size(), 2);
+        EXPECT_EQ(visited.front(), (SlipFieldRef{F::TextUserNo, 0}));
+        EXPECT_EQ(visited[visited.size() - 2], (SlipFieldRef{F::TextBikou, last}));
+        EXPECT_EQ(visited.back(), (SlipFieldRef{F::TextDay, 0}));
+        EXPECT_TRUE(visited.contains(SlipFieldRef{F::ComboKeisyou, 0}));
+    }
+    // The last supplier line goes on to the first product name.
+    focus(F::Text1, 10);
+    key(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(focused(), (SlipFieldRef{F::TextHinmei, 0}));
+    // Enter in the message starts a new line.
+    focus(F::TextMss);
+    key(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(focused(), (SlipFieldRef{F::TextMss, 0}));
+}
+
+TEST_F(Form1Test, ArrowsStepTheSlipNumberAndTheDate)
+{
+    struct Case {
+        F field;
+        const char* start;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* result;
+    } cases[] = {
+        {F::TextUserNo, "00000001", Qt::Key_Up, Qt::NoModifier, "00000000"},
+        {F::TextUserNo, "00000000", Qt::Key_Up, Qt::NoModifier, "00000000"},
+        {F::TextUserNo, "", Qt::Key_Down, Qt::NoModifier, "00000001"},
+        {F::TextDay, "2024/12/31", Qt::Key_Down, Qt::NoModifier, "2025/01/01"},
+        {F::TextDay, "2024/03/01", Qt::Key_Up, Qt::NoModifier, "2024/02/29"},
+        {F::TextDay, "2024/01/31", Qt::Key_Down, Qt::ShiftModifier, "2024/02/29"},
+        {F::TextDay, "2024/03/31", Qt::Key_Up, Qt::ControlModifier, "2024/02/29"},
+        {F::TextDay, "2024/05/10", Qt::Key_Down, Qt::AltModifier, "2024/06/10"},
+    };
+    for (const Case& c : cases) {
+        doc.setText(c.field, QString::fromUtf8(c.start));
+        focus(c.field);
+        key(QApplication::focusWidget(), c.key, c.mods);
+        EXPECT_EQ(doc.text(c.field), QString::fromUtf8(c.result)) << c.start;
+        EXPECT_EQ(edit(c.field)->text(), QString::fromUtf8(c.result)) << c.start;
+    }
+}
+
+TEST_F(Form1Test, FocusRulesOfTheDateAndTheMessage)
+{
+    // Leaving the date normalises it; an unreadable date becomes today.
+    focus(F::TextDay);
+    edit(F::TextDay)->selectAll();
+    type(QStringLiteral("2024/1/5"));
+    focus(F::TextUserNo);
+    EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/01/05"));
+    focus(F::TextDay);
+    edit(F::TextDay)->selectAll();
+    type(QStringLiteral("99"));
+    focus(F::TextUserNo);
+    EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/05/01"));
+
+    // Entering a quantity selects it whole, so typing replaces it.
+    doc.setText(F::TextSuu, 0, QStringLiteral("5"));
+    focus(F::TextSuu, 0);
+    EXPECT_EQ(edit(F::TextSuu, 0)->selectedText(), QStringLiteral("5"));
+
+    // Entering the date hides the settings panel.
+    form.dispatch(4, 1, 0);
+    EXPECT_TRUE(form.settingsPanel()->isVisible());
+    focus(F::TextDay);
+    EXPECT_FALSE(form.settingsPanel()->isVisible());
+
+    // The message grows by 7 mm upwards while it has the focus.
+    const QRectF rest = page().fieldRectMm(F::TextMss);
+    focus(F::TextMss);
+    const QRectF grown = page().fieldRectMm(F::TextMss);
+    EXPECT_NEAR(grown.top(), rest.top() - 7.0, 0.3);
+    EXPECT_NEAR(grown.height(), rest.height() + 7.0, 0.3);
+    focus(F::TextDay);
+    EXPECT_NEAR(page().fieldRectMm(F::TextMss).top(), rest.top(), 0.3);
+    EXPECT_NEAR(page().fieldRectMm(F::TextMss).height(), 4.763, 0.3);
+
+    // A double click on the date puts today in.
+    doc.setText(F::TextDay, QStringLiteral("2020/02/02"));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(edit(F::TextDay), &dbl);
+    EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/05/01"));
+}
+
+TEST_F(Form1Test, AnInputMethodCommitReachesTheFieldAndTheSlip)
+{
+    focus(F::TextHinmei, 0);
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_EQ(w, page().fieldWidget(F::TextHinmei, 0));
+    QInputMethodEvent preedit(QStringLiteral("りんご"), {});
+    QCoreApplication::sendEvent(w, &preedit);
+    EXPECT_EQ(doc.text(F::TextHinmei, 0), QString());  // composing is not yet text
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("林檎"));
+    QCoreApplication::sendEvent(w, &commit);
+    EXPECT_EQ(edit(F::TextHinmei, 0)->text(), QStringLiteral("林檎"));
+    EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("林檎"));
+
+    // The customer name and the title through the input method too.
+    focus(F::Text1, 3);
+    QInputMethodEvent name;
+    name.setCommitString(QStringLiteral("山田商店"));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &name);
+    EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("山田商店"));
+    focus(F::ComboDenpyou);
+    auto* combo = qobject_cast<QComboBox*>(page().fieldWidget(F::ComboDenpyou));
+    combo->lineEdit()->selectAll();
+    QInputMethodEvent title;
+    title.setCommitString(QStringLiteral("見積書"));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &title);
+    EXPECT_EQ(doc.text(F::ComboDenpyou), QStringLiteral("見積書"));
+
+    // An amount committed through the input method counts as typed: the totals follow.
+    focus(F::TextKingaku, 0);
+    QInputMethodEvent amount;
+    amount.setCommitString(QStringLiteral("700"));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &amount);
+    QApplication::processEvents();
+    EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("700"));
+}
+
+TEST_F(Form1Test, DispatcherCommandsOfTheWindow)
+{
+    Launcher::clearRecordedLaunches();
+    doc.setText(F::Text1, 3, QStringLiteral("山田"));
+    doc.setText(F::Text1, 8, QStringLiteral("コバル"));
+    form.dispatch(0, 1, 0);  // 新規
+    EXPECT_EQ(doc.text(F::Text1, 3), QString());
+    EXPECT_EQ(doc.text(F::Text1, 8), QStringLiteral("コバル"));
+
+    doc.setText(F::TextDay, QStringLiteral("2020/01/01"));
+    form.dispatch(14, 1, 0);
+    EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/05/01"));
+    EXPECT_EQ(focused(), (SlipFieldRef{F::TextDay, 0}));
+
+    form.dispatch(15, 1, 0);
+    form.dispatch(16, 1, 0);
+    const QList<LaunchRequest> launches = Launcher::recordedLaunches();
+    ASSERT_EQ(launches.size(), 2);
+    EXPECT_EQ(launches[0].kind, LaunchKind::AssociatedOpen);
+    EXPECT_TRUE(launches[0].target.endsWith(QStringLiteral("/ksrapo.htm")));
+    EXPECT_EQ(launches[1].target, Form1::homePageAddress());
+
+    // 設定 and 閉じる: the panel fills the window; closing drops empty title lines and
+    // rebuilds the title list with the text kept.
+    form.dispatch(4, 1, 0);
+    EXPECT_TRUE(form.settingsPanel()->isVisible());
+    EXPECT_EQ(form.settingsPanel()->geometry(), form.desk()->rect());
+    doc.setText(F::ComboDenpyou, QStringLiteral("自由な題"));
+    form.settings().setTextDenName(QStringLiteral("見積書\n\n\n納品書(控)\n"));
+    form.dispatch(5, 1, 0);
+    EXPECT_FALSE(form.settingsPanel()->isVisible());
+    EXPECT_EQ(form.settings().textDenName(), QStringLiteral("見積書\n納品書(控)\n"));
+    QStringList expected = fixedSlipTitles();
+    expected << QStringLiteral("見積書") << QStringLiteral("納品書(控)");
+    EXPECT_EQ(page().slipTitles(), expected);
+    EXPECT_EQ(qobject_cast<QComboBox*>(page().fieldWidget(F::ComboDenpyou))->currentText(), QStringLiteral("自由な題"));
+
+    // 開く shows the open panel, 閉じる hides it; 開く without a selection says so.
+    form.dispatch(8, 1, 0);
+    EXPECT_TRUE(form.openPanel()->isVisible());
+    prompter.clear();
+    form.dispatch(12, 1, 0);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("ファイルを選択してください"));
+    EXPECT_TRUE(form.openPanel()->isVisible());
+    form.dispatch(9, 1, 0);
+    EXPECT_FALSE(form.openPanel()->isVisible());
+
+    // Indexes without a command do nothing.
+    prompter.clear();
+    for (int index : {18, 19, 27, 28, 29, 40, -1})
+        form.dispatch(index, 1, 0);
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+TEST_F(Form1Test, PictureButtonsReleaseIntoTheDispatcherAndHighlight)
+{
+    PictureButton* today = form.pictureButton(14);
+    ASSERT_NE(today, nullptr);
+    doc.setText(F::TextDay, QStringLiteral("2020/01/01"));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(today, &press);
+    QCoreApplication::sendEvent(today, &release);
+    EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/05/01"));
+
+    form.HighlightButton(11);
+    EXPECT_EQ(form.highlightIndex(), 0);
+    EXPECT_TRUE(form.mask(0)->isVisible());
+    EXPECT_EQ(form.mask(0)->geometry(), form.pictureButton(11)->geometry());
+    form.HighlightButton(13);
+    EXPECT_EQ(form.highlightIndex(), 6);
+    EXPECT_TRUE(form.mask(6)->isVisible());
+    form.hideHighlight();
+    EXPECT_FALSE(form.mask(6)->isVisible());
+
+    for (int index : {0, 1, 2, 3, 4, 7, 8, 11, 15, 16, 17, 20})
+        EXPECT_EQ(form.pictureButton(index)->toolTip(), pictureButtonToolTip(index)) << index;
+    EXPECT_EQ(form.pictureButton(16)->toolTip(), QStringLiteral("Kobaluホームページへアクセスします"));
+}
+
+TEST_F(Form1Test, WindowKeysActOnShiftAloneAndTheKeyGoesOn)
+{
+    form.dispatch(4, 1, 0);
+    ASSERT_TRUE(form.settingsPanel()->isVisible());
+    form.WindowKeys(65, 0);  // A: nothing
+    form.WindowKeys(123, 2);  // Ctrl+F12: nothing
+    EXPECT_TRUE(form.settingsPanel()->isVisible());
+    form.WindowKeys(123, 1);  // Shift+F12
+    EXPECT_FALSE(form.settingsPanel()->isVisible());
+    EXPECT_EQ(focused(), (SlipFieldRef{F::TextDay, 0}));
+
+    // Pressed in a field: the window acts, the field still gets the key.
+    form.dispatch(4, 1, 0);
+    focus(F::TextMss);
+    key(QApplication::focusWidget(), Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_FALSE(form.settingsPanel()->isVisible());
+}
+
+TEST_F(Form1Test, SupplierProfilesNeedTheAddressBook)
+{
+    Launcher::clearRecordedLaunches();
+    prompter.queue(PromptAnswer::Yes);
+    form.supplierProfileClicked(1);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    const Prompt& p = prompter.prompts()[0];
+    EXPECT_EQ(p.text, QStringLiteral("この機能を使用するには モルカ をインストールする必要があります\nインストール後に一度起動して下さい\n\n"
+                                     "Kobaluホームページへアクセスしますか？"));
+    EXPECT_EQ(p.title, QStringLiteral("[Kobaluアプリ]"));
+    EXPECT_EQ(p.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(p.icon, PromptIcon::Information);
+    ASSERT_EQ(Launcher::recordedLaunches().size(), 1);
+    EXPECT_EQ(Launcher::recordedLaunches()[0].target, Form1::homePageAddress());
+    EXPECT_FALSE(form.supplierPanel()->isVisible());
+}
+
+TEST(Form1Startup, StartUpFillsTheTitlesAndLeavesTheWindowReady)
+{
+    test::Sandbox box;
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    StartupContext ctx({}, &doc);
+    Form1 form(ctx);
+    form.runStartup();
+    EXPECT_EQ(form.page()->slipTitles(), fixedSlipTitles());
+    EXPECT_EQ(doc.text(F::ComboDenpyou), QStringLiteral("納品・領収証"));
+    EXPECT_EQ(form.versionLabel()->text(), versionLabelText(28, 0));
+    EXPECT_TRUE(form.toolbar()->optionEx(0)->isChecked());
+    EXPECT_EQ(form.settingsPanel()->comboTadashi()->currentText(), QStringLiteral("空欄"));
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+}
