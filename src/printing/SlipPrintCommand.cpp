@@ -6,6 +6,7 @@
 #include "printing/PrintDialog.h"
 #include "printing/QtPrintSurface.h"
 #include "slipfiles/SlipFile.h"
+#include "slipfiles/SlipFiles.h"
 
 #include <QFileDialog>
 #include <QPrinter>
@@ -71,6 +72,12 @@ SlipPrintCommandHooks windowSlipPrintHooks(FormPrt& dialog, QWidget* parent, Sli
     };
     hooks.saveSlip = std::move(saveSlip);
     return hooks;
+}
+
+SlipPrintCommandHooks windowSlipPrintHooks(FormPrt& dialog, QWidget* parent, SlipFiles& files,
+                                           const SettingsPanelState& settings, const SlipPrintOptions& options)
+{
+    return windowSlipPrintHooks(dialog, parent, files.document(), settings, options, [&files] { files.SaveSlip(false); });
 }
 
 } // namespace ksrapo

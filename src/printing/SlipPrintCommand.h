@@ -23,6 +23,7 @@ namespace ksrapo {
 class CurrentPrinter;
 class FormPrt;
 class Prompter;
+class SlipFiles;
 
 struct SlipPrintCommandHooks {
     std::function<QString()> showPrintDialog;                     // returns the print result
@@ -47,5 +48,8 @@ QString printFailedText(const QString& target);
 SlipPrintCommandHooks windowSlipPrintHooks(FormPrt& dialog, QWidget* parent, SlipDocument& slip,
                                            const SettingsPanelState& settings, const SlipPrintOptions& options,
                                            std::function<void()> saveSlip);
+// The same with the slip-file commands of the window: their slip, saved by SaveSlip(false).
+SlipPrintCommandHooks windowSlipPrintHooks(FormPrt& dialog, QWidget* parent, SlipFiles& files,
+                                           const SettingsPanelState& settings, const SlipPrintOptions& options);
 
 } // namespace ksrapo

@@ -1,6 +1,7 @@
 // Rendering for real: the slip into a PDF file, and the print command from the dialog's
 // result to the finished job.
 #include "platform/Prompter.h"
+#include "printing/FormPrt.h"
 #include "printing/PrintDialog.h"
 #include "printing/QtPrintSurface.h"
 #include "printing/RecordingPrintSurface.h"
@@ -8,6 +9,7 @@
 #include "printing/SlipPrintCommand.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
+#include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace ksrapo;
 using ksrapo::test::readAll;
@@ -148,6 +152,29 @@ TEST_F(PrintCommandTest, AJobThatCannotBeWrittenIsReportedAfterTheSave)
     EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("印刷できませんでした\n") + target);
     EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("印刷"));
     EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
+}
+
+TEST_F(PrintCommandTest, WindowHooksShowTheDialogWithAPreviewAndSaveWithoutAsking)
+{
+    const QString folder = QDir(sandbox.root()).filePath(QStringLiteral("slips"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SlipFiles files(slip, &prompter, folder);
+    FormPrt dialog(printer, QDir(sandbox.root()).filePath(QStringLiteral("ksprtksrapo")), &prompter, nullptr,
+                   [] { return QStringList{QStringLiteral("Office_Laser")}; });
+    const SlipPrintCommandHooks hooks = windowSlipPrintHooks(dialog, nullptr, files, settings, {});
+
+    bool previewOffered = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        previewOffered = dialog.previewButton()->isEnabled();
+        dialog.commandPrt(0)->click();
+    });
+    EXPECT_EQ(hooks.showPrintDialog(), QStringLiteral("0"));
+    EXPECT_TRUE(previewOffered);
+    EXPECT_FALSE(dialog.previewButton()->isEnabled());  // no stale preview for the next print
+
+    hooks.saveSlip();
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("240115_00000012_山田商店"))));
+    EXPECT_TRUE(prompter.prompts().isEmpty());  // saved without the question
 }
 
 } // namespace
