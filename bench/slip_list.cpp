@@ -1,0 +1,156 @@
+// The saved-slip list of a real business: 20,000 slip files of 2,000 customers. Reading the
+// folder, building the search list, searching, proposing a number, filling the open panel and
+// saving a slip (which rereads the folder) must each stay well below a visible pause (~100 ms).
+#include "platform/Prompter.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/OpenPanel.h"
+#include "slipfiles/SlipFiles.h"
+#include "slipfiles/SlipList.h"
+#include "slipfiles/SlipNumbering.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace ksrapo;
+
+namespace {
+
+constexpr int kSlips = 20000;
+constexpr int kCustomers = 2000;
+
+QString customerName(int k)
+{
+    return QStringLiteral("顧客%1商店").arg(k, 4, 10, QLatin1Char('0'));
+}
+
+// 20,000 names over about eight years, several slips a day.
+QStringList slipNames()
+{
+    QStringList names;
+    names.reserve(kSlips);
+    const QDate first(2018, 1, 1);
+    for (int i = 0; i < kSlips; ++i) {
+        const QDate day = first.addDays(i / 7);
+        names << day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("_%1_").arg(i + 1, 8, 10, QLatin1Char('0')) +
+                     customerName((i * 7919) % kCustomers);
+    }
+    return names;
+}
+
+// The folder of 20,000 small files, made once for all benchmarks.
+const QString& slipFolder()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made) {
+        for (const QString& n : slipNames()) {
+            QFile f(dir.filePath(n));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("[Ver.20260301]\r\n");
+        }
+        made = true;
+    }
+    static const QString path = dir.path();
+    return path;
+}
+
+} // namespace
+
+static void BM_ReadFolder(benchmark::State& state)
+{
+    SlipList list;
+    list.setFolder(slipFolder());
+    for (auto _ : state) {
+        list.reload();
+        benchmark::DoNotOptimize(list.count());
+    }
+    if (list.count() != kSlips)
+        state.SkipWithError("the folder does not hold every slip");
+}
+BENCHMARK(BM_ReadFolder)->Unit(benchmark::kMillisecond);
+
+static void BM_FirstCustomerNameBuild(benchmark::State& state)
+{
+    const QStringList names = slipNames();
+    for (auto _ : state) {
+        SlipList list;
+        list.setNames(names);
+        benchmark::DoNotOptimize(list.addCustomerNames());
+    }
+}
+BENCHMARK(BM_FirstCustomerNameBuild)->Unit(benchmark::kMillisecond);
+
+static void BM_SearchWithoutMatch(benchmark::State& state)
+{
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    SlipFiles files(doc, &prompter, QString());
+    files.list().setNames(slipNames());
+    for (auto _ : state) {
+        // Every entry is tried once; the message comes from the scripted prompter.
+        files.SearchSlipList(0, QStringLiteral("見つからない名前"));
+    }
+}
+BENCHMARK(BM_SearchWithoutMatch)->Unit(benchmark::kMillisecond);
+
+static void BM_NextSlipNo(benchmark::State& state)
+{
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    const QStringList names = slipNames();
+    // shift 0 with a customer that has no slip scans the whole list; shift 1 takes the highest.
+    doc.setText(SlipField::Text1, 3, QStringLiteral("新しいお客様"));
+    const int shift = int(state.range(0));
+    for (auto _ : state) {
+        NextSlipNo(doc, names, shift);
+        benchmark::DoNotOptimize(doc.text(SlipField::TextUserNo));
+    }
+}
+BENCHMARK(BM_NextSlipNo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+static void BM_FillOpenPanel(benchmark::State& state)
+{
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    SlipFiles files(doc, &prompter, QString());
+    OpenPanel panel(files);
+    const QStringList names = slipNames();
+    for (auto _ : state) {
+        files.list().setNames(names);  // the panel refills its list from the names
+        files.list().selectLast();
+    }
+}
+BENCHMARK(BM_FillOpenPanel)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveSlipIntoFullFolder(benchmark::State& state)
+{
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    SlipFiles files(doc, &prompter, slipFolder());
+    files.pointAtFolder(slipFolder());
+    doc.setText(SlipField::TextDay, QStringLiteral("2030/01/01"));
+    doc.setText(SlipField::TextUserNo, QStringLiteral("99999999"));
+    doc.setText(SlipField::Text1, 3, customerName(1));
+    for (auto _ : state) {
+        // Write, reread the folder once, select the saved file.
+        if (!files.SaveSlip(false).saved())
+            state.SkipWithError("the slip was not saved");
+    }
+    QFile::remove(QDir(slipFolder()).filePath(QStringLiteral("300101_99999999_") + customerName(1)));
+}
+BENCHMARK(BM_SaveSlipIntoFullFolder)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
