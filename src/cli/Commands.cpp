@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "CalcCommand.h"
+#include "OpenSaveCommands.h"
 #include "PrintCommand.h"
 
 namespace ksrapo::cli {
@@ -10,6 +11,8 @@ const QList<CliCommand>& commands()
 {
     static const QList<CliCommand> list = {
         calcCommand(),
+        openCommand(),
+        saveCommand(),
         printCommand(),
     };
     return list;

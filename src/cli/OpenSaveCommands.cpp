@@ -1,0 +1,118 @@
+#include "OpenSaveCommands.h"
+
+#include "SettingsOption.h"
+#include "SlipJson.h"
+#include "platform/Prompter.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipFile.h"
+#include "slipfiles/SlipFiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace ksrapo::cli {
+
+namespace {
+
+int usageError(CliIo& io, const QString& command, const QString& message)
+{
+    io.err += (QStringLiteral("ksrapo-cli ") + command + QStringLiteral(": ") + message + QLatin1Char('\n') +
+               usageText())
+                  .toUtf8();
+    return ExitUsage;
+}
+
+// Parses "--settings FILE" and exactly one positional argument.
+bool parseOne(const QStringList& args, const QString& command, ParsedArgs& parsed, CliIo& io, int& rc)
+{
+    QString error;
+    if (!parseArgs(args, {kSettingsOption}, {}, parsed, error)) {
+        rc = usageError(io, command, error);
+        return false;
+    }
+    if (parsed.positional.size() != 1) {
+        rc = usageError(io, command,
+                        parsed.positional.isEmpty() ? QStringLiteral("missing argument")
+                                                    : QStringLiteral("unexpected argument ") + parsed.positional.at(1));
+        return false;
+    }
+    return true;
+}
+
+int runOpen(const QStringList& args, CliIo& io)
+{
+    const QString command = QStringLiteral("open");
+    ParsedArgs parsed;
+    int rc = ExitOk;
+    if (!parseOne(args, command, parsed, io, rc))
+        return rc;
+
+    // Every question is answered with its default button; every message is reported.
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    SettingsPanelState panel;
+    QString error;
+    if (!applySettingsOption(parsed, doc, panel, prompter, error))
+        return usageError(io, command, error);
+
+    const SlipReadResult read = openSlipFile(doc, parsed.positional.first(), &prompter);
+    io.out += QJsonDocument(slipState(doc, prompter.prompts())).toJson(QJsonDocument::Indented);
+    // The read-error message carries no icon, but it is an error all the same.
+    return !read.ok() || hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
+}
+
+int runSave(const QStringList& args, CliIo& io)
+{
+    const QString command = QStringLiteral("save");
+    ParsedArgs parsed;
+    int rc = ExitOk;
+    if (!parseOne(args, command, parsed, io, rc))
+        return rc;
+
+    QJsonObject input;
+    QString error;
+    if (!parseSlipInput(io.in, input, error) || !validateSlipInput(input, error))
+        return usageError(io, command, error);
+
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    SettingsPanelState panel;
+    if (!applySettingsOption(parsed, doc, panel, prompter, error))
+        return usageError(io, command, error);
+    if (!applySlipInput(input, doc, error))
+        return usageError(io, command, error);
+
+    SlipFiles files(doc, &prompter, parsed.positional.first());
+    const SaveSlipResult saved = files.SaveSlip(false);
+
+    QJsonObject out;
+    out.insert(QStringLiteral("file"), saved.saved() ? QJsonValue(saved.name) : QJsonValue());
+    if (!prompter.prompts().isEmpty()) {
+        QJsonArray messages;
+        for (const Prompt& p : prompter.prompts())
+            messages.append(messageJson(p));
+        out.insert(QStringLiteral("messages"), messages);
+    }
+    io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);
+    return !saved.saved() || hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
+}
+
+} // namespace
+
+CliCommand openCommand()
+{
+    return CliCommand{QStringLiteral("open"),
+                      QStringLiteral("open FILE                open a saved slip file, print the slip state"),
+                      runOpen};
+}
+
+CliCommand saveCommand()
+{
+    return CliCommand{QStringLiteral("save"),
+                      QStringLiteral("save DIR                 read a slip input (JSON) from stdin, save it into DIR, "
+                                     "print {\"file\": NAME}"),
+                      runSave};
+}
+
+} // namespace ksrapo::cli
