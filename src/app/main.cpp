@@ -1,5 +1,6 @@
 // ksrapo: the slip writer's window.
 #include "common/Folders.h"
+#include "platform/Fonts.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
 
     // The name the task bar uses.
     QGuiApplication::setApplicationDisplayName(ksrapo::mainCaption());
+    // The faces the forms name resolve to the installed Japanese fonts.
+    ksrapo::fonts::installFontSubstitutions();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -27,6 +30,6 @@ int main(int argc, char** argv)
     ksrapo::StartupContext context(arguments, &slip);
     ksrapo::Form1 form(context);
     form.runStartup();
-    form.show();
+    form.showAsSaved();
     return app.exec();
 }

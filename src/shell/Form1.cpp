@@ -9,6 +9,12 @@
 #include "platform/Fonts.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "printing/FormCol.h"
+#include "printing/FormPrt.h"
+#include "printing/PrintDialog.h"
+#include "printing/RuledLineColour.h"
+#include "printing/SlipPrintCommand.h"
+#include "shell/SettingsFile.h"
 #include "slip/EntryRules.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/OpenPanel.h"
@@ -171,6 +177,8 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     });
     connect(&m_settings, &SettingsPanelState::changed, this, &Form1::applyRuledLineColour);
     applyRuledLineColour();
+    // The settings reader and the closing of the settings panel rebuild the title list.
+    m_context.slipTitlesChanged = [this](const QStringList& titles) { m_page->setSlipTitles(titles); };
 
     // The window sees every key first (WindowKeys), then the focused field gets it.
     qApp->installEventFilter(this);
@@ -330,7 +338,8 @@ StartupSteps Form1::windowSteps()
     };
     steps.selectDefaultLayout = [this](StartupContext&) { layoutOptionClicked(SlipDocument::HalfSheet7); };
     steps.showVersion = [this](StartupContext& ctx) { versionLabel()->setText(ctx.versionLabel); };
-    steps.applyFontMarker = [this](StartupContext&, const QString&) { m_page->applyFontMarker(); };
+    // The settings file, the label file and the font marker.
+    plugSettingsSteps(steps, settingsBinding(), &m_screenFonts);
     steps.placeSlipPage = [this](StartupContext&) { PlacePage(); };
     steps.importAddressBookData = [this](StartupContext&) { importAddressBookData(); };
     steps.importGiftOrder = [this](StartupContext&) { importGiftOrder(); };
@@ -339,9 +348,22 @@ StartupSteps Form1::windowSteps()
     return steps;
 }
 
+SettingsBinding Form1::settingsBinding()
+{
+    SettingsBinding binding;
+    binding.slip = m_doc;
+    binding.panel = &m_settings;
+    binding.context = &m_context;
+    binding.prompter = m_prompter;
+    binding.applyRuledLineColour = [this] { applyRuledLineColour(); };
+    binding.windowState = [this] { return windowStateSetting(windowState()); };
+    return binding;
+}
+
 ShutdownSteps Form1::windowShutdownSteps()
 {
     ShutdownSteps steps;
+    plugSettingsShutdown(steps, settingsBinding());
     if (m_shutdownHook)
         m_shutdownHook(steps);
     return steps;
@@ -350,10 +372,20 @@ ShutdownSteps Form1::windowShutdownSteps()
 void Form1::runStartup()
 {
     m_context.run(windowSteps());
+    if (m_screenFonts.switched())
+        m_page->applyFontMarker();
     // The focus starts in the slip date, with the page at its top.
     m_page->focusField(F::TextDay);
     ArrangeWindow();
     centreOnScreen();
+}
+
+void Form1::showAsSaved()
+{
+    if (windowStateToRestore(m_settings.windowState()) == Qt::WindowMaximized)
+        showMaximized();
+    else
+        show();
 }
 
 void Form1::centreOnScreen()
@@ -371,7 +403,7 @@ void Form1::closeEvent(QCloseEvent* event)
     if (!m_shutDown) {
         m_shutDown = true;
         // The window's state as it is now, for the settings file.
-        m_settings.setWindowState(isMinimized() ? 1 : isMaximized() ? 2 : 0);
+        m_settings.setWindowState(windowStateSetting(windowState()));
         m_context.shutdown(windowShutdownSteps());
     }
     event->accept();
@@ -512,21 +544,13 @@ void Form1::layoutOptionClicked(int layout)
 
 void Form1::applyRuledLineColour()
 {
-    m_page->setRuledLineColours(m_settings.bandColour(), m_settings.ruledLineColour(), m_settings.lineColour(),
-                                m_settings.headingTextColour());
+    const RuledLineScreenColours colours = ApplyRuledLineColour(m_settings);
+    m_page->setRuledLineColours(colours.band, colours.rule, m_settings.lineColour(), colours.headingText);
 }
 
 void Form1::rebuildSlipTitleList()
 {
-    QStringList titles = fixedSlipTitles();
-    QString text = m_settings.textDenName();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        if (!line.isEmpty())
-            titles.append(line);
-    m_context.slipTitles = titles;
-    m_page->setSlipTitles(titles);
+    RebuildSlipTitleList(m_context, m_settings);
 }
 
 // ---- Highlight -----------------------------------------------------------------------------------
@@ -591,17 +615,12 @@ void Form1::dispatch(int index, int mouseButton, int shift)
         showSettingsPanel();
         focusProductRegisterList();
         break;
-    case 5: {
+    case 5:
         closeProductRegister();
-        QString titles = m_settings.textDenName();
-        titles.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        while (titles.contains(QLatin1String("\n\n")))
-            titles.replace(QLatin1String("\n\n"), QLatin1String("\n"));
-        m_settings.setTextDenName(titles);
-        rebuildSlipTitleList();
+        // Empty lines leave the extra titles, then the title list is built again.
+        settingsPanelClosedTitles(m_context, m_settings);
         hideSettingsPanel();
         break;
-    }
     case 7:
         exportSlipText();
         break;
@@ -761,6 +780,25 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// ---- Print and colour ------------------------------------------------------------------------------
+
+void Form1::printSlipCommand()
+{
+    SlipPrintOptions options;
+    if (m_screenFonts.switched())
+        options.fonts.applyFontMarker();
+    FormPrt& dialog = FormPrt::shared(m_prompter);
+    const SlipPrintCommandHooks hooks =
+        windowSlipPrintHooks(dialog, this, *m_doc, m_settings, options, [this] { m_files->SaveSlip(false); });
+    runSlipPrintCommand(applicationPrinter(), *m_doc, m_settings, options, hooks, m_prompter);
+}
+
+void Form1::chooseRuledLineColour()
+{
+    if (ChooseRuledLineColour(m_settings, FormCol::runner(this)))
+        applyRuledLineColour();
+}
+
 // ---- Commands whose work is built by other parts ---------------------------------------------------
 //
 // The exchange with the companion programs, the exports, the print, the product register and
@@ -772,7 +810,6 @@ void Form1::handSlipToTransferForm() {}
 void Form1::searchPostalCode(int, int) {}
 void Form1::exportSlipText() {}
 void Form1::exportSlipCsv() {}
-void Form1::printSlipCommand() {}
 void Form1::clearProductRegisterChanged() {}
 void Form1::focusProductRegisterList() {}
 void Form1::closeProductRegister() {}
@@ -790,6 +827,5 @@ void Form1::pasteLines() {}
 void Form1::openProductList(int) {}
 void Form1::searchProduct(int) {}
 void Form1::productNameLeft(int) {}
-void Form1::chooseRuledLineColour() {}
 
 } // namespace ksrapo

@@ -8,6 +8,7 @@
 // WindowKeys() first and then reaches the focused field as usual. The geometry follows
 // LayoutForSlipSize (model side in SlipDocument, window side in SlipPage), ArrangeWindow,
 // PlacePage and ArrangeSettingsPanel.
+#include "shell/SideFiles.h"
 #include "shell/Startup.h"
 #include "slip/SettingsPanelState.h"
 
@@ -31,6 +32,7 @@ class SettingsPanel;
 class SlipDocument;
 class SlipFiles;
 class SlipPage;
+struct SettingsBinding;
 class TitledPanel;
 class Toolbar;
 
@@ -55,6 +57,8 @@ public:
     // Runs start-up with the window's own steps, then places the window in the middle of
     // the screen. The caller shows the window afterwards (windowStateToShow()).
     void runStartup();
+    // Shows the window in the state the settings file kept (maximised or normal).
+    void showAsSaved();
     // Start-up steps of other parts join the window's (settings file, side files …): they
     // are given the steps after the window has filled its own and may add to them.
     void setStartupStepsHook(std::function<void(StartupSteps&)> hook) { m_stepsHook = std::move(hook); }
@@ -137,6 +141,7 @@ protected:
 
 private:
     StartupSteps windowSteps();
+    SettingsBinding settingsBinding();
     ShutdownSteps windowShutdownSteps();
     void centreOnScreen();
     void buildPanels();
@@ -201,6 +206,7 @@ private:
     QHash<int, HighlightMask*> m_masks;
     int m_highlight = 0;
     bool m_shutDown = false;
+    ScreenFonts m_screenFonts;
 };
 
 } // namespace ksrapo
