@@ -93,7 +93,12 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm)
         }
     }
 
-    const TextWriteResult written = writeCp932Lines(m_list.pathOf(result.name), text.lines, text.fields);
+    // Without a folder the name alone would be a path relative to wherever the program runs.
+    TextWriteResult written;
+    if (folder().isEmpty())
+        written.error = QStringLiteral("伝票ファイルの保存先フォルダが決まっていません");
+    else
+        written = writeCp932Lines(m_list.pathOf(result.name), text.lines, text.fields);
     if (!written.ok) {
         result.status = SaveSlipResult::Failed;
         warn(QStringLiteral("ファイル ") + result.name + QStringLiteral(" を保存できませんでした。\n") + written.error);

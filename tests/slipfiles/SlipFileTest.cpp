@@ -319,6 +319,13 @@ TEST_F(SlipFileTest, FailuresToWriteAreReported)
         QStringLiteral("ファイル 240115_00000012_山田商店 を保存できませんでした。")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 
+    // No folder at all (the list not pointed anywhere yet): nothing lands beside the program.
+    prompter.clear();
+    SlipFiles nowhere(doc, &prompter, QString());
+    EXPECT_EQ(nowhere.SaveSlip(false).status, SaveSlipResult::Failed);
+    EXPECT_EQ(prompter.prompts().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("240115_00000012_山田商店"))));
+
     // A name that would not stay a plain file name in the folder.
     prompter.clear();
     doc.setText(F::Text1, 3, QStringLiteral("山田") + QChar(u'\0'));
