@@ -10,6 +10,7 @@
 #include "shell/Toolbar.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/OpenPanel.h"
+#include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -545,4 +546,62 @@ TEST(Form1Startup, StartUpFillsTheTitlesAndLeavesTheWindowReady)
     EXPECT_TRUE(form.toolbar()->optionEx(0)->isChecked());
     EXPECT_EQ(form.settingsPanel()->comboTadashi()->currentText(), QStringLiteral("空欄"));
     EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+TEST(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
+{
+    test::Sandbox box;
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    StartupContext ctx({}, &doc);
+    Form1 form(ctx);
+    form.runStartup();
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    doc.setText(F::TextUserNo, QStringLiteral("00000001"));
+    doc.setText(F::TextSuu, 0, QStringLiteral("2"));
+    doc.setText(F::TextTanka, 0, QStringLiteral("150"));
+
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);  // 保存, asking first
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].buttons, PromptButtons::YesNo);
+    ASSERT_EQ(form.slipFiles().list().names().size(), 1);
+
+    // 伝票No取得 proposes the customer's next number and puts the focus into the number.
+    form.dispatch(13, 1, 0);
+    EXPECT_EQ(doc.text(F::TextUserNo), QStringLiteral("00000002"));
+    EXPECT_EQ(form.page()->fieldOf(QApplication::focusWidget()), (SlipFieldRef{F::TextUserNo, 0}));
+
+    form.dispatch(0, 1, 0);  // 新規
+    EXPECT_EQ(doc.text(F::TextKingaku, 0), QString());
+    form.dispatch(8, 1, 0);  // 開く: the panel
+    ASSERT_TRUE(form.openPanel()->isVisible());
+    form.slipFiles().list().select(0);
+    form.dispatch(12, 1, 0);  // 開く in the panel
+    EXPECT_FALSE(form.openPanel()->isVisible());
+    EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("山田商店"));
+    EXPECT_EQ(form.page()->fieldWidget(F::TextKingaku, 0)->property("text").toString(), QStringLiteral("300"));
+}
+
+TEST_F(Form1Test, AFieldReachedByTheKeyboardIsScrolledIntoView)
+{
+    form.resize(1000, 650);
+    form.layoutOptionClicked(SlipDocument::FullSheet28);
+    ASSERT_FALSE(form.vscroll()->isHidden());
+    focus(F::TextBikou, 26);
+    key(QApplication::focusWidget(), Qt::Key_Return);
+    QWidget* last = page().fieldWidget(F::TextHinmei, 27);
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    const int bottom = last->mapTo(form.desk(), QPoint(0, last->height())).y();
+    EXPECT_LE(bottom, form.desk()->height());
+    EXPECT_GT(form.vscroll()->value(), 0);
+    // Enter from the last line goes to the date, at the top of the page again.
+    focus(F::TextBikou, 27);
+    key(QApplication::focusWidget(), Qt::Key_Return);
+    const int top = edit(F::TextDay)->mapTo(form.desk(), QPoint(0, 0)).y();
+    EXPECT_GE(top, form.vscroll()->y());
 }
