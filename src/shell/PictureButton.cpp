@@ -490,16 +490,16 @@ void drawIcon(QPainter& p, int index)
         p.drawLine(QPointF(22.5, 21.5), QPointF(28, 27));
         break;
     }
-    case 13: {  // next slip number: "No" with an up step
+    case 13: {  // next slip number: "No" with a plus
         p.setPen(inkPen());
         p.setBrush(QColor(0xe6, 0xf2, 0xea));
-        p.drawRoundedRect(QRectF(2.5, 5, 27, 22), 3, 3);
-        QFont f = fonts::formFont(fonts::msGothic(), 9, true);
-        f.setPixelSize(12);
+        p.drawRoundedRect(QRectF(1.5, 4, 29, 24), 3, 3);
+        QFont f = fonts::formFont(fonts::msPGothic(), 9, true);
+        f.setPixelSize(17);
         p.setFont(f);
         p.setPen(kInk);
-        p.drawText(QRectF(3, 6, 17, 20), Qt::AlignCenter, QStringLiteral("No"));
-        plusBadge(p, QPointF(23, 16), 5.0, kGreen);
+        p.drawText(QRectF(1.5, 4, 22, 24), Qt::AlignCenter, QStringLiteral("No"));
+        plusBadge(p, QPointF(25, 9), 5.5, kGreen);
         break;
     }
     case 14: {  // today: a calendar leaf

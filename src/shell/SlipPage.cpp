@@ -244,8 +244,8 @@ void SlipPage::build()
         m_buttons.insert(index, b);
         return b;
     };
-    addButton(13, 45.0, 1.9, 5.2, 5.2);
-    addButton(14, 146.3, 1.9, 5.2, 5.2);
+    addButton(13, 45.0, 1.6, 6.0, 5.6);
+    addButton(14, 146.3, 1.6, 5.6, 5.6);
 
     // Hidden captions that only the print shows.
     auto* q11 = makeLabel(F::LabelQ, 11, gothic9, Qt::AlignLeft);
@@ -258,7 +258,7 @@ void SlipPage::build()
     auto* postal = makeEdit(F::Text1, 0, pmincho9, Qt::AlignLeft);
     postal->setPlaceholderText(QStringLiteral("〒"));
     place(postal, 16.933, 10.583, 21.0, 4.233);
-    addButton(6, 38.4, 10.0, 5.0, 5.0);
+    addButton(6, 38.4, 9.8, 5.4, 5.4);
     const double customerTops[5] = {10.583, 14.817, 19.05, 23.283, 29.369};
     const char16_t* placeholders[5] = {u"", u"住所", u"", u"お名前", u"電話番号"};
     for (int k = 1; k <= 4; ++k) {
