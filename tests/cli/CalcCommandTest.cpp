@@ -1,5 +1,5 @@
 // ksrapo-cli calc, run in-process.
-#include "cli/Cli.h"
+#include "CliRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,30 +10,9 @@ using namespace ksrapo::cli;
 
 namespace {
 
-struct CalcRun {
-    int rc = -1;
-    QJsonObject out;
-    QString err;
-};
-
-CalcRun calc(const QByteArray& input, const QStringList& extra = {})
-{
-    CliIo io;
-    io.in = input;
-    CalcRun r;
-    r.rc = runCli(QStringList{"calc"} + extra, io);
-    r.out = QJsonDocument::fromJson(io.out).object();
-    r.err = QString::fromUtf8(io.err);
-    return r;
-}
-
-QStringList strings(const QJsonValue& v)
-{
-    QStringList s;
-    for (const QJsonValue& e : v.toArray())
-        s << e.toString();
-    return s;
-}
+using ksrapo::test::calc;
+using ksrapo::test::strings;
+using CalcRun = ksrapo::test::CliRun;
 
 TEST(CalcCommand, WorkedExampleOfTheTwoRates)
 {

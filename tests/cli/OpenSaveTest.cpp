@@ -1,5 +1,5 @@
 // ksrapo-cli open and save, run in-process.
-#include "cli/Cli.h"
+#include "CliRun.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -15,21 +15,11 @@ using ksrapo::test::writeAll;
 
 namespace {
 
-struct CliRun {
-    int rc = -1;
-    QJsonObject out;
-    QString err;
-};
+using ksrapo::test::CliRun;
 
 CliRun run(const QStringList& args, const QByteArray& input = {})
 {
-    CliIo io;
-    io.in = input;
-    CliRun r;
-    r.rc = runCli(args, io);
-    r.out = QJsonDocument::fromJson(io.out).object();
-    r.err = QString::fromUtf8(io.err);
-    return r;
+    return ksrapo::test::runCliWith(args, input);
 }
 
 const QByteArray kSlip = R"({

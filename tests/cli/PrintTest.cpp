@@ -1,6 +1,6 @@
 // ksrapo-cli print, run in-process: a saved slip into a PDF file or onto the recording surface,
 // with the copies, offsets, colours and copy titles of a settings file.
-#include "cli/Cli.h"
+#include "CliRun.h"
 #include "common/TextFile.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"
@@ -22,20 +22,11 @@ using ksrapo::test::testData;
 
 namespace {
 
-struct CliRun {
-    int rc = -1;
-    QByteArray out;
-    QString err;
-};
+using ksrapo::test::CliRun;
 
 CliRun run(const QStringList& args)
 {
-    CliIo io;
-    CliRun r;
-    r.rc = runCli(args, io);
-    r.out = io.out;
-    r.err = QString::fromUtf8(io.err);
-    return r;
+    return ksrapo::test::runCliWith(args);
 }
 
 class PrintCommandCli : public ::testing::Test {
@@ -60,10 +51,10 @@ protected:
         const CliRun r = run(QStringList{"print", slipFile, "--record"} + extra);
         EXPECT_EQ(r.rc, ExitOk) << r.err.toStdString();
         QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(r.raw, &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError);
         // One drawing call per line between the brackets.
-        EXPECT_EQ(r.out.count('\n'), doc.array().size() + 2);
+        EXPECT_EQ(r.raw.count('\n'), doc.array().size() + 2);
         return doc.array();
     }
 
@@ -127,7 +118,7 @@ TEST_F(PrintCommandCli, PdfIsWrittenWithItsPages)
     const QString out = QDir(box.root()).filePath(QStringLiteral("slip.pdf"));
     const CliRun r = run({"print", slipFile, "--pdf", out, "--settings", testData(QStringLiteral("settings/full.ini"))});
     ASSERT_EQ(r.rc, ExitOk) << r.err.toStdString();
-    const QJsonObject result = QJsonDocument::fromJson(r.out).object();
+    const QJsonObject result = QJsonDocument::fromJson(r.raw).object();
     EXPECT_EQ(result["file"].toString(), out);
     EXPECT_EQ(result["pages"].toInt(), 4);
     const QString pdf = QString::fromLatin1(readAll(out));
@@ -139,7 +130,7 @@ TEST_F(PrintCommandCli, UnreadableSlipsAndBadArgumentsAreReported)
 {
     const CliRun missing = run({"print", QDir(box.root()).filePath("none"), "--record"});
     EXPECT_EQ(missing.rc, ExitMessage);
-    const QJsonArray messages = QJsonDocument::fromJson(missing.out).object()["messages"].toArray();
+    const QJsonArray messages = QJsonDocument::fromJson(missing.raw).object()["messages"].toArray();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].toObject()["text"].toString(), QStringLiteral("ファイル読込エラー53-"));
 
@@ -150,7 +141,7 @@ TEST_F(PrintCommandCli, UnreadableSlipsAndBadArgumentsAreReported)
 
     const CliRun unwritable = run({"print", slipFile, "--pdf", QDir(box.root()).filePath("no/such/dir/x.pdf")});
     EXPECT_EQ(unwritable.rc, ExitMessage);
-    EXPECT_TRUE(QJsonDocument::fromJson(unwritable.out).object()["file"].isNull());
+    EXPECT_TRUE(QJsonDocument::fromJson(unwritable.raw).object()["file"].isNull());
 
     const QStringList usage[] = {
         {"print", slipFile},

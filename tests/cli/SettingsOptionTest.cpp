@@ -1,6 +1,6 @@
 // --settings FILE of the commands that build a slip: the settings file is read first, as
 // start-up reads it, and the slip input is typed over it.
-#include "cli/Cli.h"
+#include "CliRun.h"
 #include "common/TextFile.h"
 #include "support/TestSupport.h"
 
@@ -16,30 +16,9 @@ using ksrapo::test::testData;
 
 namespace {
 
-struct CliRun {
-    int rc = -1;
-    QJsonObject out;
-    QString err;
-};
-
-CliRun calc(const QByteArray& input, const QStringList& extra)
-{
-    CliIo io;
-    io.in = input;
-    CliRun r;
-    r.rc = runCli(QStringList{"calc"} + extra, io);
-    r.out = QJsonDocument::fromJson(io.out).object();
-    r.err = QString::fromUtf8(io.err);
-    return r;
-}
-
-QStringList strings(const QJsonValue& v)
-{
-    QStringList s;
-    for (const QJsonValue& e : v.toArray())
-        s << e.toString();
-    return s;
-}
+using ksrapo::test::calc;
+using ksrapo::test::CliRun;
+using ksrapo::test::strings;
 
 const QString kFull = testData(QStringLiteral("settings/full.ini"));
 
