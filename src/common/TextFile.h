@@ -62,4 +62,8 @@ TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines,
 // string on success, else a message.
 QString writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// A character for a message that names it: "「😀」(U+1F600)", since some characters cannot be
+// seen on screen.
+QString describeCharacter(const QString& ch);
+
 } // namespace ksrapo

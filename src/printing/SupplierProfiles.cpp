@@ -45,16 +45,6 @@ QString profilePath(const QString& dataRoot, const QString& name)
     return joinPath(supplierProfileFolder(dataRoot), name);
 }
 
-// "「😀」(U+1F600)": the character and its code, since some characters cannot be seen.
-QString describeCharacter(const QString& ch)
-{
-    QString codes;
-    for (const uint cp : ch.toUcs4())
-        codes += (codes.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("U+") +
-                 QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    return QStringLiteral("「") + ch + QStringLiteral("」(") + codes + QLatin1Char(')');
-}
-
 QString withoutLineBreaks(QString value)
 {
     value.remove(QLatin1Char('\r'));

@@ -432,6 +432,12 @@ void SlipDocument::NewSlip()
         setText(F::CheckZei, i, kZero);
     }
     setText(F::ComboKeisyou, QStringLiteral("様"));
+    returnToSetRates();
+}
+
+// The slip takes the set rates again: black row captions, no reset button, then the date rules.
+void SlipDocument::returnToSetRates()
+{
     store(F::SlipZei, 0, text(F::TextdZei, 0));
     store(F::SlipZei, 1, text(F::TextdZei, 1));
     setColor(F::LabelQ, 14, kBlack);
@@ -574,12 +580,7 @@ void SlipDocument::commanddZeiClicked()
                         PromptButtons::YesNo, PromptIcon::Question, PromptAnswer::Yes};
     if (m_prompter->ask(prompt) != PromptAnswer::Yes)
         return;
-    store(F::SlipZei, 0, text(F::TextdZei, 0));
-    store(F::SlipZei, 1, text(F::TextdZei, 1));
-    setColor(F::LabelQ, 14, kBlack);
-    setColor(F::LabelQ, 15, kBlack);
-    setVisible(F::CommanddZei, 0, false);
-    ApplySlipDate();
+    returnToSetRates();
 }
 
 void SlipDocument::kingakuKeyReleased(int i)

@@ -203,6 +203,7 @@ private:
     void setLineVisible(int i, bool on);
     void react(Field f, int index);
     void refreshMarks();
+    void returnToSetRates();
     void warn(const QString& text);
 
     Prompter* m_prompter = nullptr;

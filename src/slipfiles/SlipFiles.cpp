@@ -17,16 +17,6 @@ namespace {
 
 const QString kNoFileText = QStringLiteral("ファイルを選択してください");
 
-// "「😀」(U+1F600)": the character and its code, since some characters cannot be seen.
-QString describeCharacter(const QString& ch)
-{
-    QString codes;
-    for (const uint cp : ch.toUcs4())
-        codes += (codes.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("U+") +
-                 QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    return QStringLiteral("「") + ch + QStringLiteral("」(") + codes + QLatin1Char(')');
-}
-
 } // namespace
 
 SlipFiles::SlipFiles(SlipDocument& doc, Prompter* prompter, const QString& folder, QObject* parent)
