@@ -28,6 +28,7 @@ SupplierProfilePanel::SupplierProfilePanel(SlipDocument& slip, SealState& seal, 
 
     // Title band with the close button at its right end.
     auto* band = new QWidget(this);
+    m_band = band;
     band->setAutoFillBackground(true);
     QPalette bandPal = band->palette();
     bandPal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
@@ -96,6 +97,11 @@ SupplierProfilePanel::SupplierProfilePanel(SlipDocument& slip, SealState& seal, 
 void SupplierProfilePanel::setTitle(const QString& title)
 {
     m_title->setText(title);
+}
+
+void SupplierProfilePanel::setTitleBandShown(bool shown)
+{
+    m_band->setVisible(shown);
 }
 
 void SupplierProfilePanel::open(int mode)

@@ -52,6 +52,9 @@ public:
     void refresh();
 
     void setTitle(const QString& title);
+    // A window that frames the panel with its own title band and close button hides the
+    // panel's band (the band is shown by default).
+    void setTitleBandShown(bool shown);
 
     // The opening condition and the question shown instead (see SupplierProfiles.h).
     static bool profilePanelAvailable(const QString& programFolder, const QString& dataRoot)
@@ -88,6 +91,7 @@ private:
     Prompter* m_prompter;
     QString m_dataRoot;
 
+    QWidget* m_band = nullptr;
     QLabel* m_title = nullptr;
     QListWidget* m_files = nullptr;
     QLineEdit* m_name = nullptr;

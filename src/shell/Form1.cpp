@@ -13,7 +13,9 @@
 #include "printing/FormPrt.h"
 #include "printing/PrintDialog.h"
 #include "printing/RuledLineColour.h"
+#include "printing/Seal.h"
 #include "printing/SlipPrintCommand.h"
+#include "printing/SupplierProfilePanel.h"
 #include "shell/SettingsFile.h"
 #include "slip/EntryRules.h"
 #include "slip/SlipDocument.h"
@@ -26,11 +28,13 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -133,6 +137,9 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
         m_prompter = m_ownPrompter.get();
     }
     m_files = new SlipFiles(*m_doc, m_prompter, QString(), this);
+    m_seal = new SealState(this);
+    // Opening a slip brings the seal of its supplier.
+    m_files->setLoadSeal([this] { loadSeal(); });
 
     auto* desk = new SlipDesk(this);
     m_desk = desk;
@@ -176,6 +183,9 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
         ArrangeWindow();
     });
     connect(&m_settings, &SettingsPanelState::changed, this, &Form1::applyRuledLineColour);
+    // Every change of the seal places the seal box and the supplier lines again.
+    connect(m_seal, &SealState::changed, this, &Form1::placeSeal);
+    placeSeal();
     applyRuledLineColour();
     // The settings reader and the closing of the settings panel rebuild the title list.
     m_context.slipTitlesChanged = [this](const QStringList& titles) { m_page->setSlipTitles(titles); };
@@ -232,7 +242,25 @@ void Form1::buildPanels()
         connect(panel, &TitledPanel::backgroundHovered, this, &Form1::hideHighlight);
     }
     m_closingPanel->resize(520, 430);
-    m_supplierPanel->resize(330, 280);
+
+    // The supplier-profile panel fills the frame PictureS, whose title band and close
+    // button (picture button 31) it uses instead of its own.
+    m_profilePanel = new SupplierProfilePanel(*m_doc, *m_seal, m_prompter, QString(), m_supplierPanel->content());
+    m_profilePanel->setObjectName(QStringLiteral("PictureSBody"));
+    m_profilePanel->setTitleBandShown(false);
+    auto* profileLayout = new QVBoxLayout(m_supplierPanel->content());
+    profileLayout->setContentsMargins(0, 0, 0, 0);
+    profileLayout->addWidget(m_profilePanel);
+    connect(m_profilePanel, &SupplierProfilePanel::closed, m_supplierPanel, &QWidget::hide);
+    m_supplierPanel->resize(320, 350);
+
+    m_sealMenu = new QMenu(hankoMenuTitle(), this);
+    m_sealMenu->setObjectName(QStringLiteral("hankoMenu"));
+    for (int i = 0; i < 2; ++i) {
+        QAction* op = m_sealMenu->addAction(hankoOpCaption(i));
+        op->setObjectName(QStringLiteral("hankoOp%1").arg(i));
+        connect(op, &QAction::triggered, this, [this, i] { hankoOp(i, *m_seal, dataRoot(), m_prompter); });
+    }
 }
 
 void Form1::connectPage()
@@ -249,6 +277,7 @@ void Form1::connectPage()
     connect(m_page, &SlipPage::supplierProfileHovered, this, &Form1::highlightSupplierButton);
     connect(m_page, &SlipPage::wheelTurned, this, &Form1::MouseWheel);
     connect(m_page, &SlipPage::fieldFocused, this, &Form1::ensureFieldVisible);
+    connect(m_page, &SlipPage::sealReleased, this, &Form1::openSealMenu);
 }
 
 // ---- Accessors and units --------------------------------------------------------------------------
@@ -305,8 +334,17 @@ QString Form1::homePageAddress()
 
 QString Form1::manualPath() const
 {
-    const QString folder = m_context.programFolder.isEmpty() ? programFolder() : m_context.programFolder;
-    return joinPath(folder, QStringLiteral("ksrapo.htm"));
+    return joinPath(programFolderPath(), QStringLiteral("ksrapo.htm"));
+}
+
+QString Form1::programFolderPath() const
+{
+    return m_context.programFolder.isEmpty() ? programFolder() : m_context.programFolder;
+}
+
+QString Form1::dataRoot() const
+{
+    return m_context.dataRoot.isEmpty() ? locateDataRoot() : m_context.dataRoot;
 }
 
 // ---- Start-up and shutdown ------------------------------------------------------------------------
@@ -357,6 +395,18 @@ SettingsBinding Form1::settingsBinding()
     binding.prompter = m_prompter;
     binding.applyRuledLineColour = [this] { applyRuledLineColour(); };
     binding.windowState = [this] { return windowStateSetting(windowState()); };
+    // The seal at the end of reading; a seal file that is no picture ends reading like any
+    // other error (the search still went on to the next seal).
+    binding.loadSealPicture = [this] {
+        QString unreadable;
+        LoadSeal(*m_seal, dataRoot(), m_doc->text(F::Text1, 8), &unreadable);
+        return unreadable.isEmpty();
+    };
+    binding.saveSealPicture = [this] {
+        const SealWriteBack written = writeBackDefaultSeal(*m_seal, dataRoot());
+        if (!written.error.isEmpty())
+            m_prompter->warn(written.error);
+    };
     return binding;
 }
 
@@ -739,26 +789,41 @@ void Form1::WindowKeys(int keyCode, int shift)
 
 void Form1::supplierProfileClicked(int i)
 {
-    const QString dataRoot = m_context.dataRoot.isEmpty() ? locateDataRoot() : m_context.dataRoot;
-    const bool folder = QFileInfo(supplierProfileFolder(dataRoot)).isDir();
-    const bool addressBook = QFileInfo::exists(Launcher::programInProgramFolder(QStringLiteral("ksmoru")));
-    if (folder && addressBook) {
-        m_supplierPanel->setTitle(QStringLiteral("　納品元情報"));
-        prepareSupplierProfilePanel(i);
-        const QWidget* anchor = m_page->commandS(1);
-        const QPoint topRight = anchor->mapTo(m_desk, QPoint(anchor->width(), 0));
-        m_supplierPanel->move(topRight.x() - m_supplierPanel->width(), topRight.y());
-        m_supplierPanel->show();
-        m_supplierPanel->raise();
+    const QString root = dataRoot();
+    if (!SupplierProfilePanel::profilePanelAvailable(programFolderPath(), root)) {
+        if (m_prompter->ask(SupplierProfilePanel::refusalPrompt()) == PromptAnswer::Yes)
+            Launcher::openWithAssociatedProgram(homePageAddress());
         return;
     }
-    const QString text = QStringLiteral("この機能を使用するには モルカ をインストールする必要があります") + QLatin1Char('\n')
-        + QStringLiteral("インストール後に一度起動して下さい") + QLatin1Char('\n') + QLatin1Char('\n')
-        + QStringLiteral("Kobaluホームページへアクセスしますか？");
-    if (m_prompter->ask(Prompt{text, QStringLiteral("[Kobaluアプリ]"), PromptButtons::YesNo, PromptIcon::Information,
-                               PromptAnswer::Yes})
-        == PromptAnswer::Yes)
-        Launcher::openWithAssociatedProgram(homePageAddress());
+    m_supplierPanel->setTitle(supplierPanelTitle());
+    m_profilePanel->setDataRoot(root);
+    // Right edge at CommandS(1)'s right edge, top at its top.
+    const QWidget* anchor = m_page->commandS(1);
+    const QPoint topRight = anchor->mapTo(m_desk, QPoint(anchor->width(), 0));
+    m_supplierPanel->move(topRight.x() - m_supplierPanel->width(), topRight.y());
+    m_supplierPanel->show();
+    m_supplierPanel->raise();
+    m_profilePanel->open(i);
+}
+
+// ---- Seal ----------------------------------------------------------------------------------------
+
+void Form1::loadSeal()
+{
+    LoadSeal(*m_seal, dataRoot(), m_doc->text(F::Text1, 8));
+}
+
+void Form1::placeSeal()
+{
+    m_page->placeSeal(m_seal->picture(), m_seal->naturalSize(), placeSlipPageSeal(*m_seal));
+}
+
+void Form1::openSealMenu(const QPoint& globalPos)
+{
+    if (!m_seal->shown())
+        return;
+    hideHighlight();
+    m_sealMenu->popup(globalPos);
 }
 
 // ---- Keys of the window ----------------------------------------------------------------------------
@@ -782,14 +847,20 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Print and colour ------------------------------------------------------------------------------
 
-void Form1::printSlipCommand()
+SlipPrintOptions Form1::slipPrintOptions() const
 {
     SlipPrintOptions options;
+    options.seal = slipSealStamp(*m_seal);
     if (m_screenFonts.switched())
         options.fonts.applyFontMarker();
+    return options;
+}
+
+void Form1::printSlipCommand()
+{
+    const SlipPrintOptions options = slipPrintOptions();
     FormPrt& dialog = FormPrt::shared(m_prompter);
-    const SlipPrintCommandHooks hooks =
-        windowSlipPrintHooks(dialog, this, *m_doc, m_settings, options, [this] { m_files->SaveSlip(false); });
+    const SlipPrintCommandHooks hooks = windowSlipPrintHooks(dialog, this, *m_files, m_settings, options);
     runSlipPrintCommand(applicationPrinter(), *m_doc, m_settings, options, hooks, m_prompter);
 }
 
@@ -801,8 +872,8 @@ void Form1::chooseRuledLineColour()
 
 // ---- Commands whose work is built by other parts ---------------------------------------------------
 //
-// The exchange with the companion programs, the exports, the print, the product register and
-// picker, the consolidated invoice, the receipt and the supplier profiles connect here.
+// The exchange with the companion programs, the exports, the product register and picker,
+// the consolidated invoice and the receipt connect here.
 
 void Form1::sendCustomerToAddressBook() {}
 void Form1::handSlipToBookkeeping() {}
@@ -819,7 +890,6 @@ void Form1::selectAllClosingSlips() {}
 void Form1::resetCarriedOverAmount() {}
 void Form1::handOverToReceiptWindow() {}
 void Form1::printGroupSlips() {}
-void Form1::prepareSupplierProfilePanel(int) {}
 void Form1::importAddressBookData() {}
 void Form1::importGiftOrder() {}
 void Form1::takeOverPostalCode() {}

@@ -4,6 +4,11 @@
 // settings panel PictureOption, closing-period panel PictureGD(0), supplier-profile panel
 // PictureS, continuous-print bar PictureComR(0)).
 //
+// The window owns the seal of the supplier block (SealState): it is loaded at the end of
+// the settings file, after opening a slip and after recalling a supplier profile, shown in
+// the seal box PictureSTMP beside the supplier lines, offered in the seal menu and stamped
+// by the print; the default seal is written back at shutdown.
+//
 // Every picture-button release goes through dispatch(); every key of the window passes
 // WindowKeys() first and then reaches the focused field as usual. The geometry follows
 // LayoutForSlipSize (model side in SlipDocument, window side in SlipPage), ArrangeWindow,
@@ -19,6 +24,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QScrollBar;
 class QWidget;
 
@@ -28,11 +34,14 @@ class HighlightMask;
 class OpenPanel;
 class PictureButton;
 class Prompter;
+class SealState;
 class SettingsPanel;
 class SlipDocument;
 class SlipFiles;
 class SlipPage;
+class SupplierProfilePanel;
 struct SettingsBinding;
+struct SlipPrintOptions;
 class TitledPanel;
 class Toolbar;
 
@@ -69,6 +78,9 @@ public:
     SettingsPanelState& settings() { return m_settings; }
     Prompter* prompter() const { return m_prompter; }
     SlipFiles& slipFiles() { return *m_files; }
+    SealState& seal() { return *m_seal; }
+    // The data root of the run (found by start-up; located on demand before it ran).
+    QString dataRoot() const;
 
     // Widgets.
     QLabel* versionLabel() const;
@@ -80,7 +92,9 @@ public:
     OpenPanel* openPanel() const { return m_openPanel; }
     SettingsPanel* settingsPanel() const { return m_settingsPanel; }
     TitledPanel* closingPanel() const { return m_closingPanel; }
-    TitledPanel* supplierPanel() const { return m_supplierPanel; }
+    TitledPanel* supplierPanel() const { return m_supplierPanel; }          // PictureS, the frame
+    SupplierProfilePanel* supplierProfilePanel() const { return m_profilePanel; }  // its list, name and buttons
+    QMenu* sealMenu() const { return m_sealMenu; }  // "はんこメニュー"
     TitledPanel* continuousPrintBar() const { return m_continuousBar; }
     // The picture button Image1(index) wherever it lies (nullptr for the open panel's,
     // which that panel draws itself, and for indexes that do not exist).
@@ -110,6 +124,12 @@ public:
     void layoutOptionClicked(int layout);
     // A click on CommandS(i): the supplier-profile panel (i = 0 save, 1 recall).
     void supplierProfileClicked(int i);
+    // LoadSeal for the supplier name Text1(8); the seal box and the supplier lines follow.
+    void loadSeal();
+    // The seal menu at a screen position (a mouse button released over the seal box).
+    void openSealMenu(const QPoint& globalPos);
+    // What the print command prints with: the seal as the slip page shows it, the fonts.
+    SlipPrintOptions slipPrintOptions() const;
 
     // Highlight masks.
     void HighlightButton(int index);
@@ -154,6 +174,8 @@ private:
     void openSelectedSlip();
     void startConsolidatedInvoice();
     void centreClosingPanel();
+    void placeSeal();
+    QString programFolderPath() const;
 
     // ---- Commands whose work is built by other parts --------------------------------------
     // Each is the one place where its part connects; until then it does nothing.
@@ -173,7 +195,6 @@ private:
     void resetCarriedOverAmount();                  // 25
     void handOverToReceiptWindow();                 // 26
     void printGroupSlips();                         // 30
-    void prepareSupplierProfilePanel(int i);        // CommandS(i)
     void importAddressBookData();                   // Shift+F12, command line "kapp5"
     void importGiftOrder();                         // Shift+F11, command line "Kovrel"
     void takeOverPostalCode();                      // Shift+F9
@@ -190,6 +211,7 @@ private:
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
     SlipFiles* m_files = nullptr;
+    SealState* m_seal = nullptr;
     std::function<QDate()> m_today;
     std::function<void(StartupSteps&)> m_stepsHook;
     std::function<void(ShutdownSteps&)> m_shutdownHook;
@@ -202,6 +224,8 @@ private:
     SettingsPanel* m_settingsPanel = nullptr;
     TitledPanel* m_closingPanel = nullptr;
     TitledPanel* m_supplierPanel = nullptr;
+    SupplierProfilePanel* m_profilePanel = nullptr;
+    QMenu* m_sealMenu = nullptr;
     TitledPanel* m_continuousBar = nullptr;
     QHash<int, HighlightMask*> m_masks;
     int m_highlight = 0;

@@ -270,12 +270,12 @@ void SlipPage::build()
                                {QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿"), QStringLiteral("宛")});
     place(m_comboKeisyou, 75.6, 23.283, 17.1, 5.8);
 
-    // Supplier block; the name line in the larger face.
-    const double supplierTops[6] = {10.583, 14.817, 19.05, 23.283, 28.575, 32.808};
-    const double supplierHeights[6] = {4.233, 4.233, 4.233, 5.292, 4.763, 4.233};
+    // Supplier block; the name line in the larger face. The seal sits on these lines, so
+    // their geometry is the one the seal placement (and the print) uses.
     for (int k = 5; k <= 10; ++k) {
         auto* e = makeEdit(F::Text1, k, k == 8 ? pgothic11 : pgothic9, Qt::AlignLeft);
-        place(e, 99.483, supplierTops[k - 5], 51.065, supplierHeights[k - 5]);
+        place(e, kSlipPageSupplierLeft.value(), kSlipPageSupplierTops[k - 5].value(), kSupplierLineWidth.value(),
+              kSlipPageSupplierHeights[k - 5].value());
     }
     for (int i = 0; i < 2; ++i) {
         auto* b = new QToolButton(this);
@@ -293,6 +293,8 @@ void SlipPage::build()
     m_sealBox = new QLabel(this);
     m_sealBox->setObjectName(QStringLiteral("PictureSTMP"));
     m_sealBox->setScaledContents(true);
+    m_sealBox->setCursor(Qt::PointingHandCursor);
+    m_sealBox->installEventFilter(this);
     m_sealBox->hide();
 
     // Column headings on the band.
@@ -481,6 +483,29 @@ QStringList SlipPage::honorifics() const
     for (int k = 0; k < m_comboKeisyou->count(); ++k)
         items << m_comboKeisyou->itemText(k);
     return items;
+}
+
+void SlipPage::placeSeal(const QImage& picture, MmSize naturalSize, const SealPlacement& placement)
+{
+    for (int k = 0; k < 5; ++k) {
+        QWidget* line = fieldWidget(F::Text1, 5 + k);
+        const double left = kSlipPageSupplierLeft.value();
+        line->resize(px(left + placement.lineWidth[k].value()) - px(left), line->height());
+    }
+    if (!placement.shown || picture.isNull()) {
+        m_sealBox->clear();
+        m_sealBox->hide();
+        return;
+    }
+    // The picture at its natural size, scaled with the page like every field.
+    const double x = placement.topLeft.x.value();
+    const double y = placement.topLeft.y.value();
+    m_sealBox->setPixmap(QPixmap::fromImage(picture));
+    m_sealBox->setGeometry(px(x), px(y), px(x + naturalSize.width.value()) - px(x),
+                           px(y + naturalSize.height.value()) - px(y));
+    // Made after the supplier lines, the box already lies over them (and under the cover of
+    // the continuous print).
+    m_sealBox->show();
 }
 
 void SlipPage::setRuledLineColours(int band, int rule, int line, int headingText)
@@ -679,6 +704,19 @@ void SlipPage::placeMessage()
 
 bool SlipPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_sealBox) {
+        // The seal box takes the press, so that its release comes back here: the release
+        // opens the seal menu.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            return true;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            if (m_sealBox->rect().contains(m->position().toPoint()))
+                emit sealReleased(m->globalPosition().toPoint());
+            return true;
+        }
+        return false;
+    }
     if (watched == m_commandS[0] || watched == m_commandS[1]) {
         if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
             emit supplierProfileHovered(watched == m_commandS[0] ? 0 : 1);

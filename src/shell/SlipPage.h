@@ -13,6 +13,7 @@
 //     Only those keys are taken; every other key and every input-method event reaches the
 //     field untouched, so typing through an input method works everywhere.
 // The positions are those of the printed slip (the screen page and the print share them).
+#include "printing/Seal.h"
 #include "slip/SlipDocument.h"
 
 #include <QHash>
@@ -90,6 +91,10 @@ public:
     QToolButton* commandS(int i) const { return m_commandS[i]; }
     QPushButton* commanddZei() const { return m_commanddZei; }
     QLabel* sealBox() const { return m_sealBox; }                // PictureSTMP, hidden until a seal is loaded
+    // The seal box and the supplier lines as the seal placement gives them: Text1(5..9)
+    // placement.lineWidth wide; the picture at its natural size with its top-left corner at
+    // placement.topLeft, or the box emptied and hidden when the placement shows no seal.
+    void placeSeal(const QImage& picture, MmSize naturalSize, const SealPlacement& placement);
     QWidget* continuousPrintCover() const { return m_cover; }    // PictureComR(1), hidden
     QToolButton* productButton(int line) const { return m_commandHinmei[line]; }  // CommandHinmei(i) ▼
 
@@ -126,6 +131,7 @@ signals:
     void supplierProfileRequested(int i);         // CommandS(i) clicked
     void supplierProfileHovered(int i);           // the pointer over CommandS(i)
     void wheelTurned(int delta);                  // a wheel turn over a drop-down of the page
+    void sealReleased(const QPoint& globalPos);   // a mouse button released over the seal box
     void fieldFocused(QWidget* widget);           // any field got the focus
     void pageHeightChanged();
 
