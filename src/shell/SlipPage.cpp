@@ -271,9 +271,12 @@ void SlipPage::build()
     place(m_comboKeisyou, 75.6, 23.283, 17.1, 5.8);
 
     // Supplier block; the name line in the larger face. The seal sits on these lines, so
-    // their geometry is the one the seal placement (and the print) uses.
+    // their geometry is the one the seal placement (and the print) uses. Grey hints show a
+    // new user where their own address and name go; they are never part of a value.
+    const char16_t* supplierHints[6] = {u"納品元 〒・住所", u"住所", u"", u"会社名・お名前", u"電話番号", u""};
     for (int k = 5; k <= 10; ++k) {
         auto* e = makeEdit(F::Text1, k, k == 8 ? pgothic11 : pgothic9, Qt::AlignLeft);
+        e->setPlaceholderText(QString::fromUtf16(supplierHints[k - 5]));
         place(e, kSlipPageSupplierLeft.value(), kSlipPageSupplierTops[k - 5].value(), kSupplierLineWidth.value(),
               kSlipPageSupplierHeights[k - 5].value());
     }
@@ -392,7 +395,6 @@ void SlipPage::build()
     m_textMss->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textMss->setTabChangesFocus(true);
     m_textMss->document()->setDocumentMargin(1);
-    m_textMss->setPlaceholderText(QStringLiteral("メッセージ"));
     place(m_textMss, 15.875, kMessageTop, kTableRight - 15.875, kMessageHeightMm);
     bindWidget(F::TextMss, 0, m_textMss);
     connect(m_textMss, &QPlainTextEdit::textChanged, this, [this] {

@@ -1,0 +1,120 @@
+// What the user sets in the window survives closing it and starting again.
+#include "platform/Prompter.h"
+#include "shell/Form1.h"
+#include "shell/SettingsPanel.h"
+#include "shell/SlipPage.h"
+#include "shell/Startup.h"
+#include "shell/Toolbar.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using F = SlipField;
+
+namespace {
+
+// Types text into a box the way a Japanese input method commits it, replacing a selection.
+void typeInto(QWidget* w, const QString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        w = combo->lineEdit();
+    w->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        line->selectAll();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(w, &commit);
+    QApplication::processEvents();
+}
+
+QString shown(QWidget* w)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return line->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        return plain->toPlainText();
+    return {};
+}
+
+struct Session {
+    ScriptedPrompter prompter;
+    SlipDocument doc{&prompter};
+    StartupContext ctx{{}, &doc};
+    Form1 form{ctx};
+    Session()
+    {
+        form.runStartup();
+        form.show();
+        QApplication::processEvents();
+    }
+    QWidget* field(F f, int i = 0) { return form.page()->fieldWidget(f, i); }
+};
+
+} // namespace
+
+TEST(Restart, OptionsSupplierTitleMessageAndLayoutComeBackAfterClosing)
+{
+    test::Sandbox box;
+    {
+        Session first;
+        typeInto(first.field(F::Text1, 5), QStringLiteral("東京都港区芝公園1-1"));
+        typeInto(first.field(F::Text1, 8), QStringLiteral("株式会社コバル"));
+        typeInto(first.field(F::Text1, 10), QStringLiteral("登録番号 T1234567890123"));
+        typeInto(first.field(F::Text1, 3), QStringLiteral("山田商店"));  // the customer is not kept
+        typeInto(first.field(F::ComboDenpyou), QStringLiteral("見積書"));
+        typeInto(first.field(F::TextMss), QStringLiteral("毎度ありがとうございます。\n今後ともよろしく"));
+        first.form.toolbar()->optionEx(1)->click();
+        SettingsPanel* panel = first.form.settingsPanel();
+        panel->checkHikae(2)->click();  // 控３ brings 控１ and 控２ with it
+        typeInto(panel->textIchi(0), QStringLiteral("-3"));
+        typeInto(panel->textHikae(1), QStringLiteral("お客様控"));
+        panel->checkNotRTax()->click();
+        panel->optionZ(0)->click();  // 外税
+        typeInto(panel->textdZei(0), QStringLiteral("12"));
+        EXPECT_TRUE(first.form.close());
+        EXPECT_TRUE(first.prompter.prompts().isEmpty());
+    }
+    ASSERT_TRUE(QFile::exists(box.dataFolder() + QStringLiteral("/rapo7.ini")));
+
+    Session second;
+    EXPECT_TRUE(second.prompter.prompts().isEmpty());
+    EXPECT_EQ(shown(second.field(F::Text1, 5)), QStringLiteral("東京都港区芝公園1-1"));
+    EXPECT_EQ(shown(second.field(F::Text1, 8)), QStringLiteral("株式会社コバル"));
+    EXPECT_EQ(shown(second.field(F::Text1, 10)), QStringLiteral("登録番号 T1234567890123"));
+    EXPECT_EQ(shown(second.field(F::Text1, 3)), QString());
+    EXPECT_EQ(shown(second.field(F::ComboDenpyou)), QStringLiteral("見積書"));
+    EXPECT_EQ(shown(second.field(F::TextMss)), QStringLiteral("毎度ありがとうございます。\n今後ともよろしく"));
+    EXPECT_EQ(second.doc.text(F::TextMss), QStringLiteral("毎度ありがとうございます。\r\n今後ともよろしく"));
+    EXPECT_TRUE(second.form.toolbar()->optionEx(1)->isChecked());
+    EXPECT_EQ(second.doc.layout(), SlipDocument::FullSheet28);
+    EXPECT_TRUE(second.doc.lineVisible(27));
+    SettingsPanel* panel = second.form.settingsPanel();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(panel->checkHikae(i)->isChecked()) << i;
+        EXPECT_TRUE(second.form.toolbar()->checkOHikae(i)->isChecked()) << i;
+    }
+    EXPECT_EQ(panel->textIchi(0)->text(), QStringLiteral("-3"));
+    EXPECT_EQ(panel->textHikae(1)->text(), QStringLiteral("お客様控"));
+    EXPECT_TRUE(panel->checkNotRTax()->isChecked());
+    EXPECT_FALSE(second.doc.visible(F::CheckZei, 0));
+    EXPECT_TRUE(panel->optionZ(0)->isChecked());
+    EXPECT_EQ(second.doc.taxMode(), SlipDocument::OuterTax);
+    EXPECT_EQ(panel->textdZei(0)->text(), QStringLiteral("12"));
+    EXPECT_EQ(second.doc.slipZei(0), QStringLiteral("12"));
+    EXPECT_EQ(second.doc.text(F::LabelQ, 14), QStringLiteral("12%対象"));
+}
