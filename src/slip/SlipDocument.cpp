@@ -217,7 +217,14 @@ void SlipDocument::setText(Field f, int index, const QString& value)
         return;
 
     if (isCheckBox(f)) {
-        const QString v = exactValue(value) == ExactNumber(1) ? kOne : kZero;
+        QString v = exactValue(value) == ExactNumber(1) ? kOne : kZero;
+        // A reduced-rate mark is on only while the slip uses the reduced rate: before
+        // 2019/10/01, with CheckNotRTax or with CheckNotZei the marks are cleared and hidden,
+        // and a mark set now would tax its line at the reduced rate in a row nobody sees.
+        // The slip file reader is exempt: it sets every stored mark and then applies the
+        // date and the options, which clear them again where they do not belong.
+        if (f == F::CheckZei && v == kOne && !loadingSlip() && !reducedRateInUse())
+            v = kZero;
         if (store(f, index, v))
             react(f, index);
         return;
@@ -374,6 +381,11 @@ std::optional<qint64> SlipDocument::slipDateNumber(const QString& textDay)
 std::optional<qint64> SlipDocument::slipDateNumber() const
 {
     return slipDateNumber(text(F::TextDay));
+}
+
+bool SlipDocument::reducedRateInUse() const
+{
+    return tax::isTwoRateEra(slipDateNumber()) && !notRTax() && !notZei();
 }
 
 // ---- Visibility that follows from the date and the options --------------------------------------

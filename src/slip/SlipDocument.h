@@ -117,7 +117,9 @@ public:
     // Fields without a text (CommanddZei, Image1) and indexes that do not exist are ignored.
     // Option buttons (OptionZ, OptionEx) are switched on with "1"; "0" is ignored, since an
     // option is switched off only by switching on another one. Check boxes store "1" when
-    // the text reads as 1, else "0". ComboZHashiSuu accepts "0", "1" and "2" only.
+    // the text reads as 1, else "0"; a reduced-rate mark stays "0" while the slip does not
+    // use the reduced rate (see reducedRateInUse), except while LoadingSlip is set.
+    // ComboZHashiSuu accepts "0", "1" and "2" only.
     void setText(Field f, int index, const QString& value);
     void setText(Field f, const QString& value) { setText(f, 0, value); }
 
@@ -195,6 +197,8 @@ signals:
 
 private:
     bool flag(Field f) const { return text(f) == QLatin1String("1"); }
+    // The slip date lies in the two-rate era and neither CheckNotRTax nor CheckNotZei is on.
+    bool reducedRateInUse() const;
     int slotIndex(Field f, int index) const;
     // Stores the value without reactions; returns true when it changed.
     bool store(Field f, int index, const QString& value);

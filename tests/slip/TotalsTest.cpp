@@ -385,6 +385,49 @@ TEST_F(Totals, NoReducedRateSurvivesNewSlipAndDateChange)
     EXPECT_FALSE(doc.visible(F::LabelQ, 15));
 }
 
+TEST_F(Totals, NoMarkWhileTheReducedRateIsNotInUse)
+{
+    // Before 2019/10/01, with CheckNotRTax and with CheckNotZei the marks are hidden; a mark
+    // set then stays off, so no line is taxed in a row that is not shown.
+    struct Case {
+        const char16_t* date;
+        bool noR, noTax;
+        QStringList row2;
+    };
+    const Case cases[] = {
+        {u"2019/09/30", false, false, {"1000", "80", "1080"}},
+        {u"2024/01/15", true, false, {"1000", "100", "1100"}},
+        {u"2024/01/15", false, true, {"", "", "1000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.date).toStdString() + (c.noR ? " noR" : "") + (c.noTax ? " noTax" : ""));
+        SlipDocument d(&prompter);
+        d.setTaxMode(SlipDocument::OuterTax);
+        d.setText(F::TextDay, QString::fromUtf16(c.date));
+        d.setNotRTax(c.noR);
+        d.setNotZei(c.noTax);
+        d.setReducedRate(0, true);
+        d.setText(F::TextKingaku, 0, QStringLiteral("1000"));
+        d.kingakuKeyReleased(0);
+        EXPECT_FALSE(d.reducedRate(0));
+        EXPECT_EQ((QStringList{d.text(F::LabelShoukei, 2), d.text(F::LabelZeikin, 2), d.text(F::LabelGoukei, 2)}),
+                  c.row2);
+        // Lifting the condition does not bring a mark back.
+        d.setNotRTax(false);
+        d.setNotZei(false);
+        d.setText(F::TextDay, QStringLiteral("2024/01/15"));
+        EXPECT_FALSE(d.reducedRate(0));
+        EXPECT_EQ(d.text(F::LabelGoukei, 1), QStringLiteral("0"));
+    }
+    // The slip file reader sets the stored marks before the date that allows them.
+    type(F::TextDay, QStringLiteral("2019/09/30"));
+    doc.setLoadingSlip(true);
+    doc.setReducedRate(0, true);
+    type(F::TextDay, QStringLiteral("2024/01/15"));
+    doc.setLoadingSlip(false);
+    EXPECT_TRUE(doc.reducedRate(0));
+}
+
 TEST_F(Totals, DigitWarnings)
 {
     doc.setTaxMode(SlipDocument::OuterTax);
