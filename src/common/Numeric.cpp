@@ -222,8 +222,11 @@ double doubleFromScan(const Scan& s)
     double v = 0.0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
-        // from_chars leaves v untouched: decide by the exponent's direction.
-        const bool big = s.exponent > 0;
+        // from_chars leaves v untouched: decide by the magnitude, the power of ten of the
+        // first significant digit (a long row of digits overflows without any exponent).
+        const size_t first = s.digits.find_first_not_of('0');
+        const long magnitude = long(s.pointPos) - long(first) - 1 + s.exponent;
+        const bool big = first != std::string::npos && magnitude >= 0;
         v = big ? std::numeric_limits<double>::infinity() : 0.0;
         if (s.negative)
             v = -v;

@@ -74,6 +74,11 @@ TEST(NumericReading, HugeAndTinyTextsStaySane)
     EXPECT_TRUE(std::isinf(doubleValue(u"1e999999")));
     EXPECT_TRUE(exactValue(u"1e-60").isZero());
     EXPECT_EQ(doubleValue(u"1e-999999"), 0.0);
+    // Four hundred digits overflow a double just as 1e400 does; 0.000…1 with 400 zeros does not.
+    const QString longRow = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+    EXPECT_TRUE(std::isinf(doubleValue(longRow)));
+    EXPECT_TRUE(std::isinf(doubleValue(QStringLiteral("-") + longRow)));
+    EXPECT_EQ(doubleValue(QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1")), 0.0);
     // Digits past the 30th significant one are dropped, the magnitude stays; beyond 36
     // digits the value is out of range.
     EXPECT_EQ(exactValue(u"123456789012345678901234567890123456").toPlainText(),
