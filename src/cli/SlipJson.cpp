@@ -172,39 +172,10 @@ bool validateSlipInput(const QJsonObject& in, QString& error)
     return true;
 }
 
-namespace {
-
-// True when typing this line element would put something into the line: a text that is not
-// empty or a reduced-rate mark.
-bool typesSomething(const QJsonObject& line)
-{
-    for (auto it = line.begin(); it != line.end(); ++it) {
-        if (it.key() == QLatin1String("CheckZei") ? whole(it.value()) == 1 : !it.value().toString().isEmpty())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool applySlipInput(const QJsonObject& in, SlipDocument& doc, QString& error)
 {
     if (!validateSlipInput(in, error))
         return false;
-    // A 7-line layout hides lines 8 to 28, and nobody can type into a hidden line: what
-    // stood there would count in the totals without being shown or printed.
-    const int layout = in.contains(QLatin1String("OptionEx")) ? whole(in.value(QLatin1String("OptionEx"))) : doc.layout();
-    if (layout != SlipDocument::FullSheet28) {
-        const QJsonArray lines = in.value(QLatin1String("lines")).toArray();
-        for (int i = 7; i < lines.size(); ++i) {
-            if (typesSomething(lines.at(i).toObject())) {
-                error = QStringLiteral("line %1 lies outside the 7-line layout (OptionEx %2); lines 7 to 27 need OptionEx 1")
-                            .arg(i)
-                            .arg(layout);
-                return false;
-            }
-        }
-    }
     auto str = [](const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); };
     auto has = [](const QJsonObject& o, const char* key) { return o.contains(QLatin1String(key)); };
 

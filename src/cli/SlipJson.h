@@ -25,8 +25,7 @@ bool validateSlipInput(const QJsonObject& input, QString& error);
 // ComboDenpyou, TextUserNo, Text1(0) … Text1(10), ComboKeisyou, TextMss; then line by line
 // TextHinmei, CheckZei, TextSuu, TextTanka, TextKingaku (when present, followed by its key
 // release), TextBikou. Missing keys leave the fields as they are. Validates first and
-// changes nothing when the input is invalid, or when it puts a text or a mark into a line
-// from index 7 on while the layout (OptionEx of the input, else the slip's) has 7 lines.
+// changes nothing when the input is invalid.
 bool applySlipInput(const QJsonObject& input, SlipDocument& doc, QString& error);
 
 // The slip state: every key of the slip, the 28 lines, the captions LabelQ 0 to 16 that

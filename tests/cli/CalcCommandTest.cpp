@@ -104,19 +104,6 @@ TEST(CalcCommand, OptionsTypedBeforeTheLines)
     EXPECT_EQ(strings(r.out["LabelMenzeiKeika"]).at(0), QStringLiteral("免税事業者 経過措置(70%)による額"));
 }
 
-TEST(CalcCommand, LinesBeyondSevenNeedTheFullLayout)
-{
-    // Empty elements may stand anywhere; with OptionEx 1 line 8 counts and shows.
-    const CalcRun r = calc(R"({"OptionZ": 0, "TextDay": "2024/01/15",
-        "lines": [{},{},{},{},{},{},{},{"TextHinmei": "", "CheckZei": 0}]})");
-    EXPECT_EQ(r.rc, ExitOk) << r.err.toStdString();
-    const CalcRun full = calc(R"({"OptionZ": 0, "OptionEx": 1, "TextDay": "2024/01/15",
-        "lines": [{},{},{},{},{},{},{},{"TextKingaku": "1000"}]})");
-    ASSERT_EQ(full.rc, ExitOk) << full.err.toStdString();
-    EXPECT_TRUE(full.out["lines"][7]["visible"].toBool());
-    EXPECT_EQ(strings(full.out["LabelGoukei"]).at(2), QStringLiteral("1100"));
-}
-
 TEST(CalcCommand, UsageErrors)
 {
     struct Case {
@@ -140,9 +127,6 @@ TEST(CalcCommand, UsageErrors)
         {R"({"lines": [{"Price": "5"}]})", {}, "Price"},
         {R"({"lines": [{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}]})", {},
          "at most 28"},
-        // Lines from index 7 on are hidden in a 7-line layout: nothing can be typed there.
-        {R"({"lines": [{},{},{},{},{},{},{},{"TextKingaku": "1000"}]})", {}, "line 7"},
-        {R"({"OptionEx": 2, "lines": [{},{},{},{},{},{},{},{},{"CheckZei": 1}]})", {}, "line 8"},
     };
     for (const Case& c : cases) {
         const CalcRun r = calc(c.input, c.args);
