@@ -365,11 +365,11 @@ void SlipPage::build()
     m_commanddZei->setObjectName(QStringLiteral("CommanddZei"));
     m_commanddZei->setToolTip(SlipDocument::commanddZeiToolTip());
     m_commanddZei->setFocusPolicy(Qt::NoFocus);
-    place(m_commanddZei, 12.7, kRowCaptionTop[0] - 0.3, 31.0, 4.6);
+    place(m_commanddZei, 12.7, kRowCaptionTop[0], 31.0, 4.6);
     connect(m_commanddZei, &QPushButton::clicked, this, [this] { m_doc.commanddZeiClicked(); });
     auto* q13 = makeLabel(F::LabelQ, 13, gothic9, Qt::AlignLeft);
     place(q13, 12.7, kRowCaptionTop[2], 30.0, 4.233);
-    addButton(26, 138.6, kRowCaptionTop[2] - 0.6, 5.6, 5.6);
+    addButton(26, 138.6, kRowCaptionTop[2], 5.6, 5.6);
 
     // Transitional measure.
     auto* m0 = makeLabel(F::LabelMenzeiKeika, 0, pmincho9, Qt::AlignLeft);

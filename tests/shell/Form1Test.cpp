@@ -216,6 +216,43 @@ TEST_F(Form1Test, LayoutsMoveTheTotalsResizeThePageAndEmptyTheLowerLines)
     EXPECT_EQ(edit(F::TextHinmei, 20)->text(), QStringLiteral("残る"));
 }
 
+TEST_F(Form1Test, EveryPartBelowTheLinesStandsAtItsTopInEveryLayout)
+{
+    struct Part {
+        QWidget* widget;
+        double top28;  // millimetres from the top of the page in the 28-line layout
+    };
+    QList<Part> parts;
+    for (int q : {6, 7, 8, 9})
+        parts.append({page().fieldWidget(F::LabelQ, q), 194.734});
+    const double rowTops[3] = {197.909, 203.2, 208.492};
+    for (int r = 0; r < 3; ++r)
+        for (F f : {F::LabelShoukei, F::LabelZeikin, F::LabelGoukei})
+            parts.append({page().fieldWidget(f, r), rowTops[r]});
+    parts.append({page().fieldWidget(F::LabelQ, 14), 198.967});
+    parts.append({page().commanddZei(), 198.967});
+    parts.append({page().fieldWidget(F::LabelQ, 15), 204.259});
+    for (int q : {16, 13})
+        parts.append({page().fieldWidget(F::LabelQ, q), 209.55});
+    parts.append({page().pictureButton(26), 209.55});
+    for (int m = 0; m < 4; ++m)
+        parts.append({page().fieldWidget(F::LabelMenzeiKeika, m), 215.001});
+    parts.append({page().findChild<QLabel*>(QStringLiteral("Label3(0)")), 220.134});
+    parts.append({page().fieldWidget(F::TextMss), 220.134});
+
+    // Within the half pixel that placing on whole pixels may cost.
+    const double tolerance = 0.51 / page().pixelsPerMm();
+    for (int layout : {SlipDocument::FullSheet28, SlipDocument::HalfSheet7, SlipDocument::ThirdSheet7}) {
+        form.layoutOptionClicked(layout);
+        const double shift = layout == SlipDocument::FullSheet28 ? 0.0 : -112.183;
+        for (const Part& part : parts) {
+            ASSERT_NE(part.widget, nullptr);
+            EXPECT_NEAR(part.widget->y() / page().pixelsPerMm(), part.top28 + shift, tolerance)
+                << part.widget->objectName().toStdString() << " in layout " << layout;
+        }
+    }
+}
+
 TEST_F(Form1Test, TheScrollBarAndTheWheelServeTheTallPageOnly)
 {
     form.resize(1000, 650);
