@@ -18,8 +18,9 @@ int main(int argc, char** argv)
     if (!instance.acquire())
         return 0;
 
-    // The name the task bar uses.
-    QGuiApplication::setApplicationDisplayName(ksrapo::mainCaption());
+    // The task bar shows the main window by its caption (Form1 sets it). No application
+    // display name is set: Qt would append it to the title of every other window, so that a
+    // message box titled "計算" would read "計算 — ラポタ[Kobaluアプリ]".
     // The faces the forms name resolve to the installed Japanese fonts.
     ksrapo::fonts::installFontSubstitutions();
 
