@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPdfWriter>
+#include <filesystem>
+#include <system_error>
 
 namespace ksrapo::cli {
 
@@ -38,6 +40,17 @@ QJsonArray messagesJson(const QList<Prompt>& prompts)
     for (const Prompt& p : prompts)
         messages.append(messageJson(p));
     return messages;
+}
+
+// True when both paths name the same existing file (through links too).
+bool sameFile(const QString& a, const QString& b)
+{
+    const auto path = [](const QString& p) {
+        const QByteArray utf8 = p.toUtf8();
+        return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()), utf8.size()));
+    };
+    std::error_code error;
+    return std::filesystem::equivalent(path(a), path(b), error) && !error;
 }
 
 // The recording as a JSON array with one drawing call per line.
@@ -63,6 +76,9 @@ int runPrint(const QStringList& args, CliIo& io)
     const QString pdfPath = parsed.options.value(kPdfOption);
     if (toPdf && pdfPath.isEmpty())
         return usageError(io, QStringLiteral("--pdf needs a file name"));
+    // The PDF would be written over the saved slip it prints.
+    if (toPdf && sameFile(pdfPath, parsed.positional.first()))
+        return usageError(io, QStringLiteral("--pdf OUT is the slip file itself"));
 
     // Every question is answered with its default button; every message is reported.
     ScriptedPrompter prompter;

@@ -152,6 +152,16 @@ TEST_F(PrintCommandCli, UnreadableSlipsAndBadArgumentsAreReported)
     };
     for (const QStringList& args : usage)
         EXPECT_EQ(run(args).rc, ExitUsage) << args.join(' ').toStdString();
+
+    // A PDF written over the slip it prints would destroy the saved slip, also through a link.
+    const QByteArray slipBytes = readAll(slipFile);
+    const QString link = QDir(box.root()).filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(slipFile, link));
+    for (const QString& out : {slipFile, link}) {
+        EXPECT_EQ(run({"print", slipFile, "--pdf", out}).rc, ExitUsage) << out.toStdString();
+        EXPECT_EQ(run({"print", link, "--pdf", out}).rc, ExitUsage) << out.toStdString();
+    }
+    EXPECT_EQ(readAll(slipFile), slipBytes);
 }
 
 } // namespace
