@@ -83,6 +83,10 @@ void moveSlipTitleFile(const QString& driveRoot, const QString& programFolder)
     const QString source = joinPath(driveRoot, kSlipTitleFileName);
     if (!QFileInfo(source).isFile())
         return;
+    // A program that lies in the drive root itself: the file is already where it belongs,
+    // and deleting the "source" would delete the only copy.
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(joinPath(programFolder, kSlipTitleFileName)).canonicalFilePath())
+        return;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return;

@@ -133,6 +133,7 @@ int productFileCount(const QString& dataRoot);
 
 // Moves a 伝票名.txt from the drive root into the program folder (replacing the one there,
 // byte for byte; the drive root's copy is deleted only after the new one is complete).
+// Nothing happens when the program folder is the drive root itself.
 void moveSlipTitleFile(const QString& driveRoot, const QString& programFolder);
 
 // The fixed titles followed by the non-empty lines of the program folder's 伝票名.txt, in

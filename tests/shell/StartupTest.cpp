@@ -118,6 +118,13 @@ TEST(Startup, SlipTitleFileMovesFromTheDriveRootAndExtendsTheList)
                          encodeCp932(QStringLiteral("見積書\r\n")) + QByteArray("\x81\x20\xff\r\n") +
                              encodeCp932(QStringLiteral("納品書（控）\r\n"))));
     EXPECT_EQ(slipTitleList(box.programFolder()), fixedSlipTitles() + QStringList(QStringLiteral("見積書")));
+
+    // A program that lies in the drive root itself has nothing to move: the file stays.
+    const QByteArray own = encodeCp932(QStringLiteral("見積書\r\n"));
+    ASSERT_TRUE(writeAll(box.driveRoot() + QStringLiteral("伝票名.txt"), own));
+    moveSlipTitleFile(box.driveRoot(), box.driveRoot());
+    moveSlipTitleFile(box.driveRoot(), box.driveRoot() + QStringLiteral("./"));
+    EXPECT_EQ(readAll(box.driveRoot() + QStringLiteral("伝票名.txt")), own);
 }
 
 TEST(Startup, SettingsFileInTheProgramFolderWins)
