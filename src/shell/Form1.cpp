@@ -6,6 +6,7 @@
 #include "TitledPanel.h"
 #include "Toolbar.h"
 #include "common/Folders.h"
+#include "common/Numeric.h"
 #include "platform/Fonts.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -459,6 +460,24 @@ void Form1::closeEvent(QCloseEvent* event)
     event->accept();
     // Every window of the program closes with the main window, hidden ones included.
     QCoreApplication::quit();
+}
+
+bool Form1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activationCheck();
+    return QMainWindow::event(event);
+}
+
+void Form1::activationCheck()
+{
+    const qint64 expected = m_context.expectedGiftTotal;
+    if (expected == 0)
+        return;
+    // Cleared before the message: its closing activates the window again.
+    m_context.expectedGiftTotal = 0;
+    if (!(exactValue(m_doc->text(F::LabelGoukei, 2)) == ExactNumber(expected)))
+        m_prompter->warn(QStringLiteral("合計金額をご確認下さい\n 伝票の合計金額 = ") + plainNumberText(expected));
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------

@@ -124,6 +124,10 @@ public:
     void layoutOptionClicked(int layout);
     // A click on CommandS(i): the supplier-profile panel (i = 0 save, 1 recall).
     void supplierProfileClicked(int i);
+    // The check when the window is activated: a gift order that announced a total other than
+    // the slip's grand total LabelGoukei(2) is pointed out once ("合計金額をご確認下さい").
+    // The expected total is cleared either way.
+    void activationCheck();
     // LoadSeal for the supplier name Text1(8); the seal box and the supplier lines follow.
     void loadSeal();
     // The seal menu at a screen position (a mouse button released over the seal box).
@@ -156,6 +160,8 @@ public:
 protected:
     // Closing runs the shutdown whatever the reason, is never cancelled and ends the program.
     void closeEvent(QCloseEvent* event) override;
+    // Activation runs the gift-total check.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

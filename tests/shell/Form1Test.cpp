@@ -552,6 +552,33 @@ TEST_F(Form1Test, WindowKeysActOnShiftAloneAndTheKeyGoesOn)
     EXPECT_FALSE(form.settingsPanel()->isVisible());
 }
 
+TEST_F(Form1Test, ActivationPointsOutAGiftTotalThatDiffersOnce)
+{
+    auto activate = [&] {
+        QEvent e(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&form, &e);
+    };
+    doc.setText(F::TextSuu, 0, QStringLiteral("1"));
+    doc.setText(F::TextTanka, 0, QStringLiteral("12000"));
+    ASSERT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("12000"));
+    prompter.clear();
+
+    ctx.expectedGiftTotal = 12345;
+    activate();
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("合計金額をご確認下さい\n 伝票の合計金額 = 12345"));
+    EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompter.prompts()[0].title, mainCaption());
+    EXPECT_EQ(ctx.expectedGiftTotal, 0);
+    activate();  // once per import
+    EXPECT_EQ(prompter.prompts().size(), 1);
+
+    ctx.expectedGiftTotal = 12000;  // the totals agree: nothing to say
+    activate();
+    EXPECT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(ctx.expectedGiftTotal, 0);
+}
+
 TEST_F(Form1Test, SupplierProfilesNeedTheAddressBook)
 {
     Launcher::clearRecordedLaunches();
