@@ -174,6 +174,10 @@ OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_fil
     m_combo->setObjectName(QStringLiteral("ComboKensaku"));
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
+    // The search text is exactly what the user types: an editable combo box would complete a
+    // typed "山田" inline to a listed name such as "山田商店", and the search would then miss
+    // every other customer whose name holds "山田".
+    m_combo->setCompleter(nullptr);
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_combo->installEventFilter(this);
     m_combo->lineEdit()->installEventFilter(this);

@@ -100,6 +100,29 @@ TEST_F(OpenPanelTest, EnterAndThePressOnCommandKensakuSearchWithTheShiftState)
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 
+TEST_F(OpenPanelTest, TheSearchTextIsWhatTheUserTyped)
+{
+    // With the customer names listed, typing the start of one of them must not complete it:
+    // "山田" searches every 山田 customer, not only the listed 山田商店.
+    files.list().setNames({QStringLiteral("240101_00000001_山田工務店"), QStringLiteral("240105_00000002_山田商店"),
+                           QStringLiteral("240110_00000003_ABC商事")});
+    files.list().selectLast();
+    files.addSearchNames();
+    QLineEdit* edit = panel.comboKensaku()->lineEdit();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);  // the user clicks into the box
+    QApplication::sendEvent(edit, &focusIn);
+    for (const QString& key : {QStringLiteral("山"), QStringLiteral("田")}) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+        QApplication::sendEvent(edit, &typed);
+    }
+    EXPECT_EQ(panel.comboKensaku()->currentText(), QStringLiteral("山田"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(files.list().selectedIndex(), 1);
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(files.list().selectedIndex(), 0);  // 山田工務店 is found too
+}
+
 TEST_F(OpenPanelTest, SignalsTheCommandsToTheWindow)
 {
     QList<QList<int>> released;
