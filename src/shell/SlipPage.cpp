@@ -534,7 +534,6 @@ void SlipPage::applyFontMarker()
     };
     for (int k = 0; k <= 4; ++k)
         refamily(fieldWidget(F::Text1, k), supplierFace);
-    refamily(m_comboKeisyou, supplierFace);
     refamily(m_textMss, supplierFace);
     for (int i = 0; i < SlipDocument::kLines; ++i)
         for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})

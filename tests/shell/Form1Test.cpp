@@ -612,6 +612,35 @@ TEST(Form1Startup, StartUpFillsTheTitlesAndLeavesTheWindowReady)
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 
+TEST(Form1Startup, TheFontMarkerSwitchesItsTwoGroupsOfFieldsOnly)
+{
+    test::Sandbox box;
+    ASSERT_TRUE(test::writeAll(box.driveRoot() + QStringLiteral("rapofont.txt"), QByteArray()));
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    StartupContext ctx({}, &doc);
+    Form1 form(ctx);
+    SlipPage& page = *form.page();
+    auto family = [&](F f, int i = 0) { return page.fieldWidget(f, i)->font().family(); };
+    const QString keisyou = family(F::ComboKeisyou);
+    const QString userNo = family(F::TextUserNo);
+    form.runStartup();
+
+    const QString supplier = family(F::Text1, 5);
+    const QString title = family(F::ComboDenpyou);
+    ASSERT_NE(supplier, title);
+    for (int k = 0; k <= 4; ++k)
+        EXPECT_EQ(family(F::Text1, k), supplier) << k;
+    EXPECT_EQ(family(F::TextMss), supplier);
+    for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})
+        EXPECT_EQ(family(f, 27), title);
+    for (F f : {F::LabelShoukei, F::LabelZeikin, F::LabelGoukei})
+        EXPECT_EQ(family(f, 2), title);
+    // The honorific and the header fields keep their own faces.
+    EXPECT_EQ(family(F::ComboKeisyou), keisyou);
+    EXPECT_EQ(family(F::TextUserNo), userNo);
+}
+
 TEST(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
 {
     test::Sandbox box;
