@@ -465,6 +465,7 @@ TEST_F(SlipFileTest, BrokenFilesGiveTheStageMessage)
     ASSERT_TRUE(saved.saved());
     const QStringList current = fileLines(path(saved.name));
     const QStringList oldest = fileLines(testData(QStringLiteral("slips/oldest_28lines")));
+    const QStringList v2019 = fileLines(testData(QStringLiteral("slips/ver20191001")));
 
     auto replaced = [](QStringList lines, int lineNumber, const QString& text) {
         lines[lineNumber - 1] = text;
@@ -485,8 +486,10 @@ TEST_F(SlipFileTest, BrokenFilesGiveTheStageMessage)
         {"tax mode 2", replaced(current, 266, " 2"), "ファイル読込エラー380-13"},
         {"tax mode -1", replaced(current, 266, "-1"), "ファイル読込エラー380-13"},
         {"layout 3", replaced(current, 282, "-3"), "ファイル読込エラー380-15"},
-        {"2019 form ends after the blocks", readCp932Lines(testData(QStringLiteral("slips/ends_after_blocks"))).lines,
-         "ファイル読込エラー62-13"},
+        {"a stored file that ends after the blocks",
+         readCp932Lines(testData(QStringLiteral("slips/ends_after_blocks"))).lines, "ファイル読込エラー62-13"},
+        {"2019 form ends after the blocks", v2019.mid(0, 263), "ファイル読込エラー62-13"},
+        {"2019 form layout 3", replaced(v2019, 280, "-3"), "ファイル読込エラー380-15"},
         {"oldest ends in Text1", oldest.mid(0, 5), "ファイル読込エラー62-1"},
         {"oldest ends in the blocks", oldest.mid(0, 30), "ファイル読込エラー62-2"},
         {"oldest ends after the tax mode", oldest.mid(0, 46), "ファイル読込エラー62-4"},
