@@ -579,6 +579,12 @@ void Form1::showSettingsPanel()
     m_settingsPanel->raise();
 }
 
+void Form1::focusProductRegisterList()
+{
+    // Into the panel in any case: a slip field hidden under it must not keep the keys.
+    m_settingsPanel->productRegisterArea()->setFocus(Qt::OtherFocusReason);
+}
+
 void Form1::hideSettingsPanel()
 {
     m_settingsPanel->hide();
@@ -901,7 +907,6 @@ void Form1::searchPostalCode(int, int) {}
 void Form1::exportSlipText() {}
 void Form1::exportSlipCsv() {}
 void Form1::clearProductRegisterChanged() {}
-void Form1::focusProductRegisterList() {}
 void Form1::closeProductRegister() {}
 void Form1::gatherCustomerSlips() {}
 void Form1::handOverToInvoiceWindow() {}

@@ -175,6 +175,8 @@ private:
     void showOpenPanel();
     void hideOpenPanel();
     void ensureFieldVisible(QWidget* field);
+    // The register list File1 of the settings panel (its area until the register fills it).
+    void focusProductRegisterList();
     void setScrollValue(int value);
     void nextSlipNo(int shift);
     void openSelectedSlip();
@@ -193,7 +195,6 @@ private:
     void exportSlipCsv();                           // 17
     void printSlipCommand();                        // 11
     void clearProductRegisterChanged();             // 4
-    void focusProductRegisterList();                // 4
     void closeProductRegister();                    // 5
     void gatherCustomerSlips();                     // 21
     void handOverToInvoiceWindow();                 // 23

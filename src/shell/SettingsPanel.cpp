@@ -207,6 +207,8 @@ void SettingsPanel::build()
         m_productArea = new QWidget(m_frames[2]);
         m_productArea->setObjectName(QStringLiteral("ProductRegisterArea"));
         m_productArea->setMinimumSize(300, 120);
+        // 設定 puts the focus here; the register list becomes the area's focus proxy.
+        m_productArea->setFocusPolicy(Qt::StrongFocus);
         v->addWidget(m_productArea, 1);
     }
 

@@ -488,6 +488,18 @@ TEST_F(Form1Test, DispatcherCommandsOfTheWindow)
     EXPECT_EQ(page().slipTitles(), expected);
     EXPECT_EQ(qobject_cast<QComboBox*>(page().fieldWidget(F::ComboDenpyou))->currentText(), QStringLiteral("自由な題"));
 
+    // The focus goes into the panel (its product register), never stays in a slip field that
+    // the panel hides: typing there would change the slip unseen.
+    focus(F::TextSuu, 0);
+    form.dispatch(4, 1, 0);
+    QWidget* inPanel = QApplication::focusWidget();
+    ASSERT_NE(inPanel, nullptr);
+    EXPECT_TRUE(form.settingsPanel()->productRegisterArea()->isAncestorOf(inPanel)
+                || inPanel == form.settingsPanel()->productRegisterArea());
+    type(QStringLiteral("5"));
+    EXPECT_EQ(doc.text(F::TextSuu, 0), QString());
+    form.dispatch(5, 1, 0);
+
     // 開く shows the open panel, 閉じる hides it; 開く without a selection says so.
     form.dispatch(8, 1, 0);
     EXPECT_TRUE(form.openPanel()->isVisible());
