@@ -179,6 +179,9 @@ QComboBox* SlipPage::makeCombo(F f, const QFont& font, const QStringList& items)
     c->setObjectName(SlipDocument::controlName(f, 0));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // The title and the honorific are what the user typed: no completion from the list
+    // (typing 請 must not save 請求書).
+    c->setCompleter(nullptr);
     c->setFont(font);
     c->lineEdit()->setFont(font);
     c->addItems(items);

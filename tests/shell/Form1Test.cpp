@@ -441,6 +441,13 @@ TEST_F(Form1Test, AnInputMethodCommitReachesTheFieldAndTheSlip)
     title.setCommitString(QStringLiteral("見積書"));
     QCoreApplication::sendEvent(QApplication::focusWidget(), &title);
     EXPECT_EQ(doc.text(F::ComboDenpyou), QStringLiteral("見積書"));
+    // The start of a listed title stays what was typed, also after leaving the box.
+    combo->lineEdit()->selectAll();
+    QKeyEvent start(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("請"));
+    QCoreApplication::sendEvent(combo->lineEdit(), &start);
+    focus(F::TextUserNo);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("請"));
+    EXPECT_EQ(doc.text(F::ComboDenpyou), QStringLiteral("請"));
 
     // An amount committed through the input method counts as typed: the totals follow.
     focus(F::TextKingaku, 0);
