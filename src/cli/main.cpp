@@ -5,8 +5,19 @@
 #include <QFile>
 #include <cstdio>
 
+namespace {
+// The tool's own errors go to stderr through CliIo. Qt's chatter about the desktop session
+// (no XDG_RUNTIME_DIR, fonts, …) would only clutter what scripts read; KSRAPO_DEBUG=1 shows it.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg || qEnvironmentVariableIntValue("KSRAPO_DEBUG") == 1)
+        fprintf(stderr, "%s\n", qPrintable(message));
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quietQtMessages);
     // Fonts and PDF output need a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
