@@ -3,6 +3,7 @@
 #include "common/Formats.h"
 #include "common/Numeric.h"
 #include "printing/FormFonts.h"
+#include "printing/SlipPageGeometry.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 
@@ -16,12 +17,7 @@ using F = SlipField;
 
 // ---- Positions on the slip page (millimetres from its top-left corner) ---------------------
 
-// The two 7-line layouts move everything below the lines up by this much.
-constexpr double kSevenLineShift = -112.183;
-
-constexpr double kLineTop0 = 44.45;      // TextHinmei(0)
-constexpr double kLinePitch = 5.2917;    // from one line to the next
-constexpr double kLineHeight = 5.292;    // height of a line box
+using namespace slippage;
 
 // Captions LabelQ(i): left, top in the 28-line layout, and whether the top moves with the
 // totals block in the 7-line layouts. Index 5 is the hidden right-end marker, 12 does not
@@ -51,16 +47,7 @@ constexpr CaptionPos kLabelQ[17] = {
     {45.508, 209.55, true},   // 16 合計
 };
 
-constexpr double kTotalsRowTop[3] = {197.909, 203.2, 208.492};  // LabelShoukei(j), 28 lines
-constexpr double kTotalsRowHeight = 5.292;
-constexpr double kShoukeiLeft = 66.675;
-constexpr double kZeikinLeft = 92.075;
-constexpr double kGoukeiLeft = 113.242;
-constexpr double kGoukeiWidth = 23.548;
-constexpr double kMenzeiTop = 215.001;
 constexpr double kMenzeiCaptionLeft = 16.933;
-constexpr double kMessageTop = 220.134;
-constexpr double kMessageBoxHeight = 4.763;
 
 // Header and blocks: left (with its shift), top.
 struct TextPos {
@@ -93,7 +80,7 @@ double totalsShift(int layout) { return layout == SlipDocument::FullSheet28 ? 0.
 
 int lastLine(int layout) { return layout == SlipDocument::FullSheet28 ? SlipDocument::kLines - 1 : 6; }
 
-double lineTop(int r) { return kLineTop0 + kLinePitch * r; }
+double lineTop(int r) { return kLineTop + kLinePitch * r; }
 
 double captionTop(int i, int layout)
 {
@@ -464,7 +451,7 @@ void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const Sli
         PrintFont messageFont = fonts.textMss;
         surface.setFont(messageFont);
         const double h = surface.textExtent(message).height.value();
-        const double limit = 2.5 * kMessageBoxHeight;
+        const double limit = 2.5 * kMessageHeight;
         if (h > limit) {
             messageFont.points = fonts.textMss.points * limit / h;
             surface.setFont(messageFont);

@@ -63,12 +63,12 @@ QColor fromLowRed(int v)
 }
 
 // Vertical positions of the parts below the lines (28-line layout), millimetres.
-constexpr double kRuleTop = 193.675;
-constexpr double kTotalsHeadTop = 194.734;
-constexpr double kRowTop[3] = {197.909, 203.2, 208.492};
-constexpr double kRowCaptionTop[3] = {198.967, 204.259, 209.55};
-constexpr double kMenzeiTop = 215.001;
-constexpr double kMessageTop = 220.134;
+using slippage::kMenzeiTop;
+using slippage::kMessageTop;
+using slippage::kRowCaptionTop;
+using slippage::kRuleTop;
+using slippage::kTotalsHeadTop;
+constexpr const double (&kRowTop)[3] = slippage::kTotalsRowTop;
 
 // Columns of the line table: left edges of the boxes and the ruled lines between them.
 constexpr double kTableLeft = 12.7;
@@ -347,8 +347,8 @@ void SlipPage::build()
     // Totals block (28-line positions; the layout moves it).
     auto* q6 = makeLabel(F::LabelQ, 6, gothic9, Qt::AlignLeft);
     place(q6, 12.7, kTotalsHeadTop, 31.5, 4.233);
-    const double totalsLeft[3] = {66.675, 92.075, 113.242};
-    const double totalsWidth[3] = {24.9, 20.6, 23.548};
+    const double totalsLeft[3] = {slippage::kShoukeiLeft, slippage::kZeikinLeft, slippage::kGoukeiLeft};
+    const double totalsWidth[3] = {24.9, 20.6, slippage::kGoukeiWidth};
     const int heads[3] = {8, 7, 9};
     for (int c = 0; c < 3; ++c) {
         auto* l = makeLabel(F::LabelQ, heads[c], gothic9, Qt::AlignHCenter);
@@ -380,9 +380,9 @@ void SlipPage::build()
     auto* m1 = makeLabel(F::LabelMenzeiKeika, 1, pmincho9, Qt::AlignLeft);
     place(m1, 89.0, kMenzeiTop, 3.0, 4.233);
     auto* m2 = makeLabel(F::LabelMenzeiKeika, 2, mincho9, Qt::AlignRight);
-    place(m2, 92.075, kMenzeiTop, 20.6, 4.233);
+    place(m2, slippage::kZeikinLeft, kMenzeiTop, 20.6, 4.233);
     auto* m3 = makeLabel(F::LabelMenzeiKeika, 3, pmincho9, Qt::AlignLeft);
-    place(m3, 113.242, kMenzeiTop, 10.0, 4.233);
+    place(m3, slippage::kGoukeiLeft, kMenzeiTop, 10.0, 4.233);
 
     // Message.
     m_label3 = new QLabel(QStringLiteral("メッセージ"), this);

@@ -13,6 +13,7 @@
 //     Only those keys are taken; every other key and every input-method event reaches the
 //     field untouched, so typing through an input method works everywhere.
 // The positions are those of the printed slip (the screen page and the print share them).
+#include "printing/SlipPageGeometry.h"
 #include "printing/Seal.h"
 #include "slip/SlipDocument.h"
 
@@ -54,14 +55,14 @@ class SlipPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kWidthMm = 167.217;
-    static constexpr double kHeight28Mm = 227.183;
-    static constexpr double kHeight7Mm = 115.0;
-    static constexpr double kSevenLineShiftMm = -112.183;  // parts below the lines, 7-line layouts
-    static constexpr double kMessageHeightMm = 4.763;
+    static constexpr double kHeight28Mm = slippage::kHeight28;
+    static constexpr double kHeight7Mm = slippage::kHeight7;
+    static constexpr double kSevenLineShiftMm = slippage::kSevenLineShift;  // parts below the lines
+    static constexpr double kMessageHeightMm = slippage::kMessageHeight;
     static constexpr double kMessageGrowMm = 7.0;
-    static constexpr double kLineTopMm = 44.45;
-    static constexpr double kLineStepMm = 5.2917;
-    static constexpr double kLineHeightMm = 5.292;
+    static constexpr double kLineTopMm = slippage::kLineTop;
+    static constexpr double kLineStepMm = slippage::kLinePitch;
+    static constexpr double kLineHeightMm = slippage::kLineHeight;
 
     explicit SlipPage(SlipDocument& doc, QWidget* parent = nullptr);
 
