@@ -51,9 +51,4 @@ double lineAdvance(const QFontMetricsF& metrics, const QString& line)
     return width + (parts.size() - 1) * metrics.horizontalAdvance(kYenSign) / 2;
 }
 
-QColor toQColor(ColorValue colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 } // namespace ksrapo

@@ -83,8 +83,6 @@ MmSize measureLines(const TextMeasure& measure, const PrintFont& font, const QSt
 // the resolution of the PDF output, so that a recording and a PDF of the same print agree.
 MmSize measureWithInstalledFonts(const PrintFont& font, const QString& line);
 
-// Colours of the forms (red in the lowest byte) to Qt.
-QColor toQColor(ColorValue colour);
 
 // The character "\" is drawn as a half-width yen sign: the Japanese fonts the forms were made
 // for show that code as a narrow yen sign, and the amount prefix "\" relies on it; the

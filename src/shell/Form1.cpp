@@ -64,7 +64,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Form1::colourFromRgbLowRed(kWindowBackground));
+        p.fillRect(rect(), toQColor(kWindowBackground));
         if (!page || !page->isVisible())
             return;
         // A soft shadow: a few widening, fading rectangles offset a little downwards.
@@ -115,11 +115,6 @@ int windowsKeyCode(int qtKey)
 }
 
 } // namespace
-
-QColor Form1::colourFromRgbLowRed(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_context(context)
 {

@@ -100,8 +100,6 @@ public:
     // which that panel draws itself, and for indexes that do not exist).
     PictureButton* pictureButton(int index) const;
 
-    // Colours as the forms give them: red in the lowest byte, then green, then blue.
-    static QColor colourFromRgbLowRed(int value);
     // Pixels for twips and millimetres on this window's screen.
     int twipsToPixels(int twips) const;
     int mmToPixels(double mm) const;

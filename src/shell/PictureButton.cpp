@@ -1,4 +1,5 @@
 #include "PictureButton.h"
+#include "slip/SettingsPanelState.h"
 
 #include "platform/Fonts.h"
 
@@ -623,7 +624,7 @@ void PictureButton::enterEvent(QEnterEvent*)
 HighlightMask::HighlightMask(int k, int colour, bool dashedBorder, QWidget* container)
     : QWidget(container),
       m_k(k),
-      m_colour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF),
+      m_colour(toQColor(colour)),
       m_dashed(dashedBorder)
 {
     setObjectName(QStringLiteral("ShapeCMask_%1").arg(k));

@@ -39,11 +39,6 @@ QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color:
 QLabel[note="true"] { color: #5b6b61; }
 )";
 
-QColor fromLowRed(int v)
-{
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
 } // namespace
 
 QStringList SettingsPanel::tadashiChoices()
@@ -296,7 +291,7 @@ void SettingsPanel::showSettings()
     m_checkGNo->setChecked(m_settings.checkGNo());
     if (m_textDenName->toPlainText() != messageToWidget(m_settings.textDenName()))
         m_textDenName->setPlainText(messageToWidget(m_settings.textDenName()));
-    const QColor colour = fromLowRed(m_settings.ruledLineColour());
+    const QColor colour = toQColor(m_settings.ruledLineColour());
     const QColor text = colour.lightness() < 140 ? Qt::white : Qt::black;
     m_commandCol->setStyleSheet(QStringLiteral("QPushButton#CommandCol { background-color: %1; color: %2; border: 1px solid #7a8a80; border-radius: 3px; padding: 3px 10px; }")
                                     .arg(colour.name(), text.name()));

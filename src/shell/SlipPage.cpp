@@ -3,6 +3,7 @@
 #include "PictureButton.h"
 #include "platform/Fonts.h"
 #include "slip/EntryRules.h"
+#include "slip/SettingsPanelState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,11 +57,6 @@ QString messageToWidget(const QString& modelText)
 }
 
 namespace {
-
-QColor fromLowRed(int v)
-{
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
 
 // Vertical positions of the parts below the lines (28-line layout), millimetres.
 using slippage::kMenzeiTop;
@@ -623,11 +619,11 @@ void SlipPage::showVisibility(F f, int index)
 QColor SlipPage::captionColour(int q) const
 {
     if (q >= 0 && q <= 4)
-        return fromLowRed(m_headingText);
+        return toQColor(m_headingText);
     const int c = m_doc.color(F::LabelQ, q);
     if (c != SlipDocument::kBlack)
-        return fromLowRed(c);
-    return fromLowRed(m_line);
+        return toQColor(c);
+    return toQColor(m_line);
 }
 
 void SlipPage::showColour(F f, int index)
@@ -884,7 +880,7 @@ void SlipPage::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing, false);
     const double k = m_pxPerMm;
     auto X = [k](double mm) { return mm * k; };
-    const QColor line = fromLowRed(m_line);
+    const QColor line = toQColor(m_line);
     QColor faint = line;
     faint.setAlpha(70);
     QColor soft = line;
@@ -906,7 +902,7 @@ void SlipPage::paintEvent(QPaintEvent*)
     // The band behind the column headings and the line table.
     const int lines = m_doc.layout() == SlipDocument::FullSheet28 ? SlipDocument::kLines : 7;
     const double tableBottom = kLineTopMm + kLineStepMm * lines;
-    p.fillRect(QRectF(QPointF(X(kTableLeft), X(kBandTop)), QPointF(X(kTableRight), X(kLineTopMm))), fromLowRed(m_band));
+    p.fillRect(QRectF(QPointF(X(kTableLeft), X(kBandTop)), QPointF(X(kTableRight), X(kLineTopMm))), toQColor(m_band));
     p.setPen(QPen(faint, 1));
     for (int i = 1; i < lines; ++i) {
         const double y = std::round(X(kLineTopMm + kLineStepMm * i)) - 0.5;
@@ -921,7 +917,7 @@ void SlipPage::paintEvent(QPaintEvent*)
                       QPointF(std::round(X(kTableRight)) - 0.5, std::round(X(tableBottom)) - 0.5)));
 
     // The rule Line1 under the lines.
-    p.setPen(QPen(fromLowRed(m_rule), 1));
+    p.setPen(QPen(toQColor(m_rule), 1));
     const double ruleY = std::round(X(kRuleTop + m_shiftMm)) + 0.5;
     p.drawLine(QPointF(X(kTableLeft), ruleY), QPointF(X(kTableRight), ruleY));
 

@@ -4,6 +4,7 @@
 // holds). The window binds its controls to this object; the settings reader and writer,
 // the prints and the command-line tool read and write it. Setters emit changed() only
 // when a value really changes.
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,9 @@ using ColorValue = int;
 constexpr ColorValue kDefaultRuledLineColour = 0xC00000;  // dark blue
 constexpr ColorValue kDefaultEcoLineColour = 0x606060;
 constexpr ColorValue kWhite = 0xFFFFFF;
+
+// A colour of the forms as Qt paints it.
+QColor toQColor(ColorValue colour);
 
 class SettingsPanelState : public QObject {
     Q_OBJECT

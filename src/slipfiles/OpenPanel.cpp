@@ -1,6 +1,7 @@
 #include "slipfiles/OpenPanel.h"
 
 #include "slip/SlipDocument.h"
+#include "slip/SettingsPanelState.h"
 #include "slipfiles/SlipFiles.h"
 
 #include <QComboBox>
@@ -20,12 +21,6 @@ namespace ksrapo {
 
 namespace {
 
-// Colours of the forms: red in the lowest byte.
-QColor formColour(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 constexpr int kPanelBackground = 0xC0FFC0;
 constexpr int kTitleBand = 0x404040;
 constexpr int kTitleText = 0xC0FFC0;
@@ -37,7 +32,7 @@ constexpr QSize kButtonSize(64, 58);
 QPixmap drawButton(int index)
 {
     QPixmap pm(kButtonSize);
-    pm.fill(formColour(kPanelBackground));
+    pm.fill(toQColor(kPanelBackground));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(0x30, 0x50, 0x30);
@@ -107,7 +102,7 @@ QPixmap drawButton(int index)
 QPixmap maskedButton(const QPixmap& plain)
 {
     QImage img = plain.toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor m = formColour(kMaskColour);
+    const QColor m = toQColor(kMaskColour);
     const QRgb mask = qRgb(m.red(), m.green(), m.blue());
     for (int y = 0; y < img.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -147,7 +142,7 @@ OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_fil
     setObjectName(QStringLiteral("Picture2"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, formColour(kPanelBackground));
+    pal.setColor(QPalette::Window, toQColor(kPanelBackground));
     setPalette(pal);
     setMouseTracking(true);
 
@@ -155,8 +150,8 @@ OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_fil
     m_title->setObjectName(QStringLiteral("LabelVVer(1)"));
     m_title->setAutoFillBackground(true);
     QPalette tp = m_title->palette();
-    tp.setColor(QPalette::Window, formColour(kTitleBand));
-    tp.setColor(QPalette::WindowText, formColour(kTitleText));
+    tp.setColor(QPalette::Window, toQColor(kTitleBand));
+    tp.setColor(QPalette::WindowText, toQColor(kTitleText));
     m_title->setPalette(tp);
     m_title->setMinimumHeight(22);
     m_title->setMouseTracking(true);

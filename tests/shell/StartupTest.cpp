@@ -3,6 +3,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
 #include "shell/Startup.h"
+#include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 
@@ -312,8 +313,8 @@ TEST(Startup, MainWindowShowsCaptionAndVersionBand)
     EXPECT_TRUE(form.versionLabel()->alignment() & Qt::AlignRight);
     EXPECT_EQ(form.toolbarStrip()->height(), 1455 / 15);
     // Red sits in the lowest byte of the form colours.
-    EXPECT_EQ(Form1::colourFromRgbLowRed(0x0000FF), QColor(255, 0, 0));
-    EXPECT_EQ(Form1::colourFromRgbLowRed(0x804020), QColor(0x20, 0x40, 0x80));
+    EXPECT_EQ(toQColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(toQColor(0x804020), QColor(0x20, 0x40, 0x80));
     const QImage strip = form.toolbarStrip()->grab().toImage();
     const QImage band = form.versionLabel()->grab().toImage();
     EXPECT_EQ(QColor(strip.pixel(2, strip.height() - 2)), QColor(0xC0, 0xFF, 0xC0));
