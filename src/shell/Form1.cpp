@@ -1,6 +1,6 @@
 #include "Form1.h"
 
-#include "PictureButton.h"
+#include "platform/PictureButton.h"
 #include "SettingsPanel.h"
 #include "SlipPage.h"
 #include "TitledPanel.h"
@@ -202,8 +202,7 @@ void Form1::buildPanels()
     m_openPanel = new OpenPanel(*m_files, m_desk);
     m_openPanel->setObjectName(QStringLiteral("Picture2"));
     m_openPanel->hide();
-    connect(m_openPanel, &OpenPanel::pictureButtonReleased, this,
-            [this](int index, Qt::MouseButton button, int shift) { dispatch(index, mouseButtonCode(button), shift); });
+    connect(m_openPanel, &OpenPanel::pictureButtonReleased, this, &Form1::dispatch);
     connect(m_openPanel, &OpenPanel::pictureButtonHovered, this, [this](int) {
         if (m_highlight != 1)
             hideHighlight();

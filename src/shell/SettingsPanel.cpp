@@ -1,6 +1,6 @@
 #include "SettingsPanel.h"
 
-#include "PictureButton.h"
+#include "platform/PictureButton.h"
 #include "SlipPage.h"
 #include "platform/Fonts.h"
 #include "slip/SettingsPanelState.h"

@@ -1,6 +1,6 @@
 #include "SlipPage.h"
 
-#include "PictureButton.h"
+#include "platform/PictureButton.h"
 #include "platform/Fonts.h"
 #include "slip/EntryRules.h"
 #include "slip/SettingsPanelState.h"

@@ -1,6 +1,6 @@
 #include "TitledPanel.h"
 
-#include "PictureButton.h"
+#include "platform/PictureButton.h"
 #include "platform/Fonts.h"
 
 #include <QEvent>

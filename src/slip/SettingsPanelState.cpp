@@ -2,11 +2,6 @@
 
 namespace ksrapo {
 
-QColor toQColor(ColorValue colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 SettingsPanelState::SettingsPanelState(QObject* parent) : QObject(parent) {}
 
 template <typename T> void SettingsPanelState::assign(T& field, const T& value)

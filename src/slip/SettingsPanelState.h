@@ -4,21 +4,17 @@
 // holds). The window binds its controls to this object; the settings reader and writer,
 // the prints and the command-line tool read and write it. Setters emit changed() only
 // when a value really changes.
-#include <QColor>
+#include "platform/FormColour.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 namespace ksrapo {
 
-// Colours are whole numbers with red in the lowest byte, then green, then blue.
-using ColorValue = int;
 constexpr ColorValue kDefaultRuledLineColour = 0xC00000;  // dark blue
 constexpr ColorValue kDefaultEcoLineColour = 0x606060;
 constexpr ColorValue kWhite = 0xFFFFFF;
-
-// A colour of the forms as Qt paints it.
-QColor toQColor(ColorValue colour);
 
 class SettingsPanelState : public QObject {
     Q_OBJECT

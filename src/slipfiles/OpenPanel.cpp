@@ -1,5 +1,6 @@
 #include "slipfiles/OpenPanel.h"
 
+#include "platform/PictureButton.h"
 #include "slip/SlipDocument.h"
 #include "slip/SettingsPanelState.h"
 #include "slipfiles/SlipFiles.h"
@@ -12,8 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,116 +25,7 @@ constexpr int kTitleBand = 0x404040;
 constexpr int kTitleText = 0xC0FFC0;
 constexpr int kMaskColour = 0x80FFFF;  // ANDed over the button under the pointer
 
-constexpr QSize kButtonSize(64, 58);
-
-// The icon of a picture button: a simple drawing above its caption.
-QPixmap drawButton(int index)
-{
-    QPixmap pm(kButtonSize);
-    pm.fill(toQColor(kPanelBackground));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x30, 0x50, 0x30);
-    p.setPen(QPen(ink, 2));
-    const QRectF icon(18, 4, 28, 28);
-    switch (index) {
-    case OpenPanel::kCloseButton:  // a cross in a box
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(icon, 4, 4);
-        p.setPen(QPen(QColor(0xB0, 0x30, 0x30), 3));
-        p.drawLine(icon.topLeft() + QPointF(7, 7), icon.bottomRight() - QPointF(7, 7));
-        p.drawLine(icon.topRight() + QPointF(-7, 7), icon.bottomLeft() + QPointF(7, -7));
-        break;
-    case OpenPanel::kDeleteButton: {  // a waste bin
-        p.setBrush(QColor(0xE8, 0xE8, 0xE8));
-        p.drawRect(QRectF(icon.left() + 6, icon.top() + 7, 16, 20));
-        p.drawLine(QPointF(icon.left() + 3, icon.top() + 5), QPointF(icon.right() - 3, icon.top() + 5));
-        p.drawRect(QRectF(icon.left() + 11, icon.top() + 1, 6, 4));
-        for (int k = 0; k < 3; ++k) {
-            const qreal x = icon.left() + 10 + k * 4;
-            p.drawLine(QPointF(x, icon.top() + 11), QPointF(x, icon.top() + 23));
-        }
-        break;
-    }
-    case OpenPanel::kOpenButton: {  // an open folder
-        p.setBrush(QColor(0xF0, 0xC8, 0x50));
-        QPainterPath back;
-        back.moveTo(icon.left() + 2, icon.bottom() - 3);
-        back.lineTo(icon.left() + 2, icon.top() + 5);
-        back.lineTo(icon.left() + 11, icon.top() + 5);
-        back.lineTo(icon.left() + 14, icon.top() + 9);
-        back.lineTo(icon.right() - 4, icon.top() + 9);
-        back.lineTo(icon.right() - 4, icon.top() + 13);
-        p.drawPath(back);
-        p.setBrush(QColor(0xF8, 0xDC, 0x80));
-        QPolygonF front;
-        front << QPointF(icon.left() + 2, icon.bottom() - 3) << QPointF(icon.left() + 7, icon.top() + 13)
-              << QPointF(icon.right() - 1, icon.top() + 13) << QPointF(icon.right() - 6, icon.bottom() - 3);
-        p.drawPolygon(front);
-        break;
-    }
-    case OpenPanel::kCalcButton: {  // a calculator
-        p.setBrush(QColor(0xE0, 0xE8, 0xF0));
-        const QRectF body(icon.left() + 5, icon.top() + 1, 18, 26);
-        p.drawRoundedRect(body, 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(body.left() + 3, body.top() + 3, 12, 5));
-        p.setPen(Qt::NoPen);
-        p.setBrush(ink);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                p.drawRect(QRectF(body.left() + 3 + c * 4.5, body.top() + 11 + r * 4.5, 3, 3));
-        break;
-    }
-    default:
-        break;
-    }
-    p.setPen(ink);
-    QFont f = p.font();
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.drawText(QRectF(0, 36, kButtonSize.width(), 20), Qt::AlignCenter, OpenPanel::toolTipOf(index));
-    return pm;
-}
-
-// The button under the mask: every pixel ANDed with the mask colour.
-QPixmap maskedButton(const QPixmap& plain)
-{
-    QImage img = plain.toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor m = toQColor(kMaskColour);
-    const QRgb mask = qRgb(m.red(), m.green(), m.blue());
-    for (int y = 0; y < img.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            row[x] = row[x] & mask;
-    }
-    return QPixmap::fromImage(img);
-}
-
 } // namespace
-
-int OpenPanel::shiftState(Qt::KeyboardModifiers modifiers)
-{
-    int s = 0;
-    if (modifiers.testFlag(Qt::ShiftModifier))
-        s |= 1;
-    if (modifiers.testFlag(Qt::ControlModifier))
-        s |= 2;
-    if (modifiers.testFlag(Qt::AltModifier))
-        s |= 4;
-    return s;
-}
-
-QString OpenPanel::toolTipOf(int index)
-{
-    switch (index) {
-    case kCloseButton: return QStringLiteral("閉じる");
-    case kDeleteButton: return QStringLiteral("削除");
-    case kOpenButton: return QStringLiteral("開く");
-    case kCalcButton: return QStringLiteral("計算");
-    default: return {};
-    }
-}
 
 OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_files(files)
 {
@@ -192,17 +82,18 @@ OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_fil
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
     for (int index : {kCloseButton, kDeleteButton, kOpenButton, kCalcButton}) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("Image1(%1)").arg(index));
-        label->setPixmap(drawButton(index));
-        label->setFixedSize(kButtonSize);
-        label->setToolTip(toolTipOf(index));
-        label->setMouseTracking(true);
-        label->installEventFilter(this);
-        m_buttons.append({index, label});
-        buttonRow->addWidget(label);
+        auto* button = new PictureButton(index, true, this);
+        connect(button, &PictureButton::released, this, &OpenPanel::pictureButtonReleased);
+        connect(button, &PictureButton::hovered, this, [this](int i) {
+            setHighlight(i);
+            emit pictureButtonHovered(i);
+        });
+        m_buttons.append(button);
+        buttonRow->addWidget(button);
     }
     buttonRow->addStretch(1);
+    // ShapeCMask(1): tints the picture button under the pointer.
+    m_mask = new HighlightMask(1, kMaskColour, false, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
@@ -242,20 +133,12 @@ OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_fil
     installEventFilter(this);
 }
 
-QLabel* OpenPanel::pictureButton(int index) const
+PictureButton* OpenPanel::pictureButton(int index) const
 {
-    for (const Button& b : m_buttons)
-        if (b.index == index)
-            return b.label;
+    for (PictureButton* b : m_buttons)
+        if (b->index() == index)
+            return b;
     return nullptr;
-}
-
-int OpenPanel::buttonIndexOf(QObject* o) const
-{
-    for (const Button& b : m_buttons)
-        if (b.label == o)
-            return b.index;
-    return -1;
 }
 
 void OpenPanel::fillList()
@@ -291,13 +174,11 @@ void OpenPanel::fillCustomerNames()
 
 void OpenPanel::setHighlight(int index)
 {
-    if (index == m_highlight)
-        return;
-    if (QLabel* old = pictureButton(m_highlight))
-        old->setPixmap(drawButton(m_highlight));
     m_highlight = index;
-    if (QLabel* now = pictureButton(index))
-        now->setPixmap(maskedButton(drawButton(index)));
+    if (PictureButton* button = pictureButton(index))
+        m_mask->cover(button);
+    else
+        m_mask->hide();
 }
 
 void OpenPanel::hideHighlight()
@@ -311,27 +192,6 @@ bool OpenPanel::eventFilter(QObject* watched, QEvent* event)
     if (!m_list || !m_combo || !m_search)
         return QWidget::eventFilter(watched, event);
 
-    // Picture buttons: the command runs on the release of a button pressed on the picture.
-    const int button = buttonIndexOf(watched);
-    if (button >= 0) {
-        if (type == QEvent::MouseButtonPress) {
-            m_pressedButton = button;
-            return true;
-        }
-        if (type == QEvent::MouseButtonRelease && m_pressedButton == button) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            m_pressedButton = -1;
-            emit pictureButtonReleased(button, me->button(), shiftState(me->modifiers()));
-            return true;
-        }
-        if (type == QEvent::MouseMove) {
-            setHighlight(button);
-            emit pictureButtonHovered(button);
-            return true;  // not passed on to the panel, whose own move removes the highlight
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
     if (type == QEvent::MouseMove && (watched == this || watched == m_title || watched == m_list->viewport())) {
         hideHighlight();
         emit backgroundHovered();
@@ -339,7 +199,7 @@ bool OpenPanel::eventFilter(QObject* watched, QEvent* event)
 
     if (watched == m_list->viewport() && type == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (shiftState(me->modifiers()) == 2) {
+        if (shiftStateCode(me->modifiers()) == 2) {
             if (QListWidgetItem* item = m_list->itemAt(me->position().toPoint()))
                 m_files.list().select(m_list->row(item));
             emit copyAsNewRequested();
@@ -350,14 +210,14 @@ bool OpenPanel::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_combo || watched == m_combo->lineEdit()) && type == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            m_files.SearchSlipList(shiftState(ke->modifiers()), m_combo->currentText());
+            m_files.SearchSlipList(shiftStateCode(ke->modifiers()), m_combo->currentText());
             return true;
         }
     }
 
     if (watched == m_search && type == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
-        m_files.SearchSlipList(shiftState(me->modifiers()), m_combo->currentText());
+        m_files.SearchSlipList(shiftStateCode(me->modifiers()), m_combo->currentText());
         return true;
     }
     return QWidget::eventFilter(watched, event);

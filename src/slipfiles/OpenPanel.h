@@ -26,6 +26,8 @@ class QPushButton;
 
 namespace ksrapo {
 
+class HighlightMask;
+class PictureButton;
 class SlipFiles;
 
 class OpenPanel : public QWidget {
@@ -39,12 +41,6 @@ public:
 
     explicit OpenPanel(SlipFiles& files, QWidget* parent = nullptr);
 
-    // The Shift state of a key or a mouse press in the classic form: 1 Shift, 2 Ctrl, 4 Alt,
-    // added together (so only Shift alone gives 1).
-    static int shiftState(Qt::KeyboardModifiers modifiers);
-    // The tooltip of a picture button of this panel ("閉じる", "削除", "開く", "計算").
-    static QString toolTipOf(int index);
-
     SlipFiles& files() { return m_files; }
     QLabel* titleBand() const { return m_title; }
     QListWidget* fileRireki() const { return m_list; }
@@ -52,7 +48,7 @@ public:
     QPushButton* commandKensaku() const { return m_search; }
     QLabel* note() const { return m_note; }
     // The picture button Image1(index), or nullptr for an index that is not on this panel.
-    QLabel* pictureButton(int index) const;
+    PictureButton* pictureButton(int index) const;
 
     // The hover highlight of the panel's picture buttons (ShapeCMask(1)): the index under the
     // pointer, or -1. hideHighlight() removes it (the window calls it when the pointer moves
@@ -62,8 +58,8 @@ public:
 
 signals:
     // A mouse button pressed on picture button `index` was released (anywhere), with the
-    // button and the Shift state: the window's dispatcher runs command `index`.
-    void pictureButtonReleased(int index, Qt::MouseButton button, int shift);
+    // button and shift codes of platform/PictureButton.h: the window's dispatcher runs command `index`.
+    void pictureButtonReleased(int index, int mouseButton, int shift);
     // The pointer moved over a picture button of the panel.
     void pictureButtonHovered(int index);
     // The pointer moved over the panel's background, title band or list.
@@ -82,7 +78,6 @@ private:
     void showSelection(int index);
     void fillCustomerNames();
     void setHighlight(int index);
-    int buttonIndexOf(QObject* o) const;
 
     SlipFiles& m_files;
     QLabel* m_title = nullptr;
@@ -90,12 +85,8 @@ private:
     QComboBox* m_combo = nullptr;
     QPushButton* m_search = nullptr;
     QLabel* m_note = nullptr;
-    struct Button {
-        int index;
-        QLabel* label;
-    };
-    QList<Button> m_buttons;
-    int m_pressedButton = -1;
+    QList<PictureButton*> m_buttons;
+    HighlightMask* m_mask = nullptr;
     int m_highlight = -1;
     bool m_syncing = false;
 };

@@ -3,7 +3,7 @@
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
-#include "shell/PictureButton.h"
+#include "platform/PictureButton.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"

@@ -9,7 +9,7 @@
 #include "printing/SlipPrint.h"
 #include "printing/SupplierProfilePanel.h"
 #include "shell/Form1.h"
-#include "shell/PictureButton.h"
+#include "platform/PictureButton.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
 #include "slip/SlipDocument.h"

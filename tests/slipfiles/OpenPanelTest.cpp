@@ -1,5 +1,6 @@
 // The open panel widget: its binding to the saved-slip list, the search keys and presses, and the
 // signals it gives the window.
+#include "platform/PictureButton.h"
 #include "platform/Prompter.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/OpenPanel.h"
@@ -127,14 +128,14 @@ TEST_F(OpenPanelTest, SignalsTheCommandsToTheWindow)
 {
     QList<QList<int>> released;
     QObject::connect(&panel, &OpenPanel::pictureButtonReleased,
-                     [&](int index, Qt::MouseButton b, int shift) { released.append({index, int(b), shift}); });
+                     [&](int index, int b, int shift) { released.append({index, b, shift}); });
     int copies = 0;
     int opens = 0;
     QObject::connect(&panel, &OpenPanel::copyAsNewRequested, [&] { ++copies; });
     QObject::connect(&panel, &OpenPanel::openRequested, [&] { ++opens; });
 
     // A picture button runs its command on the release of a button pressed on it.
-    QLabel* del = panel.pictureButton(OpenPanel::kDeleteButton);
+    QWidget* del = panel.pictureButton(OpenPanel::kDeleteButton);
     ASSERT_NE(del, nullptr);
     EXPECT_EQ(del->toolTip(), QStringLiteral("削除"));
     release(del, QPoint(2, 2), Qt::NoModifier);
@@ -142,7 +143,7 @@ TEST_F(OpenPanelTest, SignalsTheCommandsToTheWindow)
     press(del, QPoint(2, 2), Qt::NoModifier, Qt::RightButton);
     release(del, QPoint(2, 2), Qt::ShiftModifier, Qt::RightButton);
     ASSERT_EQ(released.size(), 1);
-    EXPECT_EQ(released.first(), (QList<int>{OpenPanel::kDeleteButton, int(Qt::RightButton), 1}));
+    EXPECT_EQ(released.first(), (QList<int>{OpenPanel::kDeleteButton, 2, 1}));  // right button, Shift
 
     // Ctrl alone pressed on an entry selects it and asks for a copy; Ctrl with Shift does not.
     QListWidget* list = panel.fileRireki();
@@ -165,14 +166,6 @@ TEST_F(OpenPanelTest, SignalsTheCommandsToTheWindow)
                      Qt::NoModifier);
     QApplication::sendEvent(&panel, &away);
     EXPECT_EQ(panel.highlightIndex(), -1);
-}
-
-TEST(OpenPanelShift, ClassicShiftState)
-{
-    EXPECT_EQ(OpenPanel::shiftState(Qt::NoModifier), 0);
-    EXPECT_EQ(OpenPanel::shiftState(Qt::ShiftModifier), 1);
-    EXPECT_EQ(OpenPanel::shiftState(Qt::ControlModifier), 2);
-    EXPECT_EQ(OpenPanel::shiftState(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), 7);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "PictureButton.h"
-#include "slip/SettingsPanelState.h"
+#include "FormColour.h"
 
 #include "platform/Fonts.h"
 
