@@ -273,7 +273,7 @@ QJsonObject slipState(const SlipDocument& doc, const QList<Prompt>& messages)
             {"TextTanka", doc.text(F::TextTanka, i)},
             {"TextKingaku", doc.text(F::TextKingaku, i)},
             {"TextBikou", doc.text(F::TextBikou, i)},
-            {"CheckZei", flag(doc, F::CheckZei, i)},
+            {"CheckZei", doc.markInEffect(i) ? 1 : 0},
             {"CheckZeiVisible", doc.visible(F::CheckZei, i)},
             {"visible", doc.lineVisible(i)},
         });

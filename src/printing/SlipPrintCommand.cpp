@@ -5,6 +5,7 @@
 #include "printing/FormPrt.h"
 #include "printing/PrintDialog.h"
 #include "printing/QtPrintSurface.h"
+#include "slip/EntryRules.h"
 #include "slipfiles/SlipFile.h"
 #include "slipfiles/SlipFiles.h"
 
@@ -27,6 +28,7 @@ PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipDocument& s
                                         const SlipPrintOptions& options, const SlipPrintCommandHooks& hooks,
                                         Prompter* prompter)
 {
+    entry::settleSlipDate(slip);
     const QString result = hooks.showPrintDialog ? hooks.showPrintDialog() : QStringLiteral("1");
     if (PrintDialogModel::isCancel(result))
         return PrintCommandOutcome::Cancelled;

@@ -28,8 +28,10 @@ void ApplyLabelFile(const QString& path, SlipDocument& slip, SettingsPanelState&
             continue;
         if (n <= 5)
             slip.setText(SlipField::LabelQ, n - 1, v);
-        else if (n >= 7 && n <= 12)
-            slip.setText(SlipField::LabelQ, n - 1, v);  // 7 → LabelQ(6) … 12 → LabelQ(11)
+        else if (n == 7)
+            slip.setReducedRateNote(v);  // LabelQ(6), kept through every change of the date or rates
+        else if (n >= 8 && n <= 12)
+            slip.setText(SlipField::LabelQ, n - 1, v);  // 8 → LabelQ(7) … 12 → LabelQ(11)
         else if (n == 14 || n == 15)
             panel.setOptionZCaption(n - 14, v);
         else if (n == 16)

@@ -18,11 +18,14 @@ bool isNumericColumn(SlipField f)
 
 QString removeLineBreaks(const QString& text)
 {
-    if (!text.contains(QLatin1Char('\r')))
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
         return text;
+    // Copied text on this platform ends its lines with a line feed alone: it is as much a
+    // line break as CR LF or CR.
     QString t = text;
     t.remove(QStringLiteral("\r\n"));
     t.remove(QLatin1Char('\r'));
+    t.remove(QLatin1Char('\n'));
     return t;
 }
 
@@ -34,8 +37,10 @@ QString cleanFieldText(SlipField f, const QString& text, bool* commaRemoved)
     if (!numeric && f != F::Text1 && f != F::TextBikou)
         return text;
     QString t = removeLineBreaks(text);
-    if (numeric && t.contains(QLatin1Char(','))) {
+    // The input method types the full-width comma "，"; it groups digits just as "," does.
+    if (numeric && (t.contains(QLatin1Char(',')) || t.contains(QChar(u'，')))) {
         t.remove(QLatin1Char(','));
+        t.remove(QChar(u'，'));
         if (commaRemoved)
             *commaRemoved = true;
     }
@@ -152,6 +157,11 @@ QString normaliseDateOnLeave(const QString& textDay, const QDate& today)
 {
     const std::optional<QDate> d = parseSlipDate(textDay, today);
     return formatSlipDate(d ? *d : today);
+}
+
+void settleSlipDate(SlipDocument& doc, const QDate& today)
+{
+    doc.setText(SlipField::TextDay, normaliseDateOnLeave(doc.text(SlipField::TextDay), today));
 }
 
 // ---- Enter chain ------------------------------------------------------------------------------------

@@ -10,15 +10,17 @@
 namespace ksrapo::entry {
 
 // ---- Cleaning of a field's text on every change ------------------------------------------
-// Text1(0..10), TextBikou(i): every CR LF pair removed, then every remaining CR.
+// Text1(0..10), TextBikou(i): every line break removed (CR LF, CR, and a line feed alone,
+// which is how copied text ends its lines here).
 // TextSuu, TextTanka, TextKingaku, LabelShoukei, LabelZeikin, LabelGoukei: the same, then
-// every comma removed (*commaRemoved is set, the caret then goes to the end of the text).
+// every comma "," or "，" removed (*commaRemoved is set, the caret then goes to the end of
+// the text).
 // Every other field (TextMss, TextHinmei, …) is returned unchanged: the message keeps its
 // line breaks, and the product name is cleaned only when it loses the focus
-// (removeLineBreaks). A lone line feed is never removed.
+// (removeLineBreaks).
 QString cleanFieldText(SlipField field, const QString& text, bool* commaRemoved = nullptr);
 bool isNumericColumn(SlipField field);      // the six fields that also lose commas
-QString removeLineBreaks(const QString& text);  // CR LF pairs, then lone CRs
+QString removeLineBreaks(const QString& text);  // CR LF pairs, then lone CRs and LFs
 
 // ---- Slip number arrows --------------------------------------------------------------------
 // Down arrow: delta +1, Up arrow: delta −1. The new number is the numeric reading of the
@@ -51,6 +53,11 @@ std::optional<QString> stepMonth(const QString& textDay, int months);
 // Leaving TextDay: a text that reads as a date is rewritten as yyyy/MM/dd; anything else,
 // the empty text included, becomes today's date.
 QString normaliseDateOnLeave(const QString& textDay, const QDate& today = QDate::currentDate());
+
+// Settles TextDay as leaving the box does. Saving, printing, numbering and the exports call it
+// first: the toolbar buttons do not take the focus, so a date can still be as it was typed
+// ("20240105", "2024/2/30"), and a file name must carry the yymmdd of a real date.
+void settleSlipDate(SlipDocument& doc, const QDate& today = QDate::currentDate());
 
 // ---- Enter chain ---------------------------------------------------------------------------
 // The field that receives the focus when Enter is pressed in `from` (layout is the OptionEx

@@ -383,6 +383,17 @@ std::optional<qint64> SlipDocument::slipDateNumber() const
     return slipDateNumber(text(F::TextDay));
 }
 
+void SlipDocument::setReducedRateNote(const QString& note)
+{
+    m_reducedRateNote = note.isEmpty() ? defaultReducedRateNote() : note;
+    UpdateRateLabels();
+}
+
+QString SlipDocument::defaultReducedRateNote()
+{
+    return QStringLiteral("※軽減税率適用商品");
+}
+
 bool SlipDocument::reducedRateInUse() const
 {
     return tax::isTwoRateEra(slipDateNumber()) && !notRTax() && !notZei();
@@ -535,11 +546,10 @@ void SlipDocument::ApplySlipDate()
     const std::optional<qint64> date = slipDateNumber();
     setVisible(F::CheckMenzeiKeika, 0, tax::offersMenzeiKeika(date));
     UpdateMenzeiKeika();
-    const bool era = tax::isTwoRateEra(date);
-    if (!era) {
-        for (int i = 0; i < kLines; ++i)
-            setText(F::CheckZei, i, kZero);
-    }
+    // Before the two-rate era the marks are hidden but keep their values: the totals fold both
+    // rows for such a date anyway, and a date typed character by character passes through such
+    // dates on its way (2, 20, 202 …) without losing the marks the user set. What is saved and
+    // printed is markInEffect, which is off for such a date.
     refreshMarks();
     UpdateRateLabels();
     setColor(F::LabelQ, 14, kBlack);
@@ -569,7 +579,7 @@ void SlipDocument::UpdateRateLabels()
     auto readsAsTextualZero = [](const QString& z) { return exactValue(z).isZero() && z != kZero; };
     const QString s0 = readsAsTextualZero(z0) ? z0 + QStringLiteral("対象") : z0 + QStringLiteral("%対象");
     QString s1 = z1 + QStringLiteral("%対象");
-    QString note = QStringLiteral("※軽減税率適用商品");
+    QString note = m_reducedRateNote;
     if (readsAsTextualZero(z1)) {
         s1 = z1 + QStringLiteral("対象");
         note = QStringLiteral("※") + z1 + QStringLiteral("適用商品");

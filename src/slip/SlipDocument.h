@@ -130,6 +130,9 @@ public:
     QString line(Field f, int i) const { return text(f, i); }
     bool lineVisible(int i) const;               // the five boxes, ▼ button and number of line i
     bool reducedRate(int i) const { return text(Field::CheckZei, i) == QLatin1String("1"); }
+    // The mark of line i as it counts for the file, the print and the exports: a mark kept
+    // while the slip date lies before the two-rate era (hidden, see ApplySlipDate) is off.
+    bool markInEffect(int i) const { return reducedRate(i) && reducedRateInUse(); }
     void setReducedRate(int i, bool on) { setText(Field::CheckZei, i, on ? QStringLiteral("1") : QStringLiteral("0")); }
     int taxMode() const;                         // TaxMode
     void setTaxMode(int mode);                   // OptionZ(mode) switched on
@@ -178,6 +181,12 @@ public:
     // (Selecting OptionEx runs this; so do ApplySlipDate and the CheckNotZei click.)
     void LayoutForSlipSize(int layout);
 
+    // The note LabelQ(6) of the reduced rate ("※軽減税率適用商品" unless the label file gives
+    // another); every recalculation of the rate captions restores it. Empty means the default.
+    void setReducedRateNote(const QString& note);
+    QString reducedRateNote() const { return m_reducedRateNote; }
+    static QString defaultReducedRateNote();
+
     // Texts of the messages.
     static QString lineOverflowText(int i);  // "3行目の金額欄が桁数オーバーです\n正しく印刷できません" for i = 2
     static QString totalsOverflowText();     // "合計欄が桁数オーバーです\n正しく印刷できません"
@@ -215,6 +224,7 @@ private:
     QVector<bool> m_visible;
     QVector<int> m_color;
     QVector<bool> m_lineVisible;
+    QString m_reducedRateNote = defaultReducedRateNote();
 };
 
 using SlipField = SlipDocument::Field;

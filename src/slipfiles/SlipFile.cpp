@@ -287,7 +287,7 @@ SlipFileText slipFileText(const SlipDocument& doc)
     for (int i = 0; i < kLines; ++i) {
         for (F f : kBlockFields)
             value(f, i);
-        add(valueLine(doc.reducedRate(i) ? QStringLiteral("1") : QStringLiteral("0")),
+        add(valueLine(doc.markInEffect(i) ? QStringLiteral("1") : QStringLiteral("0")),
             slipFieldDisplayName(F::CheckZei, i));
         for (int e = 0; e < 3; ++e)
             add(QString(), QString());

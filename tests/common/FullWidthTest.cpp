@@ -101,6 +101,8 @@ TEST(FullWidth, SafeCustomerName)
         {"ﾔﾏﾀﾞ ｼｮｳﾃﾝ", "ﾔﾏﾀﾞ ｼｮｳﾃﾝ"},
         {"ﾔﾏﾀﾞ/ｼｮｳﾃﾝ", "ヤマダ／ショウテン"},
         {"a\\b", "ａ￥ｂ"},
+        {"山田　商店", "山田　商店"},   // the full-width blank is a character like any other here
+        {"　", "　"},
     });
 }
 
@@ -144,6 +146,7 @@ TEST(FullWidth, SafeFileNameComponents)
         {"山田商店", true}, {"123りんご※", true}, {"a.b", true}, {".hidden", true},
         {"Ａ／Ｂ", true}, {"..x", true},
         {"", false}, {".", false}, {"..", false}, {"...", false}, {" .. ", false}, {"   ", false},
+        {"　", false}, {"　..　", false}, {"山田　商店", true}, {"　.a", true},
         {"../x", false}, {"a/b", false}, {"a\\b", false}, {"..\\..\\x", false},
         {QString("a") + QChar(u'\0') + "b", false},
     };

@@ -167,6 +167,25 @@ TEST(NumericReading, StrictWholeNumber)
     EXPECT_FALSE(readsAsWholeNumber(u"", &v));
     EXPECT_FALSE(readsAsWholeNumber(u"2024011x", &v));
     EXPECT_FALSE(readsAsWholeNumber(u"abc", &v));
+    // Both ends of 64 bits, and the full-width blank around the digits.
+    const struct {
+        const char16_t* text;
+        bool whole;
+        qint64 value;
+    } edges[] = {
+        {u"9223372036854775807", true, std::numeric_limits<qint64>::max()},
+        {u"-9223372036854775808", true, std::numeric_limits<qint64>::min()},
+        {u"　20240115　", true, 20240115},
+        {u"　", false, 0},
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(QString::fromUtf16(e.text).toStdString());
+        qint64 got = 0;
+        EXPECT_EQ(readsAsWholeNumber(e.text, &got), e.whole);
+        if (e.whole) {
+            EXPECT_EQ(got, e.value);
+        }
+    }
 }
 
 } // namespace

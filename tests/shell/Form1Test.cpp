@@ -699,6 +699,33 @@ TEST(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
     EXPECT_EQ(form.page()->fieldWidget(F::TextKingaku, 0)->property("text").toString(), QStringLiteral("300"));
 }
 
+TEST(Form1SlipFiles, SaveRightAfterTypingTheDateSettlesItFirst)
+{
+    test::Sandbox box;
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    StartupContext ctx({}, &doc);
+    Form1 form(ctx);
+    form.runStartup();
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    doc.setText(F::TextUserNo, QStringLiteral("00000003"));
+    form.page()->focusField(F::TextDay);
+    QApplication::processEvents();
+    qobject_cast<QLineEdit*>(form.page()->fieldWidget(F::TextDay))->selectAll();
+    type(QStringLiteral("20240105"));
+    ASSERT_EQ(doc.text(F::TextDay), QStringLiteral("20240105"));
+
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);  // 保存: the toolbar leaves the focus in the date box
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, SlipFiles::saveQuestionText(QStringLiteral("240105_00000003_山田商店")));
+    EXPECT_EQ(form.page()->fieldWidget(F::TextDay)->property("text").toString(), QStringLiteral("2024/01/05"));
+    EXPECT_EQ(form.slipFiles().list().names(), QStringList{QStringLiteral("240105_00000003_山田商店")});
+}
+
 TEST_F(Form1Test, AFieldReachedByTheKeyboardIsScrolledIntoView)
 {
     form.resize(1000, 650);

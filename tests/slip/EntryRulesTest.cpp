@@ -62,6 +62,10 @@ TEST(EntryRules, DateOnLeavingTheDateBox)
         {u"１/５", "2025/01/05"},       {u" 2024 / 1 / 5 ", "2024/01/05"}, {u"２０２４／１／５", "2024/01/05"},
         {u"", "2025/06/07"},           {u"2024/2/30", "2025/06/07"},  {u"2024/13/01", "2025/06/07"},
         {u"あした", "2025/06/07"},      {u"2024/1-5", "2025/06/07"},   {u"202/1/5", "2025/06/07"},
+        // Two-digit years on both ends, the three-digit gap, the full-width blank, leap days.
+        {u"00/1/1", "2000/01/01"},     {u"99/12/31", "2099/12/31"},   {u"0024/1/5", "0024/01/05"},
+        {u"2024　/　1/5", "2024/01/05"}, {u"　", "2025/06/07"},      {u"2024/02/29", "2024/02/29"},
+        {u"2023/02/29", "2025/06/07"}, {u"20240229", "2024/02/29"},   {u"2024011", "2025/06/07"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(normaliseDateOnLeave(QString::fromUtf16(c.typed), today), QString::fromLatin1(c.held))
@@ -70,14 +74,31 @@ TEST(EntryRules, DateOnLeavingTheDateBox)
 
 TEST(EntryRules, CleaningTable)
 {
-    bool comma = false;
-    EXPECT_EQ(cleanFieldText(SlipField::TextTanka, QStringLiteral("12,500"), &comma), QStringLiteral("12500"));
-    EXPECT_TRUE(comma);
-    EXPECT_EQ(cleanFieldText(SlipField::LabelZeikin, QStringLiteral("1\r\n0\r0"), &comma), QStringLiteral("100"));
-    EXPECT_FALSE(comma);
-    EXPECT_EQ(cleanFieldText(SlipField::Text1, QStringLiteral("a\r\nb\n"), &comma), QStringLiteral("ab\n"));
-    EXPECT_EQ(cleanFieldText(SlipField::TextMss, QStringLiteral("a\r\nb"), &comma), QStringLiteral("a\r\nb"));
-    EXPECT_EQ(removeLineBreaks(QStringLiteral("りんご\r\n\r")), QStringLiteral("りんご"));
+    struct Case {
+        SlipField field;
+        const char16_t* typed;
+        const char16_t* cleaned;
+        bool commaRemoved;
+    };
+    const Case cases[] = {
+        {SlipField::TextTanka, u"12,500", u"12500", true},
+        {SlipField::TextTanka, u"１，０００", u"１０００", true},  // the input method's comma
+        {SlipField::TextSuu, u"1,000\n", u"1000", true},          // a spreadsheet cell
+        {SlipField::LabelZeikin, u"1\r\n0\r0", u"100", false},
+        {SlipField::Text1, u"a\r\nb\n", u"ab", false},
+        {SlipField::Text1, u"東京都\n千代田区", u"東京都千代田区", false},
+        {SlipField::TextBikou, u"\n\r\r\n", u"", false},
+        {SlipField::Text1, u"1,000，", u"1,000，", false},           // commas stay outside numbers
+        {SlipField::TextMss, u"a\r\nb\nc", u"a\r\nb\nc", false},    // the message keeps its breaks
+        {SlipField::TextHinmei, u"りんご\n", u"りんご\n", false},     // cleaned when it loses the focus
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        bool comma = !c.commaRemoved;
+        EXPECT_EQ(cleanFieldText(c.field, QString::fromUtf16(c.typed), &comma), QString::fromUtf16(c.cleaned));
+        EXPECT_EQ(comma, c.commaRemoved);
+    }
+    EXPECT_EQ(removeLineBreaks(QStringLiteral("りんご\r\n\r\nみかん")), QStringLiteral("りんごみかん"));
 }
 
 // Walks the Enter chain from ComboDenpyou until it comes back.

@@ -74,7 +74,8 @@ TEST_F(Slip, CleaningOnChange)
         {F::TextKingaku, 2, u"1,2,3\r\n4", u"1234", true},
         {F::LabelGoukei, 2, u"9,999", u"9999", true},
         {F::Text1, 1, u"東京都\r\n千代田区\r", u"東京都千代田区", false},
-        {F::Text1, 2, u"a\nb", u"a\nb", false},  // a lone line feed stays
+        {F::Text1, 2, u"a\nb", u"ab", false},    // copied text ends its lines with a line feed alone
+        {F::TextTanka, 2, u"１，０００\n", u"１０００", true},
         {F::Text1, 3, u"A,B", u"A,B", false},     // commas only leave numeric fields
         {F::TextBikou, 0, u"x\ry", u"xy", false},
         {F::TextMss, 0, u"毎度\r\nどうも", u"毎度\r\nどうも", false},

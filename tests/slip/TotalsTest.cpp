@@ -110,6 +110,10 @@ TEST_F(Totals, LineAmountFromQuantityAndPrice)
     EXPECT_EQ(row(0), (QStringList{"500", "50", "550"}));
     type(F::TextSuu, 0, QStringLiteral("12kg"));
     EXPECT_EQ(doc.text(F::TextKingaku, 0), QStringLiteral("399.6"));
+    // The input method's digits and comma read as the plain ones.
+    type(F::TextSuu, 2, QStringLiteral("100"));
+    type(F::TextTanka, 2, QStringLiteral("１，０００"));
+    EXPECT_EQ(doc.text(F::TextKingaku, 2), QStringLiteral("100000"));
     // Emptying both leaves "0" in the amount.
     type(F::TextSuu, 0, QString());
     type(F::TextTanka, 0, QString());
@@ -149,7 +153,7 @@ TEST_F(Totals, TaxModeChangeRecalculates)
     EXPECT_EQ(doc.text(F::OptionZ, 1), QStringLiteral("0"));
 }
 
-TEST_F(Totals, EraSwitchHidesAndClearsMarks)
+TEST_F(Totals, EraSwitchHidesAndKeepsMarks)
 {
     doc.setTaxMode(SlipDocument::OuterTax);
     type(F::TextDay, QStringLiteral("2024/01/15"));
@@ -157,7 +161,9 @@ TEST_F(Totals, EraSwitchHidesAndClearsMarks)
     typeAmount(0, QStringLiteral("1000"));
     typeAmount(1, QStringLiteral("500"));
     type(F::TextDay, QStringLiteral("2019/09/30"));
-    EXPECT_FALSE(doc.reducedRate(0));
+    // Hidden, kept, and not in effect: nothing marks the line in a file or on paper.
+    EXPECT_TRUE(doc.reducedRate(0));
+    EXPECT_FALSE(doc.markInEffect(0));
     for (int i = 0; i < 7; ++i)
         EXPECT_FALSE(doc.visible(F::CheckZei, i));
     for (F f : {F::LabelShoukei, F::LabelZeikin, F::LabelGoukei}) {
@@ -172,14 +178,49 @@ TEST_F(Totals, EraSwitchHidesAndClearsMarks)
 
     type(F::TextDay, QStringLiteral("2019/10/01"));
     EXPECT_TRUE(doc.visible(F::CheckZei, 0));
-    EXPECT_FALSE(doc.reducedRate(0));  // a cleared mark stays cleared
+    EXPECT_TRUE(doc.markInEffect(0));  // the kept mark is back
     EXPECT_TRUE(doc.visible(F::LabelQ, 15));
-    EXPECT_EQ(row(0), (QStringList{"1500", "150", "1650"}));
+    EXPECT_EQ(row(0), (QStringList{"500", "50", "550"}));
+    EXPECT_EQ(row(1), (QStringList{"1000", "80", "1080"}));
 
     // A date that is not a number counts as the single-rate era on screen.
     type(F::TextDay, QStringLiteral("2024/01/1x"));
     EXPECT_FALSE(doc.visible(F::CheckZei, 0));
     EXPECT_FALSE(doc.visible(F::CheckMenzeiKeika));
+}
+
+TEST_F(Totals, RetypingTheDateKeepsTheMarks)
+{
+    // The date selected and typed over one character at a time passes through texts that read
+    // as dates before the two-rate era, or as no date at all.
+    doc.setTaxMode(SlipDocument::OuterTax);
+    type(F::TextDay, QStringLiteral("2024/01/15"));
+    doc.setReducedRate(0, true);
+    typeAmount(0, QStringLiteral("1000"));
+    typeAmount(1, QStringLiteral("500"));
+    const QString typed = QStringLiteral("2026/12/20");
+    for (int n = 1; n <= typed.size(); ++n)
+        type(F::TextDay, typed.left(n));
+    EXPECT_TRUE(doc.markInEffect(0));
+    EXPECT_TRUE(doc.visible(F::CheckZei, 0));
+    EXPECT_EQ(row(1), (QStringList{"1000", "80", "1080"}));
+    EXPECT_EQ(row(2), (QStringList{"1500", "130", "1630"}));
+}
+
+TEST_F(Totals, LabelFileNoteSurvivesDateAndRateChanges)
+{
+    doc.setReducedRateNote(QStringLiteral("※印は軽減税率対象"));
+    EXPECT_EQ(doc.text(F::LabelQ, 6), QStringLiteral("※印は軽減税率対象"));
+    type(F::TextDay, QStringLiteral("2025/04/01"));
+    type(F::TextdZei, 1, QStringLiteral("8"));
+    doc.NewSlip();
+    EXPECT_EQ(doc.text(F::LabelQ, 6), QStringLiteral("※印は軽減税率対象"));
+    // A rate that is a word names itself in the note, whatever the label file says.
+    type(F::TextdZei, 1, QStringLiteral("非課税"));
+    EXPECT_EQ(doc.text(F::LabelQ, 6), QStringLiteral("※非課税適用商品"));
+    doc.setReducedRateNote(QString());
+    type(F::TextdZei, 1, QStringLiteral("8"));
+    EXPECT_EQ(doc.text(F::LabelQ, 6), SlipDocument::defaultReducedRateNote());
 }
 
 TEST_F(Totals, RateCaptions)
@@ -466,6 +507,59 @@ TEST_F(Totals, DigitWarnings)
     EXPECT_EQ(doc.text(F::LabelShoukei, 0), QStringLiteral("1000213456789011"));
 }
 
+TEST_F(Totals, DigitLimitsOnBothSides)
+{
+    // The line amount warns from twelve characters, the per-rate sum from fifteen; a sign and a
+    // decimal point count as characters.
+    struct Case {
+        const char *suu, *tanka, *amount;
+        bool warned;
+    };
+    const Case lines[] = {
+        {"10000000", "1000", "10000000000", false},    // 11
+        {"10000000", "10000", "100000000000", true},   // 12
+        {"-1000000", "1000", "-1000000000", false},    // 11 with the sign
+        {"-1000000", "10000", "-10000000000", true},   // 12 with the sign
+        {"123456789", "0.5", "61728394.5", false},
+        {"1234567890", "0.25", "308641972.5", false},
+        {"12345678901", "0.5", "6172839450.5", true},  // 12 with the point
+    };
+    doc.setTaxMode(SlipDocument::OuterTax);
+    type(F::TextDay, QStringLiteral("2024/01/15"));
+    for (const Case& c : lines) {
+        SCOPED_TRACE(c.amount);
+        prompter.clear();
+        type(F::TextSuu, 0, QString::fromLatin1(c.suu));
+        prompter.clear();
+        type(F::TextTanka, 0, QString::fromLatin1(c.tanka));
+        EXPECT_EQ(doc.text(F::TextKingaku, 0), QString::fromLatin1(c.amount));
+        EXPECT_EQ(promptTexts().contains(SlipDocument::lineOverflowText(0)), c.warned);
+    }
+
+    struct SumCase {
+        const char* amount;
+        bool warned;
+    };
+    const SumCase sums[] = {
+        {"99999999999999", false},   // 14
+        {"100000000000000", true},   // 15
+        {"-9999999999999", false},   // 14 with the sign
+        {"-10000000000000", true},   // 15 with the sign
+    };
+    for (const SumCase& c : sums)
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(std::string(c.amount) + (reduced ? " reduced" : " standard"));
+        SlipDocument d(&prompter);
+        prompter.clear();
+        d.setText(F::TextDay, QStringLiteral("2024/01/15"));
+        d.setReducedRate(1, reduced);
+        d.setText(F::TextKingaku, 1, QString::fromLatin1(c.amount));
+        d.kingakuKeyReleased(1);
+        EXPECT_EQ(promptTexts().contains(SlipDocument::totalsOverflowText()), c.warned);
+        EXPECT_EQ(d.text(F::LabelGoukei, 2), QString::fromLatin1(c.amount));  // inner tax: 税込 is the sum
+    }
+}
+
 TEST(TaxEngine, RoundTaxModes)
 {
     struct Case {
@@ -479,6 +573,53 @@ TEST(TaxEngine, RoundTaxModes)
         EXPECT_EQ(tax::roundTax(x, tax::RoundDown), c.down) << c.x;
         EXPECT_EQ(tax::roundTax(x, tax::RoundHalfUp), c.halfUp) << c.x;
         EXPECT_EQ(tax::roundTax(x, tax::RoundUp), c.up) << c.x;
+    }
+}
+
+TEST(TaxEngine, SumsSaturateAtBothEndsOf64Bits)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    EXPECT_EQ(tax::addToSum(max - 1, ExactNumber(1)), max);
+    EXPECT_EQ(tax::addToSum(max, ExactNumber(1)), max);
+    EXPECT_EQ(tax::addToSum(min + 1, ExactNumber(-1)), min);
+    EXPECT_EQ(tax::addToSum(min, ExactNumber(-1)), min);
+    EXPECT_EQ(tax::rowTotals(max, exactValue(u"10"), 0, 0).goukei, max);
+    EXPECT_EQ(tax::rowTotals(min, exactValue(u"10"), 0, 0).goukei, min);
+}
+
+TEST(TaxEngine, DateThresholdsOnBothSides)
+{
+    const struct {
+        qint64 date;
+        bool twoRates, offersMenzei;
+        int pct;
+    } cases[] = {
+        {20190930, false, true, 0},  {20191001, true, true, 0},   {20230930, true, true, 0},
+        {20231001, true, true, 80},  {20260930, true, true, 80},  {20261001, true, true, 70},
+        {20280930, true, true, 70},  {20281001, true, true, 50},  {20300930, true, true, 50},
+        {20301001, true, true, 30},  {20310930, true, true, 30},  {20310931, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(tax::isTwoRateEra(c.date), c.twoRates);
+        EXPECT_EQ(tax::offersMenzeiKeika(c.date), c.offersMenzei);
+        EXPECT_EQ(tax::transitionalPercent(c.date), c.pct);
+    }
+    EXPECT_FALSE(tax::isTwoRateEra(std::nullopt));
+    EXPECT_FALSE(tax::offersMenzeiKeika(std::nullopt));
+}
+
+TEST_F(Totals, RoundingModeIndexesOutsideTheListAreRefused)
+{
+    const struct {
+        const char* typed;
+        const char* held;
+    } cases[] = {{"2", "2"}, {"0", "0"}, {"3", "0"}, {"-1", "0"}, {"1", "1"}, {"", "1"}, {"02", "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(F::ComboZHashiSuu, QString::fromLatin1(c.typed));
+        EXPECT_EQ(doc.text(F::ComboZHashiSuu), QString::fromLatin1(c.held));
     }
 }
 

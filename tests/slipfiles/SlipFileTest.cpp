@@ -7,6 +7,7 @@
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -242,6 +243,55 @@ TEST_F(SlipFileTest, ReopenGivesTheSameSlip)
     EXPECT_EQ(other.color(F::LabelQ, 15), SlipDocument::kRed);
     EXPECT_EQ(other.text(F::LabelQ, 14), QStringLiteral("8%対象"));
     EXPECT_TRUE(otherPrompter.prompts().isEmpty());
+}
+
+TEST_F(SlipFileTest, SavingSettlesTheDateFirst)
+{
+    // The toolbar takes no focus: the date can still be as typed when 保存 is pressed.
+    doc.setText(F::TextUserNo, QStringLiteral("3"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    const struct {
+        const char* typed;
+        QString name;
+    } cases[] = {
+        {"20240105", QStringLiteral("240105_00000003_山田商店")},
+        {"24/1/6", QStringLiteral("240106_00000003_山田商店")},
+        {"2024/2/30", today + QStringLiteral("_00000003_山田商店")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        doc.setText(F::TextDay, QString::fromLatin1(c.typed));
+        const SaveSlipResult r = files.SaveSlip(false);
+        ASSERT_TRUE(r.saved());
+        EXPECT_EQ(r.name, c.name);
+        EXPECT_TRUE(QFile::exists(path(c.name)));
+    }
+}
+
+TEST_F(SlipFileTest, PastedLineFeedsAndMarksOfTheSingleRateEra)
+{
+    doc.setText(F::TextDay, QStringLiteral("2024/01/15"));
+    doc.setText(F::Text1, 1, QStringLiteral("東京都\n千代田区"));
+    doc.setText(F::TextTanka, 0, QStringLiteral("1000\n"));
+    doc.setReducedRate(0, true);
+    doc.setText(F::TextSuu, 0, QStringLiteral("1"));
+    // The date moves before the two-rate era: the mark is kept on screen but not stored.
+    doc.setText(F::TextDay, QStringLiteral("2019/09/30"));
+    ASSERT_TRUE(doc.reducedRate(0));
+    const SaveSlipResult r = files.SaveSlip(false);
+    ASSERT_TRUE(r.saved());
+    const QStringList lines = fileLines(path(r.name));
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("<CRLF>")));
+
+    ScriptedPrompter otherPrompter;
+    SlipDocument other(&otherPrompter);
+    ASSERT_TRUE(readSlipFile(other, path(r.name), {}).ok());
+    EXPECT_EQ(other.text(F::Text1, 1), QStringLiteral("東京都千代田区"));
+    EXPECT_EQ(other.text(F::TextTanka, 0), QStringLiteral("1000"));
+    other.setText(F::TextDay, QStringLiteral("2024/01/15"));
+    EXPECT_FALSE(other.reducedRate(0));
+    EXPECT_EQ(other.text(F::LabelGoukei, 0), QStringLiteral("1000"));
 }
 
 TEST_F(SlipFileTest, StoredTotalsArriveUnchangedUntilTheNextChange)

@@ -1,0 +1,69 @@
+// What the slip print takes from the slip's state: the ※ of a marked line only while the mark
+// is in effect, the note under the lines in the wording the slip holds, and a settled date.
+#include "platform/Prompter.h"
+#include "printing/PrintDialog.h"
+#include "printing/RecordingPrintSurface.h"
+#include "printing/SlipPrintCommand.h"
+#include "printing/SlipPrint.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+
+namespace {
+
+QStringList printedTexts(SlipDocument& slip)
+{
+    RecordingPrintSurface surface;
+    SettingsPanelState settings;
+    for (int i = 0; i < 3; ++i)
+        settings.setCopyRaw(i, false);
+    PrintSlip(surface, slip, settings, SlipPrintOptions{});
+    QStringList texts;
+    for (const RecordedCall& c : surface.calls())
+        if (c.op == RecordedCall::Op::Text)
+            texts << c.text;
+    return texts;
+}
+
+TEST(SlipMarkPrint, MarksAndTheirNoteFollowTheDate)
+{
+    SlipDocument slip;
+    slip.setReducedRateNote(QStringLiteral("※印は軽減税率対象"));
+    slip.setText(SlipField::TextDay, QStringLiteral("2024/01/15"));
+    slip.setReducedRate(0, true);
+    slip.setText(SlipField::TextSuu, 0, QStringLiteral("1"));
+    slip.setText(SlipField::TextTanka, 0, QStringLiteral("1000"));
+    QStringList texts = printedTexts(slip);
+    EXPECT_TRUE(texts.contains(QStringLiteral("※")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("※印は軽減税率対象")));
+
+    // Before the two-rate era the mark is kept for the slip but neither it nor the note prints.
+    slip.setText(SlipField::TextDay, QStringLiteral("2019/09/30"));
+    ASSERT_TRUE(slip.reducedRate(0));
+    texts = printedTexts(slip);
+    EXPECT_FALSE(texts.contains(QStringLiteral("※")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("※印は軽減税率対象")));
+}
+
+TEST(SlipMarkPrint, ThePrintCommandSettlesTheDateBeforeTheDialog)
+{
+    // The toolbar leaves the focus in the date box: the date may still be as it was typed.
+    SlipDocument slip;
+    slip.setText(SlipField::TextDay, QStringLiteral("24/1/5"));
+    CurrentPrinter printer{kPdfPrinterEntry};
+    SettingsPanelState settings;
+    ScriptedPrompter prompter;
+    QString dateAtDialog;
+    SlipPrintCommandHooks hooks;
+    hooks.showPrintDialog = [&] {
+        dateAtDialog = slip.text(SlipField::TextDay);
+        return QStringLiteral("1");  // cancel
+    };
+    EXPECT_EQ(runSlipPrintCommand(printer, slip, settings, {}, hooks, &prompter), PrintCommandOutcome::Cancelled);
+    EXPECT_EQ(dateAtDialog, QStringLiteral("2024/01/05"));
+}
+
+} // namespace
