@@ -8,6 +8,7 @@
 #include "common/Folders.h"
 #include "common/Numeric.h"
 #include "platform/Fonts.h"
+#include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "printing/FormCol.h"
@@ -15,9 +16,9 @@
 #include "printing/PrintDialog.h"
 #include "printing/RuledLineColour.h"
 #include "printing/Seal.h"
-#include "printing/SlipPrintCommand.h"
 #include "printing/SupplierProfilePanel.h"
 #include "shell/SettingsFile.h"
+#include "shell/SlipPrintCommand.h"
 #include "slip/EntryRules.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/OpenPanel.h"
@@ -878,9 +879,17 @@ SlipPrintOptions Form1::slipPrintOptions() const
 void Form1::printSlipCommand()
 {
     const SlipPrintOptions options = slipPrintOptions();
-    FormPrt& dialog = FormPrt::shared(m_prompter);
-    const SlipPrintCommandHooks hooks = windowSlipPrintHooks(dialog, this, *m_files, m_settings, options);
-    runSlipPrintCommand(applicationPrinter(), *m_doc, m_settings, options, hooks, m_prompter);
+    runSlipPrintCommand(applicationPrinter(), *m_files, m_settings, options,
+                        windowPrintHooks(FormPrt::shared(m_prompter), fileDialogs()), m_prompter);
+}
+
+FileDialogs& Form1::fileDialogs()
+{
+    if (!m_fileDialogs) {
+        m_ownFileDialogs = std::make_unique<QtFileDialogs>(this);
+        m_fileDialogs = m_ownFileDialogs.get();
+    }
+    return *m_fileDialogs;
 }
 
 void Form1::chooseRuledLineColour()

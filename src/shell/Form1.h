@@ -30,6 +30,7 @@ class QWidget;
 
 namespace ksrapo {
 
+class FileDialogs;
 class HighlightMask;
 class OpenPanel;
 class PictureButton;
@@ -77,6 +78,9 @@ public:
     SlipDocument& document() { return *m_doc; }
     SettingsPanelState& settings() { return m_settings; }
     Prompter* prompter() const { return m_prompter; }
+    // The file dialogs of the window's commands (Qt's own unless a test or script set others).
+    FileDialogs& fileDialogs();
+    void setFileDialogs(FileDialogs* dialogs) { m_fileDialogs = dialogs; }
     SlipFiles& slipFiles() { return *m_files; }
     SealState& seal() { return *m_seal; }
     // The data root of the run (found by start-up; located on demand before it ran).
@@ -215,6 +219,8 @@ private:
     SettingsPanelState m_settings;
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
+    std::unique_ptr<FileDialogs> m_ownFileDialogs;
+    FileDialogs* m_fileDialogs = nullptr;
     SlipFiles* m_files = nullptr;
     SealState* m_seal = nullptr;
     std::function<QDate()> m_today;

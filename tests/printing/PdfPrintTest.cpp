@@ -1,15 +1,15 @@
 // Rendering for real: the slip into a PDF file, and the print command from the dialog's
 // result to the finished job.
+#include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
 #include "printing/FormPrt.h"
 #include "printing/PrintDialog.h"
 #include "printing/QtPrintSurface.h"
 #include "printing/RecordingPrintSurface.h"
 #include "printing/SlipPrint.h"
-#include "printing/SlipPrintCommand.h"
+#include "printing/PrintPipeline.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
-#include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,14 +99,15 @@ protected:
 
     PrintCommandOutcome run(const QString& dialogResult, const QString& pdfAnswer)
     {
-        SlipPrintCommandHooks hooks;
-        hooks.showPrintDialog = [dialogResult] { return dialogResult; };
+        PrintCommandHooks hooks;
+        hooks.showPrintDialog = [dialogResult](const PrintRenderer&) { return dialogResult; };
         hooks.askPdfPath = [this, pdfAnswer](const QString& proposed) {
             proposals << proposed;
             return pdfAnswer;
         };
-        hooks.saveSlip = [this] { ++saves; };
-        return runSlipPrintCommand(printer, slip, settings, {}, hooks, &prompter);
+        hooks.beforePrint = [this] { ++saves; };
+        const PrintRenderer renderer = [this](PrintSurface& surface) { PrintSlip(surface, slip, settings, {}); };
+        return runPrintCommand(printer, renderer, QStringLiteral("240115_00000012_山田商店"), hooks, &prompter);
     }
 
     Sandbox sandbox;
@@ -154,27 +155,30 @@ TEST_F(PrintCommandTest, AJobThatCannotBeWrittenIsReportedAfterTheSave)
     EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
 }
 
-TEST_F(PrintCommandTest, WindowHooksShowTheDialogWithAPreviewAndSaveWithoutAsking)
+TEST_F(PrintCommandTest, WindowHooksShowTheDialogWithAPreviewAndAskThePdfPath)
 {
-    const QString folder = QDir(sandbox.root()).filePath(QStringLiteral("slips"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    SlipFiles files(slip, &prompter, folder);
     FormPrt dialog(printer, QDir(sandbox.root()).filePath(QStringLiteral("ksprtksrapo")), &prompter, nullptr,
                    [] { return QStringList{QStringLiteral("Office_Laser")}; });
-    const SlipPrintCommandHooks hooks = windowSlipPrintHooks(dialog, nullptr, files, settings, {});
+    ScriptedFileDialogs files;
+    files.queue(QStringLiteral("/chosen.pdf"));
+    const PrintCommandHooks hooks = windowPrintHooks(dialog, files);
 
     bool previewOffered = false;
     QTimer::singleShot(0, &dialog, [&] {
         previewOffered = dialog.previewButton()->isEnabled();
         dialog.commandPrt(0)->click();
     });
-    EXPECT_EQ(hooks.showPrintDialog(), QStringLiteral("0"));
+    EXPECT_EQ(hooks.showPrintDialog([this](PrintSurface& surface) { PrintSlip(surface, slip, settings, {}); }),
+              QStringLiteral("0"));
     EXPECT_TRUE(previewOffered);
     EXPECT_FALSE(dialog.previewButton()->isEnabled());  // no stale preview for the next print
 
-    hooks.saveSlip();
-    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("240115_00000012_山田商店"))));
-    EXPECT_TRUE(prompter.prompts().isEmpty());  // saved without the question
+    EXPECT_EQ(hooks.askPdfPath(QStringLiteral("/proposed.pdf")), QStringLiteral("/chosen.pdf"));
+    ASSERT_EQ(files.requests().size(), 1);
+    EXPECT_EQ(files.requests()[0].kind, FileDialogRequest::Save);
+    EXPECT_EQ(files.requests()[0].caption, QStringLiteral("PDFファイルの保存先"));
+    EXPECT_EQ(files.requests()[0].proposed, QStringLiteral("/proposed.pdf"));
+    EXPECT_FALSE(hooks.beforePrint);  // the document's own step is its command's
 }
 
 } // namespace

@@ -1,9 +1,6 @@
-// What the slip print takes from the slip's state: the ※ of a marked line only while the mark
-// is in effect, the note under the lines in the wording the slip holds, and a settled date.
-#include "platform/Prompter.h"
-#include "printing/PrintDialog.h"
+// What the slip print takes from the slip's reduced-rate state: the ※ of a marked line only
+// while the mark is in effect, and the note under the lines in the wording the slip holds.
 #include "printing/RecordingPrintSurface.h"
-#include "printing/SlipPrintCommand.h"
 #include "printing/SlipPrint.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
@@ -46,24 +43,6 @@ TEST(SlipMarkPrint, MarksAndTheirNoteFollowTheDate)
     texts = printedTexts(slip);
     EXPECT_FALSE(texts.contains(QStringLiteral("※")));
     EXPECT_FALSE(texts.contains(QStringLiteral("※印は軽減税率対象")));
-}
-
-TEST(SlipMarkPrint, ThePrintCommandSettlesTheDateBeforeTheDialog)
-{
-    // The toolbar leaves the focus in the date box: the date may still be as it was typed.
-    SlipDocument slip;
-    slip.setText(SlipField::TextDay, QStringLiteral("24/1/5"));
-    CurrentPrinter printer{kPdfPrinterEntry};
-    SettingsPanelState settings;
-    ScriptedPrompter prompter;
-    QString dateAtDialog;
-    SlipPrintCommandHooks hooks;
-    hooks.showPrintDialog = [&] {
-        dateAtDialog = slip.text(SlipField::TextDay);
-        return QStringLiteral("1");  // cancel
-    };
-    EXPECT_EQ(runSlipPrintCommand(printer, slip, settings, {}, hooks, &prompter), PrintCommandOutcome::Cancelled);
-    EXPECT_EQ(dateAtDialog, QStringLiteral("2024/01/05"));
 }
 
 } // namespace

@@ -51,7 +51,6 @@ TEST(SideFiles, LabelFileReplacesTheCaptionsOfItsNonEmptyLines)
     }
     // The note keeps the file's wording through the date rules that rewrite the rate captions.
     s2.setText(SlipField::TextDay, QStringLiteral("2025/01/01"));
-    s2.NewSlip();
     EXPECT_EQ(s2.text(SlipField::LabelQ, 6), QStringLiteral("L7"));
     EXPECT_EQ(p2.optionZCaption(0), QStringLiteral("L14"));
     EXPECT_EQ(p2.optionZCaption(1), QStringLiteral("L15"));

@@ -1,0 +1,60 @@
+#pragma once
+// Every file dialog of the program goes through this seam, as every message goes through the
+// Prompter: the window uses Qt's dialogs, tests and batch runs answer from a script, so that
+// the paths of PDF files, exports and imports can be given without a person at the screen.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace ksrapo {
+
+struct FileDialogRequest {
+    enum Kind { Save, Open };
+    Kind kind = Save;
+    QString caption;
+    QString proposed;  // the proposed file (Save) or the folder to start in (Open)
+    QString filter;    // "PDF (*.pdf)"
+    bool operator==(const FileDialogRequest&) const = default;
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The path chosen by the user, or an empty text when the dialog was cancelled.
+    virtual QString ask(const FileDialogRequest& request) = 0;
+
+    QString saveFileName(const QString& caption, const QString& proposed, const QString& filter)
+    {
+        return ask({FileDialogRequest::Save, caption, proposed, filter});
+    }
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter)
+    {
+        return ask({FileDialogRequest::Open, caption, folder, filter});
+    }
+};
+
+// Qt's own dialogs (Japanese with the program's translation), modal over parent.
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    QString ask(const FileDialogRequest& request) override;
+
+private:
+    QWidget* m_parent;
+};
+
+// Records every request and answers from a queue; an empty queue cancels.
+class ScriptedFileDialogs : public FileDialogs {
+public:
+    QString ask(const FileDialogRequest& request) override;
+    void queue(const QString& answer) { m_answers.append(answer); }
+    const QList<FileDialogRequest>& requests() const { return m_requests; }
+
+private:
+    QStringList m_answers;
+    QList<FileDialogRequest> m_requests;
+};
+
+} // namespace ksrapo

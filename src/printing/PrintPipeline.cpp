@@ -1,0 +1,70 @@
+#include "printing/PrintPipeline.h"
+
+#include "common/Folders.h"
+#include "platform/FileDialogs.h"
+#include "platform/Prompter.h"
+#include "printing/FormPrt.h"
+#include "printing/PrintDialog.h"
+#include "printing/QtPrintSurface.h"
+
+#include <QPrinter>
+
+namespace ksrapo {
+
+QString proposedPdfPath(const QString& documentName)
+{
+    return joinPath(desktopFolder(), documentName + QStringLiteral(".pdf"));
+}
+
+QString printFailedText(const QString& target)
+{
+    return QStringLiteral("印刷できませんでした") + QLatin1Char('\n') + target;
+}
+
+PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer& renderer,
+                                    const QString& proposedPdfName, const PrintCommandHooks& hooks,
+                                    Prompter* prompter)
+{
+    const QString result = hooks.showPrintDialog ? hooks.showPrintDialog(renderer) : QStringLiteral("1");
+    if (PrintDialogModel::isCancel(result))
+        return PrintCommandOutcome::Cancelled;
+
+    QString pdfPath;
+    if (printer.isPdf()) {
+        pdfPath = hooks.askPdfPath ? hooks.askPdfPath(proposedPdfPath(proposedPdfName)) : QString();
+        if (pdfPath.isEmpty())
+            return PrintCommandOutcome::Cancelled;
+    }
+
+    if (hooks.beforePrint)
+        hooks.beforePrint();
+
+    QPrinter* device = printer.printer();
+    if (printer.isPdf())
+        device->setOutputFileName(pdfPath);
+    QtPrintSurface surface(device);
+    renderer(surface);
+    if (surface.finish())
+        return PrintCommandOutcome::Printed;
+    if (prompter)
+        prompter->warn(printFailedText(printer.isPdf() ? pdfPath : printer.deviceName()),
+                       PrintDialogModel::dialogTitle());
+    return PrintCommandOutcome::Failed;
+}
+
+PrintCommandHooks windowPrintHooks(FormPrt& dialog, FileDialogs& fileDialogs)
+{
+    PrintCommandHooks hooks;
+    hooks.showPrintDialog = [&dialog](const PrintRenderer& preview) {
+        dialog.setPreviewRenderer(preview);
+        const QString result = dialog.run();
+        dialog.setPreviewRenderer({});  // no stale preview for the next print
+        return result;
+    };
+    hooks.askPdfPath = [&fileDialogs](const QString& proposed) {
+        return fileDialogs.saveFileName(QStringLiteral("PDFファイルの保存先"), proposed, QStringLiteral("PDF (*.pdf)"));
+    };
+    return hooks;
+}
+
+} // namespace ksrapo

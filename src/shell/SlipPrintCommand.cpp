@@ -1,0 +1,19 @@
+#include "shell/SlipPrintCommand.h"
+
+#include "slip/EntryRules.h"
+#include "slipfiles/SlipFile.h"
+#include "slipfiles/SlipFiles.h"
+
+namespace ksrapo {
+
+PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& files, const SettingsPanelState& settings,
+                                        const SlipPrintOptions& options, PrintCommandHooks hooks, Prompter* prompter)
+{
+    SlipDocument& slip = files.document();
+    entry::settleSlipDate(slip);
+    hooks.beforePrint = [&files] { files.SaveSlip(false); };
+    const PrintRenderer renderer = [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); };
+    return runPrintCommand(printer, renderer, slipFileNameOf(slip), hooks, prompter);
+}
+
+} // namespace ksrapo

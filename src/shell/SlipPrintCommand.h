@@ -1,0 +1,15 @@
+#pragma once
+// The slip's print command (toolbar 印刷) on the one print pipeline: the date is settled as
+// leaving its box does, the PDF is proposed under the slip's file name, and once the print is
+// decided the slip is saved without asking.
+#include "printing/PrintPipeline.h"
+#include "printing/SlipPrint.h"
+
+namespace ksrapo {
+
+class SlipFiles;
+
+PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& files, const SettingsPanelState& settings,
+                                        const SlipPrintOptions& options, PrintCommandHooks hooks, Prompter* prompter);
+
+} // namespace ksrapo

@@ -1,0 +1,78 @@
+// The slip's print command on the print pipeline: the date settled before the dialog, the PDF
+// proposed under the slip's file name, the save without asking once the print is decided.
+#include "platform/Prompter.h"
+#include "printing/PrintDialog.h"
+#include "shell/SlipPrintCommand.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipFiles.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using F = SlipField;
+
+namespace {
+
+struct SlipPrintCommandTest : ::testing::Test {
+    test::Sandbox sandbox;
+    ScriptedPrompter prompter;
+    SlipDocument slip{&prompter};
+    QString folder = QDir(sandbox.root()).filePath(QStringLiteral("slips"));
+    SlipFiles files{slip, &prompter, folder};
+    CurrentPrinter printer{kPdfPrinterEntry};
+    SettingsPanelState settings;
+    QString dateAtDialog;
+    QStringList proposals;
+
+    SlipPrintCommandTest()
+    {
+        QDir().mkpath(folder);
+        files.pointAtFolder(folder);
+        slip.setText(F::TextUserNo, QStringLiteral("00000012"));
+        slip.setText(F::Text1, 3, QStringLiteral("山田商店"));
+        slip.setText(F::TextSuu, 0, QStringLiteral("2"));
+        slip.setText(F::TextTanka, 0, QStringLiteral("150"));
+    }
+
+    PrintCommandOutcome run(const QString& dialogResult, const QString& pdfAnswer)
+    {
+        PrintCommandHooks hooks;
+        hooks.showPrintDialog = [&, dialogResult](const PrintRenderer&) {
+            dateAtDialog = slip.text(F::TextDay);
+            return dialogResult;
+        };
+        hooks.askPdfPath = [&, pdfAnswer](const QString& proposed) {
+            proposals << proposed;
+            return pdfAnswer;
+        };
+        return runSlipPrintCommand(printer, files, settings, {}, hooks, &prompter);
+    }
+};
+
+TEST_F(SlipPrintCommandTest, SettlesTheDateProposesTheSlipNameAndSavesWithoutAsking)
+{
+    // 印刷 right after typing the date: the toolbar leaves the focus in the date box.
+    slip.setText(F::TextDay, QStringLiteral("24/1/15"));
+    const QString target = QDir(sandbox.root()).filePath(QStringLiteral("out.pdf"));
+    EXPECT_EQ(run(QStringLiteral("0"), target), PrintCommandOutcome::Printed);
+    EXPECT_EQ(dateAtDialog, QStringLiteral("2024/01/15"));
+    EXPECT_EQ(proposals,
+              QStringList{QDir(sandbox.desktop()).filePath(QStringLiteral("240115_00000012_山田商店.pdf"))});
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("240115_00000012_山田商店"))));
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_TRUE(prompter.prompts().isEmpty());  // saved without the question
+}
+
+TEST_F(SlipPrintCommandTest, NothingIsSavedWhenThePrintIsNotDecided)
+{
+    slip.setText(F::TextDay, QStringLiteral("2024/01/15"));
+    EXPECT_EQ(run(QStringLiteral("1"), QStringLiteral("/never.pdf")), PrintCommandOutcome::Cancelled);
+    EXPECT_EQ(run(QStringLiteral("0"), QString()), PrintCommandOutcome::Cancelled);  // no PDF file chosen
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
