@@ -111,8 +111,9 @@ TEST(OpenSaveCommand, ErrorsAndUsage)
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_TRUE(messages.at(0)["text"].toString().startsWith(QString::fromUtf8(c.message)))
             << messages.at(0)["text"].toString().toStdString();
-        if (c.args.first() == QLatin1String("save"))
+        if (c.args.first() == QLatin1String("save")) {
             EXPECT_TRUE(r.out["file"].isNull());
+        }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());  // nothing was written
 }

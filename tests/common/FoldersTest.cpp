@@ -102,8 +102,9 @@ TEST(Folders, DataRootRule)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(pointer);
-        if (c.kspath)
+        if (c.kspath) {
             ASSERT_TRUE(writeAll(pointer, *c.kspath));
+        }
         EXPECT_EQ(locateDataRoot(), c.expected);
     }
 

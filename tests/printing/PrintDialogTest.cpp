@@ -65,8 +65,9 @@ TEST_F(PrintDialogTest, BuildingPreselectsTheRememberedPrinterOrTheCurrentOne)
     for (const BuildCase& bc : cases) {
         SCOPED_TRACE(bc.name);
         QFile::remove(choiceFile());
-        if (!bc.choiceFile.isNull())
+        if (!bc.choiceFile.isNull()) {
             ASSERT_TRUE(writeAll(choiceFile(), bc.choiceFile));
+        }
         CurrentPrinter current(QStringLiteral("Canon_iP"));
         PrintDialogModel model(current, choiceFile(), lister(printers));
         EXPECT_EQ(model.build(&prompter), 3);

@@ -188,8 +188,9 @@ TEST_F(SlipPrintTest, TotalsBoxRulesFollowTheDateAndTheTaxColumnSwitch)
         for (int k = 0; k < verticals.size(); ++k) {
             EXPECT_NEAR(verticals[k], tc.verticalXs[k], kEps);
         }
-        if (tc.noTax)
+        if (tc.noTax) {
             EXPECT_NEAR(calls(Op::Line).last().y1, 99.551, 1e-3);
+        }
     }
 }
 

@@ -190,8 +190,9 @@ TEST(SealWindow, TheSupplierSealOrTheFirstFallbackStandsFlushBesideTheSupplierLi
         EXPECT_NEAR(g.x() + g.width(), page.px(c.left + w), 1);
         EXPECT_NEAR(g.y() + g.height(), page.px(33.338), 1);  // bottom flush with Text1(9)
         EXPECT_NEAR(g.height(), page.px(h), 1);
-        if (c.own)
+        if (c.own) {
             EXPECT_NEAR(g.x() + g.width(), page.px(150.548), 1);  // right edge flush with the block
+        }
     }
 }
 

@@ -445,8 +445,9 @@ TEST(SettingsFile, LegacyProductNamesAreMadeFileSafeAndStayInTheRegister)
         written << p.file;
         EXPECT_EQ(readAll(QDir(reg).filePath(p.file)), (p.price + QStringLiteral("\r\n\r\n\r\n\r\n\r\n")).toUtf8())
             << p.file.toStdString();
-        if (p.file != number)
+        if (p.file != number) {
             EXPECT_FALSE(QFileInfo::exists(QDir(reg).filePath(number))) << number.toStdString();
+        }
     }
     EXPECT_EQ(r.legacyProducts, written);
     EXPECT_EQ(productFileCount(root), kSmallRegister);

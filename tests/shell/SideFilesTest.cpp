@@ -46,8 +46,9 @@ TEST(SideFiles, LabelFileReplacesTheCaptionsOfItsNonEmptyLines)
     ApplyLabelFile(path, s2, p2);
     const int labelQOfLine[] = {0, 1, 2, 3, 4, -1, 6, 7, 8, 9, 10, 11};
     for (int n = 1; n <= 12; ++n) {
-        if (labelQOfLine[n - 1] >= 0)
+        if (labelQOfLine[n - 1] >= 0) {
             EXPECT_EQ(s2.text(SlipField::LabelQ, labelQOfLine[n - 1]), QStringLiteral("L%1").arg(n)) << n;
+        }
     }
     // The note keeps the file's wording through the date rules that rewrite the rate captions.
     s2.setText(SlipField::TextDay, QStringLiteral("2025/01/01"));

@@ -147,12 +147,15 @@ TEST(Startup, SettingsFileInTheProgramFolderWins)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sandbox box;
-        if (c.inProgram)
+        if (c.inProgram) {
             ASSERT_TRUE(writeAll(box.programFolder() + QStringLiteral("/rapo7.ini"), "p"));
-        if (c.inData)
+        }
+        if (c.inData) {
             ASSERT_TRUE(writeAll(box.dataFolder() + QStringLiteral("/rapo7.ini"), "d"));
-        if (c.programHasFolder)
+        }
+        if (c.programHasFolder) {
             ASSERT_TRUE(QDir().mkpath(box.programFolder() + QStringLiteral("/rapo7.ini")));
+        }
         const QString expected = QDir::cleanPath(c.expectProgram ? box.programFolder() : box.dataFolder())
             + QStringLiteral("/rapo7.ini");
         EXPECT_EQ(chooseSettingsPath(programFolder(), dataFolderPath()), expected);
