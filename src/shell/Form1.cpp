@@ -878,7 +878,7 @@ SlipPrintOptions Form1::slipPrintOptions() const
 void Form1::printSlipCommand()
 {
     const SlipPrintOptions options = slipPrintOptions();
-    FormPrt& dialog = FormPrt::shared(m_prompter);
+    FormPrt& dialog = FormPrt::shared();
     const SlipPrintCommandHooks hooks = windowSlipPrintHooks(dialog, this, *m_files, m_settings, options);
     runSlipPrintCommand(applicationPrinter(), *m_doc, m_settings, options, hooks, m_prompter);
 }

@@ -159,7 +159,7 @@ TEST_F(PrintCommandTest, WindowHooksShowTheDialogWithAPreviewAndSaveWithoutAskin
     const QString folder = QDir(sandbox.root()).filePath(QStringLiteral("slips"));
     ASSERT_TRUE(QDir().mkpath(folder));
     SlipFiles files(slip, &prompter, folder);
-    FormPrt dialog(printer, QDir(sandbox.root()).filePath(QStringLiteral("ksprtksrapo")), &prompter, nullptr,
+    FormPrt dialog(printer, QDir(sandbox.root()).filePath(QStringLiteral("ksprtksrapo")), nullptr,
                    [] { return QStringList{QStringLiteral("Office_Laser")}; });
     const SlipPrintCommandHooks hooks = windowSlipPrintHooks(dialog, nullptr, files, settings, {});
 
