@@ -1,6 +1,8 @@
 // The saved-slip list of a real business: 20,000 slip files of 2,000 customers. Reading the
 // folder, building the search list, searching, proposing a number, filling the open panel and
 // saving a slip (which rereads the folder) must each stay well below a visible pause (~100 ms).
+// The first opening of the open panel is also measured on 20,000 slips of 20,000 different
+// customers, where the customer list is as long as the slip list (below 50 ms).
 #include "platform/Prompter.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/OpenPanel.h"
@@ -9,6 +11,7 @@
 #include "slipfiles/SlipNumbering.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -24,11 +27,11 @@ constexpr int kCustomers = 2000;
 
 QString customerName(int k)
 {
-    return QStringLiteral("顧客%1商店").arg(k, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("顧客%1商店").arg(k, 5, 10, QLatin1Char('0'));
 }
 
-// 20,000 names over about eight years, several slips a day.
-QStringList slipNames()
+// 20,000 names over about eight years, several slips a day, spread over `customers`.
+QStringList slipNames(int customers = kCustomers)
 {
     QStringList names;
     names.reserve(kSlips);
@@ -36,7 +39,7 @@ QStringList slipNames()
     for (int i = 0; i < kSlips; ++i) {
         const QDate day = first.addDays(i / 7);
         names << day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("_%1_").arg(i + 1, 8, 10, QLatin1Char('0')) +
-                     customerName((i * 7919) % kCustomers);
+                     customerName(int((qint64(i) * 7919) % customers));
     }
     return names;
 }
@@ -125,6 +128,37 @@ static void BM_FillOpenPanel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillOpenPanel)->Unit(benchmark::kMillisecond);
+
+// The toolbar's 開く on a panel that has never been opened: the panel is shown, the customers
+// of every slip go into its search list, and it lays itself out and paints. Argument: the
+// number of different customers.
+static void BM_FirstOpeningOfThePanel(benchmark::State& state)
+{
+    const int customers = int(state.range(0));
+    const QStringList names = slipNames(customers);
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            SlipFiles files(doc, &prompter, QString());
+            files.list().setNames(names);
+            OpenPanel panel(files);
+            panel.setGeometry(0, 0, 380, 800);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+            panel.show();
+            files.addSearchNames();
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+            if (panel.comboKensaku()->count() != customers)
+                state.SkipWithError("the search list does not hold every customer");
+        }
+        QCoreApplication::processEvents();  // the deleted panel's events
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstOpeningOfThePanel)->Arg(kCustomers)->Arg(kSlips)->Unit(benchmark::kMillisecond);
 
 static void BM_SaveSlipIntoFullFolder(benchmark::State& state)
 {

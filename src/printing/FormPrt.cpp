@@ -23,12 +23,11 @@
 
 namespace ksrapo {
 
-FormPrt::FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, Prompter* prompter, QWidget* parent,
+FormPrt::FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, QWidget* parent,
                  PrintDialogModel::PrinterLister listPrinters)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_model(printer, choiceFilePath, std::move(listPrinters)),
-      m_printer(printer),
-      m_prompter(prompter)
+      m_printer(printer)
 {
     setWindowTitle(PrintDialogModel::dialogTitle());
     setModal(true);
@@ -117,22 +116,21 @@ FormPrt::FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, Prompte
     });
 }
 
-FormPrt& FormPrt::shared(Prompter* prompter)
+FormPrt& FormPrt::shared()
 {
     static QPointer<FormPrt> dialog;
     if (!dialog) {
         dialog = new FormPrt(applicationPrinter(),
-                             printerChoiceFilePath(locateDataFolder(), runningProgramBaseName()), prompter);
+                             printerChoiceFilePath(locateDataFolder(), runningProgramBaseName()));
         // The dialog lives for the run; it goes with the application.
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { delete dialog.data(); });
     }
-    dialog->m_prompter = prompter;
     return *dialog;
 }
 
 void FormPrt::prepare()
 {
-    m_model.build(m_prompter);
+    m_model.build();
     syncControls();
 }
 

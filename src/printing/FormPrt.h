@@ -21,19 +21,17 @@ class QPushButton;
 
 namespace ksrapo {
 
-class Prompter;
-
 class FormPrt : public QDialog {
     Q_OBJECT
 public:
     using Renderer = std::function<void(PrintSurface&)>;
 
-    FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, Prompter* prompter, QWidget* parent = nullptr,
+    FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, QWidget* parent = nullptr,
             PrintDialogModel::PrinterLister listPrinters = installedPrinterNames);
 
     // The dialog of the run, on the application's printer and the choice file of the running
     // program in the data folder.
-    static FormPrt& shared(Prompter* prompter);
+    static FormPrt& shared();
 
     PrintDialogModel& model() { return m_model; }
 
@@ -74,7 +72,6 @@ private:
 
     PrintDialogModel m_model;
     CurrentPrinter& m_printer;
-    Prompter* m_prompter;
     Renderer m_renderer;
     bool m_syncing = false;
 

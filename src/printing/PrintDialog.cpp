@@ -3,7 +3,6 @@
 #include "common/FullWidth.h"
 #include "common/Numeric.h"
 #include "common/TextFile.h"
-#include "platform/Prompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,11 +77,6 @@ PrintDialogModel::PrintDialogModel(CurrentPrinter& printer, const QString& choic
 {
 }
 
-QString PrintDialogModel::noPrinterText()
-{
-    return QStringLiteral("プリンタが接続されていないか、プリンタドライバがインストールされていません");
-}
-
 QString PrintDialogModel::dialogTitle()
 {
     return QStringLiteral("印刷");
@@ -93,7 +87,7 @@ bool PrintDialogModel::isCancel(const QString& result)
     return doubleValue(result) == 1.0;
 }
 
-int PrintDialogModel::build(Prompter* prompter)
+int PrintDialogModel::build()
 {
     if (m_built)
         return m_installed;
@@ -113,13 +107,9 @@ int PrintDialogModel::build(Prompter* prompter)
 
     if (!m_entries.contains(candidate))
         candidate = m_printer.deviceName();
-    if (m_installed == 0 && prompter) {
-        Prompt p;
-        p.text = noPrinterText();
-        p.title = dialogTitle();
-        p.icon = PromptIcon::Critical;
-        prompter->ask(p);
-    }
+    // Without an installed printer the PDF entry is the only way to print.
+    if (m_installed == 0)
+        candidate = kPdfPrinterEntry;
     // A current printer that is not in the list (it was removed since) gives way to the
     // first entry, so that the list always shows a selection.
     const int index = int(m_entries.indexOf(candidate));

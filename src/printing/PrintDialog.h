@@ -20,8 +20,6 @@ class QPrinter;
 
 namespace ksrapo {
 
-class Prompter;
-
 // The last entry of the printer list: printing into a PDF file.
 inline const QString kPdfPrinterEntry = QStringLiteral("PDFファイルに保存");
 
@@ -73,9 +71,9 @@ public:
     // Builds the list on the first call of a run (later calls do nothing): the candidate is
     // the current printer, replaced by the first line of the choice file when the file exists
     // and names an entry of the list; the candidate is selected (which writes the choice
-    // file). Without any installed printer the message noPrinterText() is shown (critical,
-    // title "印刷"); the PDF entry is still there. Returns the number of installed printers.
-    int build(Prompter* prompter);
+    // file). Without any installed printer the PDF entry is selected, with no message: the
+    // list always offers it, so the print can go on. Returns the number of installed printers.
+    int build();
     bool built() const { return m_built; }
 
     QStringList entries() const { return m_entries; }
@@ -103,7 +101,6 @@ public:
     // window hides itself afterwards.
     void close(int result);
 
-    static QString noPrinterText();   // "プリンタが接続されていないか、プリンタドライバがインストールされていません"
     static QString dialogTitle();     // "印刷"
     QString choiceFilePath() const { return m_choiceFile; }
 

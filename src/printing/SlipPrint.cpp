@@ -89,7 +89,9 @@ double captionTop(int i, int layout)
 
 double totalsRowTop(int j, int layout) { return kTotalsRowTop[j] + totalsShift(layout); }
 
-// Positions of one set: X = x0 + figure, Y = a × (y0 + figure).
+// Positions of one set: X = x0 + figure, Y = a × (y0 + figure). The texts shrink with the
+// vertical factor too, so that a text of the third-sheet layout stays inside the row that
+// the factor made lower: every font size is multiplied by a.
 struct SetFrame {
     double x0;
     double y0;
@@ -97,6 +99,11 @@ struct SetFrame {
     Mm x(double figure) const { return Mm(x0 + figure); }
     Mm y(double figure) const { return Mm(a * (y0 + figure)); }
     MmPoint at(double fx, double fy) const { return {x(fx), y(fy)}; }
+    PrintFont scaled(PrintFont font) const
+    {
+        font.points *= a;
+        return font;
+    }
 };
 
 SetFrame frameOf(const SlipSetPlacement& s) { return {s.x0.value(), s.y0.value(), s.a}; }
@@ -105,6 +112,18 @@ void put(PrintSurface& surface, MmPoint at, const QString& text)
 {
     if (!text.isEmpty())
         surface.text(at, text);
+}
+
+// An amount right-aligned by leading blanks in the fixed-pitch font. A font made smaller by
+// the vertical factor would pull its right end to the left; the text moves right by what it
+// lost, so the amount still ends where it ends at full size.
+void putAligned(PrintSurface& surface, const SetFrame& f, MmPoint at, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (f.a != 1.0)
+        at.x += Mm(surface.textExtent(text).width.value() * (1.0 / f.a - 1.0));
+    surface.text(at, text);
 }
 
 QStringList messageLines(const QString& text)
@@ -311,7 +330,9 @@ void putShrunk(PrintSurface& surface, const SetFrame& f, double x, double top, d
         PrintFont shrunk = normal;
         shrunk.points = normal.points * ratio;
         surface.setFont(shrunk);
-        surface.text(f.at(x, top + shrunkDy + (3 - ext.height.value() * ratio) / 2), text);
+        // The centring works in slip-page millimetres, which the factor a turns into paper.
+        const double h = ext.height.value() / f.a;
+        surface.text(f.at(x, top + shrunkDy + (3 - h * ratio) / 2), text);
         surface.setFont(normal);
     } else {
         surface.text(f.at(x, top + baseDy), text);
@@ -362,7 +383,7 @@ void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const Sli
         } else {
             font.bold = false;
         }
-        surface.setFont(font);
+        surface.setFont(f.scaled(font));
         surface.setColour(heading ? settings.headingTextColour() : lineColour);
         const double dx = i >= 1 && i <= 4 ? 20 : 0;
         const bool lowered = i == 6 || i == 7 || i == 8 || i == 9 || i == 13 || i == 14 || i == 15 || i == 16;
@@ -377,33 +398,33 @@ void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const Sli
             t += QLatin1Char(' ') + slip.text(F::ComboKeisyou);
         if (t.isEmpty())
             continue;
-        surface.setFont(fonts.text1[i]);
+        surface.setFont(f.scaled(fonts.text1[i]));
         surface.setColour(i <= 4 ? black : lineColour);
         surface.text(f.at(kText1[i].left, kText1[i].top), t);
     }
 
     // 5. Detail lines.
-    surface.setFont(fonts.textSuu);
+    surface.setFont(f.scaled(fonts.textSuu));
     surface.setColour(black);
     for (int r = 0; r <= last; ++r) {
         const double top = lineTop(r);
         putShrunk(surface, f, kHinmeiX, top, 1, 1, kHinmeiLimit, slip.text(F::TextHinmei, r));
         if (slip.visible(F::CheckZei, r) && slip.reducedRate(r))
             surface.text(f.at(kMarkX, top + 1), QStringLiteral("※"));
-        put(surface, f.at(kSuuX, top + 1), slipLineNumberText(slip.text(F::TextSuu, r), 10));
-        put(surface, f.at(kTankaX, top + 1), slipLineNumberText(slip.text(F::TextTanka, r), 11));
-        put(surface, f.at(kKingakuX, top + 1), slipLineNumberText(slip.text(F::TextKingaku, r), 14));
+        putAligned(surface, f, f.at(kSuuX, top + 1), slipLineNumberText(slip.text(F::TextSuu, r), 10));
+        putAligned(surface, f, f.at(kTankaX, top + 1), slipLineNumberText(slip.text(F::TextTanka, r), 11));
+        putAligned(surface, f, f.at(kKingakuX, top + 1), slipLineNumberText(slip.text(F::TextKingaku, r), 14));
         putShrunk(surface, f, kBikouX, top, 1, 2, kBikouLimit, slip.text(F::TextBikou, r));
     }
 
     // 6-8. Date, title, number.
-    surface.setFont(fonts.textDay);
+    surface.setFont(f.scaled(fonts.textDay));
     surface.setColour(black);
     put(surface, f.at(kTextDay.left, kTextDay.top), slip.text(F::TextDay));
-    surface.setFont(fonts.comboDenpyou);
+    surface.setFont(f.scaled(fonts.comboDenpyou));
     surface.setColour(lineColour);
     put(surface, f.at(kComboDenpyou.left, kComboDenpyou.top), slipSetTitle(slip, settings, set.set));
-    surface.setFont(fonts.textUserNo);
+    surface.setFont(f.scaled(fonts.textUserNo));
     surface.setColour(black);
     put(surface, f.at(kTextUserNo.left, kTextUserNo.top), slip.text(F::TextUserNo));
 
@@ -413,6 +434,7 @@ void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const Sli
     const double e = large ? -0.8 : 0.0;
     PrintFont totalsFont = fonts.labelShoukei;
     totalsFont.points = fonts.labelShoukei.points * k;
+    totalsFont = f.scaled(totalsFont);
     surface.setFont(totalsFont);
     surface.setColour(black);
     const bool printShoukei = !slip.text(F::LabelQ, 8).isEmpty();
@@ -423,12 +445,12 @@ void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const Sli
             continue;
         const double y = totalsRowTop(j, layout) + 6.5 + e;
         if (printShoukei)
-            put(surface, f.at(kShoukeiLeft, y), slipAmountText(slip.text(F::LabelShoukei, j), large ? 10 : 14));
+            putAligned(surface, f, f.at(kShoukeiLeft, y), slipAmountText(slip.text(F::LabelShoukei, j), large ? 10 : 14));
         if (printZeikin)
-            put(surface, f.at(kZeikinLeft, y), slipAmountText(slip.text(F::LabelZeikin, j), large ? 8 : 11));
+            putAligned(surface, f, f.at(kZeikinLeft, y), slipAmountText(slip.text(F::LabelZeikin, j), large ? 8 : 11));
         if (printGoukei)
-            put(surface, f.at(kGoukeiLeft, y),
-                slipTaxIncludedText(slip.text(F::LabelGoukei, j), settings.amountPrefix(), large ? 10 : 14));
+            putAligned(surface, f, f.at(kGoukeiLeft, y),
+                       slipTaxIncludedText(slip.text(F::LabelGoukei, j), settings.amountPrefix(), large ? 10 : 14));
     }
 
     // 10. Transitional measure for tax-exempt businesses.
@@ -436,24 +458,24 @@ void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const Sli
         const double top = kMenzeiTop + totalsShift(layout);
         PrintFont captionFont = fonts.labelShoukei;
         captionFont.points = fonts.textMss.points;
-        surface.setFont(captionFont);
+        surface.setFont(f.scaled(captionFont));
         surface.setColour(black);
         put(surface, {f.x(kMenzeiCaptionLeft - 3.5), specialY(f, layout, top + 4.3, 0.5)},
             slip.text(F::LabelMenzeiKeika, 0));
         surface.setFont(totalsFont);
-        put(surface, {f.x(kZeikinLeft), specialY(f, layout, top + 4.5 + e, 0.5)},
-            slipAmountText(slip.text(F::LabelMenzeiKeika, 2), large ? 8 : 11));
+        putAligned(surface, f, {f.x(kZeikinLeft), specialY(f, layout, top + 4.5 + e, 0.5)},
+                   slipAmountText(slip.text(F::LabelMenzeiKeika, 2), large ? 8 : 11));
     }
 
     // 11. Message, smaller when it needs more than two and a half box heights.
     const QString message = slip.text(F::TextMss);
     if (!message.isEmpty()) {
-        PrintFont messageFont = fonts.textMss;
+        PrintFont messageFont = f.scaled(fonts.textMss);
         surface.setFont(messageFont);
-        const double h = surface.textExtent(message).height.value();
+        const double h = surface.textExtent(message).height.value() / f.a;  // slip-page millimetres
         const double limit = 2.5 * kMessageHeight;
         if (h > limit) {
-            messageFont.points = fonts.textMss.points * limit / h;
+            messageFont.points *= limit / h;
             surface.setFont(messageFont);
         }
         surface.setColour(lineColour);
@@ -468,7 +490,7 @@ void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const Sli
 
     // 12. Row numbers.
     if (settings.checkGNo()) {
-        surface.setFont(fonts.labelGNo);
+        surface.setFont(f.scaled(fonts.labelGNo));
         surface.setColour(lineColour);
         for (int r = 0; r <= last; ++r)
             put(surface, f.at(kRowNumberX, lineTop(r)), slip.text(F::LabelGNo, r));
@@ -493,10 +515,9 @@ void PrintSlip(PrintSurface& surface, SlipDocument& slip, const SettingsPanelSta
             surface.image({set.x0 + seal.position.x, Mm(set.a * (set.y0 + seal.position.y).value())}, seal.size,
                           seal.picture);
         }
-        SlipSetPlacement textSet = set;
-        if (layout == SlipDocument::ThirdSheet7)
-            textSet.y0 -= Mm(1.5);
-        DrawSlipTexts(surface, textSet, slip, settings, options.fonts);
+        // The texts of the third-sheet layout stand where the frames put their rows: their
+        // fonts shrink by the vertical factor with the rows, so they need no lift.
+        DrawSlipTexts(surface, set, slip, settings, options.fonts);
     }
     // The hidden tax-note label keeps the last note, as the exports set it too.
     if (!slip.notZei())

@@ -6,7 +6,8 @@
 // Every element stands at the position of its field on the slip page (millimetres from the
 // page's top-left corner) plus the slip origin (x0, y0) of the set and fixed shifts; vertical
 // positions are multiplied by the vertical factor a (2/3 in the third-sheet layout) after the
-// origin has been added. The inputs are the slip (SlipDocument) and the options of the
+// origin has been added, and so are the font sizes of the texts, so that every text keeps its
+// place inside its row; an amount right-aligned by blanks keeps its right end. The inputs are the slip (SlipDocument) and the options of the
 // settings panel (SettingsPanelState: offsets, copies, copy titles, row numbers, colours,
 // amount prefix, tax-mode captions); nothing is kept between prints.
 //
@@ -60,7 +61,7 @@ struct SlipPrintOptions {
 struct SlipSetPlacement {
     int set = 0;                 // 0 the main set, 1..3 the copies 控1..控3
     Mm x0;                       // slip origin
-    Mm y0;                       //   (before the text shift of the third-sheet layout)
+    Mm y0;
     double a = 1.0;              // vertical factor
     bool newPageBefore = false;  // a new page starts before this set
 };
@@ -107,8 +108,7 @@ void PrintSlip(PrintSurface& surface, SlipDocument& slip, const SettingsPanelSta
 void DrawSlipFrames(PrintSurface& surface, const SlipSetPlacement& set, const SlipDocument& slip,
                     const SettingsPanelState& settings);
 
-// Every text of one set. `set.y0` is the origin the texts use (PrintSlip passes it already
-// shifted in the third-sheet layout).
+// Every text of one set, at the set's origin, factor a and font sizes times a.
 void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const SlipDocument& slip,
                    const SettingsPanelState& settings, const SlipPrintFonts& fonts = {});
 

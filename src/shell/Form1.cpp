@@ -880,7 +880,7 @@ void Form1::printSlipCommand()
 {
     const SlipPrintOptions options = slipPrintOptions();
     runSlipPrintCommand(applicationPrinter(), *m_files, m_settings, options,
-                        windowPrintHooks(FormPrt::shared(m_prompter), fileDialogs()), m_prompter);
+                        windowPrintHooks(FormPrt::shared(), fileDialogs()), m_prompter);
 }
 
 FileDialogs& Form1::fileDialogs()

@@ -7,6 +7,7 @@
 #include "slip/SlipDocument.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -84,11 +85,15 @@ void SettingsPanel::build()
     m_closeBand->installEventFilter(this);
     m_close = new PictureButton(5, false, m_closeBand);
     m_close->setGeometry(kCloseBandWidth - 30, 3, 24, 24);
-    auto* closeText = new QLabel(QStringLiteral("閉じる"), m_closeBand);
-    closeText->setStyleSheet(QStringLiteral("color: #c0ffc0;"));
-    closeText->setGeometry(6, 0, kCloseBandWidth - 38, kTitleBandHeight);
-    closeText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    closeText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The caption beside the button is part of it: a click on either closes the panel.
+    m_closeCaption = new QLabel(QStringLiteral("閉じる"), m_closeBand);
+    m_closeCaption->setObjectName(QStringLiteral("PictureV1Caption"));
+    m_closeCaption->setStyleSheet(QStringLiteral("color: #c0ffc0;"));
+    m_closeCaption->setGeometry(6, 0, kCloseBandWidth - 38, kTitleBandHeight);
+    m_closeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_closeCaption->setCursor(Qt::PointingHandCursor);
+    m_closeCaption->setMouseTracking(true);
+    m_closeCaption->installEventFilter(this);
     connect(m_close, &PictureButton::released, this, &SettingsPanel::pictureButtonReleased);
     connect(m_close, &PictureButton::hovered, this, &SettingsPanel::pictureButtonHovered);
     m_mask = new HighlightMask(2, 0x80FFFF, false, m_closeBand);
@@ -370,6 +375,19 @@ void SettingsPanel::mouseMoveEvent(QMouseEvent*)
 
 bool SettingsPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_closeCaption) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseMove
+            || t == QEvent::MouseButtonDblClick) {
+            // The press and the release go to the button as if made on it.
+            const auto* m = static_cast<QMouseEvent*>(event);
+            const QEvent::Type forwarded = t == QEvent::MouseButtonDblClick ? QEvent::MouseButtonPress : t;
+            QMouseEvent copy(forwarded, QPointF(m_close->width() / 2.0, m_close->height() / 2.0),
+                             m->globalPosition(), m->button(), m->buttons(), m->modifiers());
+            QCoreApplication::sendEvent(m_close, &copy);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseMove
         && (watched == m_titleBand || watched == m_closeBand || watched == m_frameArea || qobject_cast<QGroupBox*>(watched)))
         emit backgroundHovered();

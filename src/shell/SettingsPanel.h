@@ -34,6 +34,7 @@ public:
     QGroupBox* frame(int k) const { return m_frames[k]; }
     QWidget* productRegisterArea() const { return m_productArea; }  // inside 登録商品設定
     PictureButton* closeButton() const { return m_close; }
+    QLabel* closeCaption() const { return m_closeCaption; }
     HighlightMask* mask() const { return m_mask; }
     QWidget* frameArea() const { return m_frameArea; }
     QWidget* titleBand() const { return m_titleBand; }
@@ -82,6 +83,7 @@ private:
     QWidget* m_frameArea = nullptr;   // PictureV(5)
     QLabel* m_title = nullptr;
     PictureButton* m_close = nullptr;
+    QLabel* m_closeCaption = nullptr;  // "閉じる" beside the button, which it stands for
     HighlightMask* m_mask = nullptr;
     QGroupBox* m_frames[4] = {};
     QWidget* m_productArea = nullptr;

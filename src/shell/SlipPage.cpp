@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -98,7 +100,8 @@ QPlainTextEdit { border: none; background: transparent; selection-background-col
 QPlainTextEdit:focus { background: #fff6cc; border: 1px solid #d9c98a; }
 QComboBox { border: none; background: transparent; padding: 0px 0px 0px 1px; }
 QComboBox:focus { background: #fff6cc; }
-QComboBox::drop-down { border: none; width: 11px; }
+QComboBox::drop-down { border: none; width: 13px; }
+QComboBox::down-arrow { image: none; width: 0px; height: 0px; }
 QToolButton#productButton { border: none; color: #8a948e; font-size: 8px; padding: 0px; }
 QToolButton#productButton:hover { color: #2f3b35; background: #e6efe8; }
 QToolButton[supplier="true"] { border: 1px solid #b8c4bc; border-radius: 3px; background: #f4f8f5; color: #2f3b35; font-size: 10px; padding: 0px; }
@@ -107,6 +110,34 @@ QPushButton#CommanddZei { border: 1px solid #d64545; border-radius: 3px; backgro
 QPushButton#CommanddZei:hover { background: #ffe0e0; }
 QCheckBox { spacing: 0px; }
 )";
+
+// The drop-downs of the page (slip title, honorific): flat like the other fields, with the
+// arrow drawn here, as the page's style sheet leaves the drop-down button without one. A
+// click on the arrow opens the list.
+class PageComboBox final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QComboBox::paintEvent(e);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        const QRectF r = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+        if (r.isEmpty())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isEnabled() ? QColor(0x6f, 0x7a, 0x73) : QColor(0xc4, 0xca, 0xc6));
+        const QPointF c = r.center();
+        const double w = std::min(8.0, r.width() - 4);
+        const double h = w * 0.6;
+        p.drawPolygon(QPolygonF({QPointF(c.x() - w / 2, c.y() - h / 2), QPointF(c.x() + w / 2, c.y() - h / 2),
+                                 QPointF(c.x(), c.y() + h / 2)}));
+    }
+};
 
 } // namespace
 
@@ -171,7 +202,7 @@ QLineEdit* SlipPage::makeEdit(F f, int index, const QFont& font, Qt::Alignment a
 
 QComboBox* SlipPage::makeCombo(F f, const QFont& font, const QStringList& items)
 {
-    auto* c = new QComboBox(this);
+    auto* c = new PageComboBox(this);
     c->setObjectName(SlipDocument::controlName(f, 0));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
@@ -346,9 +377,10 @@ void SlipPage::build()
     const double totalsLeft[3] = {slippage::kShoukeiLeft, slippage::kZeikinLeft, slippage::kGoukeiLeft};
     const double totalsWidth[3] = {24.9, 20.6, slippage::kGoukeiWidth};
     const int heads[3] = {8, 7, 9};
+    // The headings fill the first row of the totals box, down to the first totals row.
     for (int c = 0; c < 3; ++c) {
         auto* l = makeLabel(F::LabelQ, heads[c], gothic9, Qt::AlignHCenter);
-        place(l, totalsLeft[c], kTotalsHeadTop, totalsWidth[c], 4.233);
+        place(l, totalsLeft[c], kTotalsHeadTop, totalsWidth[c], kRowTop[0] - kTotalsHeadTop);
     }
     const F totalsFields[3] = {F::LabelShoukei, F::LabelZeikin, F::LabelGoukei};
     for (int r = 0; r < 3; ++r) {
@@ -899,42 +931,48 @@ void SlipPage::paintEvent(QPaintEvent*)
     p.drawLine(QPointF(X(23.283), X(6.88)), QPointF(X(44.783), X(6.88)));
     p.drawLine(QPointF(X(124.883), X(6.88)), QPointF(X(146.083), X(6.88)));
 
-    // The band behind the column headings and the line table.
+    // Every rule is one pixel row (or column): a position in millimetres becomes the centre
+    // of the pixel it falls in, so rules that meet share their pixels and none pokes out.
+    auto at = [&X](double mm) { return std::round(X(mm)) + 0.5; };
+
+    // The band behind the column headings and the line table. The table ends at the rule
+    // Line1 under the lines, which is its bottom edge in every layout.
     const int lines = m_doc.layout() == SlipDocument::FullSheet28 ? SlipDocument::kLines : 7;
-    const double tableBottom = kLineTopMm + kLineStepMm * lines;
-    p.fillRect(QRectF(QPointF(X(kTableLeft), X(kBandTop)), QPointF(X(kTableRight), X(kLineTopMm))), toQColor(m_band));
+    const double top = at(kBandTop);
+    const double bottom = at(kRuleTop + m_shiftMm);
+    const double left = at(kTableLeft);
+    const double right = at(kTableRight) - 1;
+    p.fillRect(QRectF(QPointF(left - 0.5, top - 0.5), QPointF(right + 0.5, at(kLineTopMm) - 0.5)), toQColor(m_band));
     p.setPen(QPen(faint, 1));
     for (int i = 1; i < lines; ++i) {
-        const double y = std::round(X(kLineTopMm + kLineStepMm * i)) - 0.5;
-        p.drawLine(QPointF(X(kTableLeft), y), QPointF(X(kTableRight), y));
+        const double y = at(kLineTopMm + kLineStepMm * i) - 1;
+        p.drawLine(QPointF(left, y), QPointF(right, y));
     }
     p.setPen(QPen(soft, 1));
     for (double x : kColumnRules)
-        p.drawLine(QPointF(std::round(X(x)) + 0.5, X(kBandTop)), QPointF(std::round(X(x)) + 0.5, X(tableBottom)));
+        p.drawLine(QPointF(at(x), top), QPointF(at(x), bottom));
     p.setPen(QPen(line, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(QPointF(std::round(X(kTableLeft)) + 0.5, std::round(X(kBandTop)) + 0.5),
-                      QPointF(std::round(X(kTableRight)) - 0.5, std::round(X(tableBottom)) - 0.5)));
-
-    // The rule Line1 under the lines.
+    p.drawLine(QPointF(left, top), QPointF(right, top));
+    p.drawLine(QPointF(left, top), QPointF(left, bottom));
+    p.drawLine(QPointF(right, top), QPointF(right, bottom));
     p.setPen(QPen(toQColor(m_rule), 1));
-    const double ruleY = std::round(X(kRuleTop + m_shiftMm)) + 0.5;
-    p.drawLine(QPointF(X(kTableLeft), ruleY), QPointF(X(kTableRight), ruleY));
+    p.drawLine(QPointF(left, bottom), QPointF(right, bottom));
 
-    // Totals box around the rows shown.
+    // Totals box: it hangs from the rule and holds the headings 本体, 消費税額, 税込 in its
+    // first row, above the rows shown.
     int firstRow = 2;
     for (int r = 0; r < 3; ++r)
         if (m_doc.visible(F::LabelGoukei, r)) {
             firstRow = r;
             break;
         }
-    const double boxTop = std::round(X(kRowTop[firstRow] + m_shiftMm - 0.3)) + 0.5;
-    const double boxBottom = std::round(X(kRowTop[2] + kLineHeightMm + m_shiftMm + 0.3)) - 0.5;
-    const double boxLeft = std::round(X(kTotalsLeft)) + 0.5;
-    const double boxRight = std::round(X(kTotalsRight)) - 0.5;
+    const double boxTop = bottom;
+    const double boxBottom = at(kRowTop[2] + kLineHeightMm + m_shiftMm + 0.3);
+    const double boxLeft = at(kTotalsLeft);
+    const double boxRight = at(kTotalsRight) - 1;
     p.setPen(QPen(faint, 1));
-    for (int r = firstRow + 1; r < 3; ++r) {
-        const double y = std::round(X(kRowTop[r] + m_shiftMm)) - 0.5;
+    for (int r = firstRow; r < 3; ++r) {
+        const double y = at(kRowTop[r] + m_shiftMm) - 1;
         p.drawLine(QPointF(boxLeft, y), QPointF(boxRight, y));
     }
     p.setPen(QPen(soft, 1));
@@ -942,7 +980,7 @@ void SlipPage::paintEvent(QPaintEvent*)
     for (int c = 0; c < 3; ++c) {
         if (!taxColumns && c != 2)
             continue;
-        const double x = std::round(X(kTotalsColumnRules[c])) + 0.5;
+        const double x = at(kTotalsColumnRules[c]);
         p.drawLine(QPointF(x, boxTop), QPointF(x, boxBottom));
     }
     p.setPen(QPen(line, 1));
@@ -950,8 +988,8 @@ void SlipPage::paintEvent(QPaintEvent*)
     // The grand total stands out.
     QColor totalTint = line;
     totalTint.setAlpha(22);
-    p.fillRect(QRectF(QPointF(std::round(X(kTotalsColumnRules[2])) + 1, std::round(X(kRowTop[2] + m_shiftMm))),
-                      QPointF(boxRight, boxBottom)),
+    p.fillRect(QRectF(QPointF(at(kTotalsColumnRules[2]) + 0.5, at(kRowTop[2] + m_shiftMm) - 0.5),
+                      QPointF(boxRight - 0.5, boxBottom - 0.5)),
                totalTint);
 }
 

@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace ksrapo {
@@ -64,6 +66,15 @@ OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_fil
     // every other customer whose name holds "山田".
     m_combo->setCompleter(nullptr);
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The drop-down list may hold tens of thousands of customers: it is one string list that
+    // is replaced in one step, the box's width does not follow the longest name, and the list
+    // view does not measure each row.
+    m_customerModel = new QStringListModel(this);
+    m_combo->setModel(m_customerModel);
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(12);
+    if (auto* view = qobject_cast<QListView*>(m_combo->view()))
+        view->setUniformItemSizes(true);
     m_combo->installEventFilter(this);
     m_combo->lineEdit()->installEventFilter(this);
 
@@ -166,8 +177,7 @@ void OpenPanel::showSelection(int index)
 void OpenPanel::fillCustomerNames()
 {
     const QString typed = m_combo->currentText();
-    m_combo->clear();
-    m_combo->addItems(m_files.list().customerNames());
+    m_customerModel->setStringList(m_files.list().customerNames());
     m_combo->setEditText(typed);
     m_search->setText(m_files.list().kensakuCaption());
 }

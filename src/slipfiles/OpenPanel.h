@@ -23,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QStringListModel;
 
 namespace ksrapo {
 
@@ -83,6 +84,7 @@ private:
     QLabel* m_title = nullptr;
     QListWidget* m_list = nullptr;
     QComboBox* m_combo = nullptr;
+    QStringListModel* m_customerModel = nullptr;  // the drop-down list of m_combo
     QPushButton* m_search = nullptr;
     QLabel* m_note = nullptr;
     QList<PictureButton*> m_buttons;

@@ -157,7 +157,7 @@ TEST_F(PrintCommandTest, AJobThatCannotBeWrittenIsReportedAfterTheSave)
 
 TEST_F(PrintCommandTest, WindowHooksShowTheDialogWithAPreviewAndAskThePdfPath)
 {
-    FormPrt dialog(printer, QDir(sandbox.root()).filePath(QStringLiteral("ksprtksrapo")), &prompter, nullptr,
+    FormPrt dialog(printer, QDir(sandbox.root()).filePath(QStringLiteral("ksprtksrapo")), nullptr,
                    [] { return QStringList{QStringLiteral("Office_Laser")}; });
     ScriptedFileDialogs files;
     files.queue(QStringLiteral("/chosen.pdf"));

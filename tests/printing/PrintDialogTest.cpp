@@ -1,6 +1,5 @@
 // The print dialog: printer list, printer choice file, print result, and the window's close.
 #include "common/TextFile.h"
-#include "platform/Prompter.h"
 #include "printing/FormPrt.h"
 #include "printing/PrintDialog.h"
 #include "support/TestSupport.h"
@@ -38,7 +37,6 @@ protected:
     }
 
     Sandbox sandbox;
-    ScriptedPrompter prompter;
     int listings = 0;
     const QStringList printers{QStringLiteral("Office_Laser"), QStringLiteral("Canon_iP"), QStringLiteral("Epson_PX")};
 };
@@ -70,13 +68,12 @@ TEST_F(PrintDialogTest, BuildingPreselectsTheRememberedPrinterOrTheCurrentOne)
         }
         CurrentPrinter current(QStringLiteral("Canon_iP"));
         PrintDialogModel model(current, choiceFile(), lister(printers));
-        EXPECT_EQ(model.build(&prompter), 3);
+        EXPECT_EQ(model.build(), 3);
         EXPECT_EQ(model.entries(), printers + QStringList{kPdfPrinterEntry});
         EXPECT_EQ(model.selectedName(), bc.expectedSelection);
         // The selection is written at once: the name and four empty lines.
         EXPECT_EQ(readAll(choiceFile()), bc.expectedSelection.toLatin1() + "\r\n\r\n\r\n\r\n\r\n");
         EXPECT_EQ(model.result(), QStringLiteral("*"));
-        EXPECT_TRUE(prompter.prompts().isEmpty());
     }
 }
 
@@ -85,31 +82,40 @@ TEST_F(PrintDialogTest, ThePdfEntryCanBeRememberedToo)
     ASSERT_EQ(writeCp932Lines(choiceFile(), {kPdfPrinterEntry, {}, {}, {}, {}}).ok, true);
     CurrentPrinter current(QStringLiteral("Canon_iP"));
     PrintDialogModel model(current, choiceFile(), lister(printers));
-    model.build(&prompter);
+    model.build();
     EXPECT_EQ(model.selectedName(), kPdfPrinterEntry);
     model.close(0);
     EXPECT_TRUE(current.isPdf());
 }
 
-TEST_F(PrintDialogTest, WithoutPrintersTheMessageIsShownAndThePdfEntryRemains)
+TEST_F(PrintDialogTest, WithoutPrintersThePdfEntryIsChosenWithoutAMessage)
 {
-    CurrentPrinter current(kPdfPrinterEntry);
+    // Whatever the current printer and the choice file name, the PDF entry is the choice.
+    ASSERT_EQ(writeCp932Lines(choiceFile(), {QStringLiteral("Office_Laser"), {}, {}, {}, {}}).ok, true);
+    CurrentPrinter current(QStringLiteral("Office_Laser"));
     PrintDialogModel model(current, choiceFile(), lister({}));
-    EXPECT_EQ(model.build(&prompter), 0);
-    ASSERT_EQ(prompter.prompts().size(), 1);
-    const Prompt& p = prompter.prompts().first();
-    EXPECT_EQ(p.text, QStringLiteral("プリンタが接続されていないか、プリンタドライバがインストールされていません"));
-    EXPECT_EQ(p.title, QStringLiteral("印刷"));
-    EXPECT_EQ(p.icon, PromptIcon::Critical);
+    EXPECT_EQ(model.build(), 0);
     EXPECT_EQ(model.entries(), QStringList{kPdfPrinterEntry});
     EXPECT_EQ(model.selectedName(), kPdfPrinterEntry);
+    EXPECT_EQ(readCp932Lines(choiceFile()).lines.value(0), kPdfPrinterEntry);
+
+    // The window opens straight on it, and printing goes to the PDF entry.
+    FormPrt dialog(current, choiceFile(), nullptr, lister({}));
+    QString shown;
+    QTimer::singleShot(0, &dialog, [&] {
+        shown = dialog.comboPrt()->currentText();
+        dialog.commandPrt(0)->click();
+    });
+    EXPECT_EQ(dialog.run(), QStringLiteral("0"));
+    EXPECT_EQ(shown, kPdfPrinterEntry);
+    EXPECT_TRUE(current.isPdf());
 }
 
 TEST_F(PrintDialogTest, CancellingAfterChoosingAnotherPrinterStillSwitchesIt)
 {
     CurrentPrinter current(QStringLiteral("Office_Laser"));
     PrintDialogModel model(current, choiceFile(), lister(printers));
-    model.build(&prompter);
+    model.build();
     model.select(2);
     EXPECT_EQ(current.deviceName(), QStringLiteral("Office_Laser"));  // not before the close
     model.close(1);
@@ -133,7 +139,7 @@ TEST_F(PrintDialogTest, CloseNormalisesTheCopyCount)
     };
     CurrentPrinter current(QStringLiteral("Office_Laser"));
     PrintDialogModel model(current, choiceFile(), lister(printers));
-    model.build(&prompter);
+    model.build();
     for (const auto& [typed, kept] : cases) {
         model.setCopyCountText(typed);
         model.close(0);
@@ -148,7 +154,7 @@ TEST_F(PrintDialogTest, ChoiceFileInAMissingFolderIsNotRememberedButTheDialogWor
     CurrentPrinter current(QStringLiteral("Office_Laser"));
     const QString nowhere = QDir(sandbox.root()).filePath(QStringLiteral("missing/ksprtksrapo"));
     PrintDialogModel model(current, nowhere, lister(printers));
-    model.build(&prompter);
+    model.build();
     model.select(1);
     model.close(0);
     EXPECT_FALSE(QFile::exists(nowhere));
@@ -158,7 +164,7 @@ TEST_F(PrintDialogTest, ChoiceFileInAMissingFolderIsNotRememberedButTheDialogWor
 TEST_F(PrintDialogTest, WindowIsBuiltOnceAndItsCloseBoxCancelsWithoutDestroyingIt)
 {
     CurrentPrinter current(QStringLiteral("Office_Laser"));
-    FormPrt dialog(current, choiceFile(), &prompter, nullptr, lister(printers));
+    FormPrt dialog(current, choiceFile(), nullptr, lister(printers));
     dialog.prepare();
     dialog.prepare();
     EXPECT_EQ(listings, 1);

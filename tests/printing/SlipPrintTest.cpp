@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QLineF>
+#include <QRectF>
 #include <cmath>
 
 using namespace ksrapo;
@@ -592,8 +594,8 @@ TEST_F(SlipPrintTest, MessageLinesStartAtTheOriginAndALongMessageShrinks)
         {SlipDocument::FullSheet28, 2, 9, 14 + 220.134 + 3},
         // Five lines: 18 mm > 2.5 × 4.763 mm.
         {SlipDocument::HalfSheet7, 5, 9 * 2.5 * 4.763 / 18, 14 + 107.951 + 3},
-        // Third sheet: (2/3)(y0 + top + 3) + 1.5 with y0 = 14 - 9 - 1.5.
-        {SlipDocument::ThirdSheet7, 1, 9, 2.0 / 3.0 * (3.5 + 107.951 + 3) + 1.5},
+        // Third sheet: (2/3)(y0 + top + 3) + 1.5 with y0 = 14 - 9, the font at two thirds.
+        {SlipDocument::ThirdSheet7, 1, 6, 2.0 / 3.0 * (5 + 107.951 + 3) + 1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -630,18 +632,22 @@ TEST_F(SlipPrintTest, TransitionalMeasureLine)
         const RecordedCall caption = onlyText(QStringLiteral("免税事業者 経過措置(80%)による額"));
         const RecordedCall amount = onlyText(slipAmountText(slip.text(SlipField::LabelMenzeiKeika, 2), 8));
         const double top = 102.818;
+        // The third sheet draws at two thirds of the size; the amount keeps its right end.
+        const double a = layout == 0 ? 1.0 : 2.0 / 3.0;
         if (layout == 0) {
             EXPECT_NEAR(caption.y1, 14 + top + 4.3, kEps);
             EXPECT_NEAR(amount.y1, 14 + top + 4.5 - 0.8, kEps);
         } else {
-            EXPECT_NEAR(caption.y1, 2.0 / 3.0 * (3.5 + top + 4.3) + 0.5, kEps);
-            EXPECT_NEAR(amount.y1, 2.0 / 3.0 * (3.5 + top + 4.5 - 0.8) + 0.5, kEps);
+            EXPECT_NEAR(caption.y1, 2.0 / 3.0 * (5 + top + 4.3) + 0.5, kEps);
+            EXPECT_NEAR(amount.y1, 2.0 / 3.0 * (5 + top + 4.5 - 0.8) + 0.5, kEps);
         }
         EXPECT_NEAR(caption.x1, 11 + 16.933 - 3.5, kEps);
         EXPECT_EQ(caption.font.face, QStringLiteral("ＭＳ 明朝"));
-        EXPECT_DOUBLE_EQ(caption.font.points, 9);
-        EXPECT_NEAR(amount.x1, 11 + 92.075, kEps);
-        EXPECT_DOUBLE_EQ(amount.font.points, 9 * 1.4);
+        EXPECT_DOUBLE_EQ(caption.font.points, 9 * a);
+        const PrintFont fullSize{QStringLiteral("ＭＳ 明朝"), 9 * 1.4, false};
+        EXPECT_NEAR(amount.x1 + fixedMeasure(amount.font, amount.text).width.value(),
+                    11 + 92.075 + fixedMeasure(fullSize, amount.text).width.value(), kEps);
+        EXPECT_DOUBLE_EQ(amount.font.points, 9 * 1.4 * a);
         EXPECT_EQ(amount.colour, 0);
     }
 }
@@ -656,7 +662,7 @@ TEST_F(SlipPrintTest, RowNumbersOnlyWhenTicked)
     for (int r = 0; r < 7; ++r) {
         const RecordedCall c = onlyText(QString::number(r + 1));
         EXPECT_NEAR(c.x1, 11 + 8.467, kEps);
-        EXPECT_NEAR(c.y1, 2.0 / 3.0 * (3.5 + 44.45 + 5.2917 * r), kEps);
+        EXPECT_NEAR(c.y1, 2.0 / 3.0 * (5 + 44.45 + 5.2917 * r), kEps);
         EXPECT_EQ(c.colour, kNavy);
     }
     EXPECT_TRUE(textCalls(QStringLiteral("8")).isEmpty());
@@ -673,6 +679,143 @@ TEST_F(SlipPrintTest, FontMarkerSwitchesTheFacesButNotTheSizes)
     print();
     EXPECT_EQ(onlyText(QStringLiteral("山田 様")).font, (PrintFont{QStringLiteral("ＭＳ ＵＩ ゴシック"), 11.25, false}));
     EXPECT_EQ(onlyText(QStringLiteral("りんご")).font, (PrintFont{QStringLiteral("ＭＳ ゴシック"), 9, false}));
+}
+
+// ---- The third-sheet layout on real font metrics -------------------------------------------------
+
+// A slip with every text the 7-line layouts print: long names, reduced-rate marks, every
+// totals row, the transitional line, a supplier block with TEL, a message, row numbers.
+void fillFullSevenLineSlip(SlipDocument& slip, SettingsPanelState& settings)
+{
+    slip.setText(SlipField::ComboDenpyou, QStringLiteral("納品書"));
+    slip.setText(SlipField::TextUserNo, QStringLiteral("00000123"));
+    const char16_t* text1[11] = {u"123-4567", u"東京都千代田区丸の内一丁目二番三号", u"丸の内センタービル１２階",
+                                 u"株式会社やまだ商店", u"TEL 03-1234-5678", u"〒100-0001 東京都千代田区",
+                                 u"千代田一丁目一番一号", u"千代田ビル３階", u"コバル商事株式会社",
+                                 u"TEL 03-9876-5432", u"FAX 03-9876-5433"};
+    for (int i = 0; i < 11; ++i)
+        slip.setText(SlipField::Text1, i, QString::fromUtf16(text1[i]));
+    for (int r = 0; r < 7; ++r) {
+        slip.setText(SlipField::TextHinmei, r,
+                     QStringLiteral("業務用特選国産有機栽培りんご詰め合わせ贈答用木箱入り%1号").arg(r + 1));
+        slip.setText(SlipField::TextSuu, r, QStringLiteral("1234.5"));
+        slip.setText(SlipField::TextTanka, r, QStringLiteral("98765.43"));
+        slip.setText(SlipField::TextBikou, r, QStringLiteral("冷蔵便にて発送"));
+        slip.setReducedRate(r, r % 2 == 1);
+    }
+    slip.setMenzeiKeika(true);
+    slip.setText(SlipField::TextMss, QStringLiteral("いつもありがとうございます。\r\nお支払いは月末締め翌月末払いでお願いします。"));
+    settings.setCheckGNo(true);
+}
+
+// The box a text call covers on the paper: its advance in the installed fonts, and the
+// height of the em square, which holds the glyphs of the Japanese faces.
+QRectF textBox(const RecordedCall& c)
+{
+    const MmSize e = measureWithInstalledFonts(c.font, c.text);
+    return {c.x1, c.y1, e.width.value(), c.font.points * 25.4 / 72};
+}
+
+// Every ruled line of the calls, outlines split into their four sides.
+QList<QLineF> rules(const QList<RecordedCall>& calls)
+{
+    QList<QLineF> out;
+    for (const RecordedCall& c : calls) {
+        if (c.op == Op::Line)
+            out.append(QLineF(c.x1, c.y1, c.x2, c.y2));
+        if (c.op == Op::Rect) {
+            out.append(QLineF(c.x1, c.y1, c.x2, c.y1));
+            out.append(QLineF(c.x1, c.y2, c.x2, c.y2));
+            out.append(QLineF(c.x1, c.y1, c.x1, c.y2));
+            out.append(QLineF(c.x2, c.y1, c.x2, c.y2));
+        }
+    }
+    return out;
+}
+
+// Whether a horizontal or vertical rule runs through the inside of a box.
+bool crosses(const QLineF& rule, const QRectF& box)
+{
+    constexpr double kTouch = 1e-3;
+    if (rule.y1() == rule.y2()) {
+        const double lo = std::min(rule.x1(), rule.x2()), hi = std::max(rule.x1(), rule.x2());
+        return rule.y1() > box.top() + kTouch && rule.y1() < box.bottom() - kTouch && hi > box.left()
+            && lo < box.right();
+    }
+    const double lo = std::min(rule.y1(), rule.y2()), hi = std::max(rule.y1(), rule.y2());
+    return rule.x1() > box.left() + kTouch && rule.x1() < box.right() - kTouch && hi > box.top()
+        && lo < box.bottom();
+}
+
+TEST(SlipPrintThirdSheet, TextsShrinkWithTheRowsAndCrossNoRuleNorEachOther)
+{
+    SlipDocument slip;
+    SettingsPanelState settings;
+    slip.setText(SlipField::TextDay, QStringLiteral("2024/01/15"));
+    fillFullSevenLineSlip(slip, settings);
+
+    RecordingPrintSurface half, third;
+    slip.setLayout(SlipDocument::HalfSheet7);
+    PrintSlip(half, slip, settings);
+    slip.setLayout(SlipDocument::ThirdSheet7);
+    PrintSlip(third, slip, settings);
+
+    QList<RecordedCall> halfTexts, thirdTexts;
+    for (const RecordedCall& c : half.calls())
+        if (c.op == Op::Text)
+            halfTexts.append(c);
+    for (const RecordedCall& c : third.calls())
+        if (c.op == Op::Text)
+            thirdTexts.append(c);
+    ASSERT_EQ(thirdTexts.size(), halfTexts.size());
+    ASSERT_GT(thirdTexts.size(), 60);
+
+    // Every text at two thirds of its half-sheet size, except the names and remarks that
+    // the half sheet had to shrink and that fit their column at the smaller size.
+    const double a = 2.0 / 3.0;
+    for (int i = 0; i < thirdTexts.size(); ++i) {
+        const RecordedCall& h = halfTexts[i];
+        const RecordedCall& t = thirdTexts[i];
+        SCOPED_TRACE(t.text.toStdString());
+        ASSERT_EQ(t.text, h.text);
+        EXPECT_EQ(t.font.face, h.font.face);
+        if (h.text.startsWith(QStringLiteral("業務用")))
+            EXPECT_LE(t.font.points, 9 * a + kEps);
+        else
+            EXPECT_NEAR(t.font.points, h.font.points * a, kEps);
+    }
+
+    // Amounts right-aligned in their fields end where they end on the half sheet.
+    for (const QString& amount : {slipLineNumberText(QStringLiteral("98765.43"), 11),
+                                  slipLineNumberText(slip.text(SlipField::TextKingaku, 0), 14)}) {
+        SCOPED_TRACE(amount.toStdString());
+        QRectF h, t;
+        for (const RecordedCall& c : halfTexts)
+            if (c.text == amount)
+                h = textBox(c);
+        for (const RecordedCall& c : thirdTexts)
+            if (c.text == amount)
+                t = textBox(c);
+        ASSERT_FALSE(t.isNull());
+        EXPECT_NEAR(t.right(), h.right(), 0.05);
+    }
+
+    // No text crosses a rule of the frames, and no two texts overlap.
+    const QList<QLineF> ruled = rules(third.calls());
+    for (int i = 0; i < thirdTexts.size(); ++i) {
+        const QRectF box = textBox(thirdTexts[i]);
+        SCOPED_TRACE(thirdTexts[i].text.toStdString());
+        for (const QLineF& r : ruled)
+            EXPECT_FALSE(crosses(r, box)) << "rule " << r.x1() << "," << r.y1() << " - " << r.x2() << "," << r.y2()
+                                          << " box " << box.left() << "," << box.top() << " - " << box.right()
+                                          << "," << box.bottom();
+        for (int j = i + 1; j < thirdTexts.size(); ++j) {
+            if (thirdTexts[j].page != thirdTexts[i].page)
+                continue;
+            const QRectF other = textBox(thirdTexts[j]).adjusted(1e-3, 1e-3, -1e-3, -1e-3);
+            EXPECT_FALSE(box.intersects(other)) << "overlaps " << thirdTexts[j].text.toStdString();
+        }
+    }
 }
 
 TEST_F(SlipPrintTest, RecordingJsonHasTheShapeOfTheCommandLineTool)

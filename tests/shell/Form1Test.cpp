@@ -3,6 +3,7 @@
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
+#include "printing/SlipPageGeometry.h"
 #include "platform/PictureButton.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
@@ -25,6 +26,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QAbstractItemView>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -551,6 +556,77 @@ TEST_F(Form1Test, PictureButtonsReleaseIntoTheDispatcherAndHighlight)
     for (int index : {0, 1, 2, 3, 4, 7, 8, 11, 15, 16, 17, 20})
         EXPECT_EQ(form.pictureButton(index)->toolTip(), pictureButtonToolTip(index)) << index;
     EXPECT_EQ(form.pictureButton(16)->toolTip(), QStringLiteral("Kobaluホームページへアクセスします"));
+}
+
+void click(QWidget* w, QPointF at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+TEST_F(Form1Test, TheCaptionOfTheSettingsCloseButtonClosesThePanelToo)
+{
+    form.dispatch(4, 1, 0);
+    ASSERT_TRUE(form.settingsPanel()->isVisible());
+    QLabel* caption = form.settingsPanel()->closeCaption();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("閉じる"));
+    // The closing step runs as for the button: empty title lines are dropped.
+    form.settings().setTextDenName(QStringLiteral("見積書\n\n納品書(控)"));
+    click(caption, QRectF(caption->rect()).center());
+    EXPECT_FALSE(form.settingsPanel()->isVisible());
+    EXPECT_EQ(form.settings().textDenName(), QStringLiteral("見積書\n納品書(控)"));
+}
+
+TEST_F(Form1Test, TotalsHeadingsStandBetweenTheRuleAndTheFirstTotalsRow)
+{
+    // The totals box hangs from the rule under the lines; its first row holds the headings,
+    // which end where the first totals row begins, so no rule of the box runs through them.
+    const double pixel = 1.0 / page().pixelsPerMm();
+    for (int layout : {SlipDocument::HalfSheet7, SlipDocument::FullSheet28, SlipDocument::ThirdSheet7}) {
+        SCOPED_TRACE(layout);
+        doc.setLayout(layout);
+        const double shift = layout == SlipDocument::FullSheet28 ? 0.0 : slippage::kSevenLineShift;
+        const QRectF row0 = page().fieldRectMm(F::LabelShoukei, 0);
+        EXPECT_NEAR(row0.top(), slippage::kTotalsRowTop[0] + shift, pixel);
+        for (int q : {7, 8, 9}) {
+            const QRectF heading = page().fieldRectMm(F::LabelQ, q);
+            EXPECT_GE(heading.top(), slippage::kRuleTop + shift);
+            EXPECT_LE(heading.bottom(), row0.top() + pixel / 2) << q;
+        }
+    }
+}
+
+TEST_F(Form1Test, TheSlipTitleShowsItsDropDownArrowAndAClickThereOpensTheList)
+{
+    auto* combo = qobject_cast<QComboBox*>(page().fieldWidget(F::ComboDenpyou));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isEditable());
+    page().setSlipTitles({QStringLiteral("納品書"), QStringLiteral("請求書")});
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+    ASSERT_FALSE(arrow.isEmpty());
+
+    // The arrow is drawn: opaque dark pixels in the arrow's box of the transparent box.
+    const QImage picture = combo->grab().toImage();
+    const double scale = picture.width() / double(combo->width());
+    int dark = 0;
+    for (int y = int(arrow.top() * scale); y <= int(arrow.bottom() * scale); ++y)
+        for (int x = int(arrow.left() * scale); x <= int(arrow.right() * scale); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 128 && qGray(picture.pixel(x, y)) < 160)
+                ++dark;
+    EXPECT_GE(dark, 6);
+
+    click(combo, QRectF(arrow).center());
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
 }
 
 TEST_F(Form1Test, WindowKeysActOnShiftAloneAndTheKeyGoesOn)

@@ -72,6 +72,16 @@ TEST_F(OpenPanelTest, ShowsTheListAndFollowsItsSelection)
     ASSERT_EQ(panel.comboKensaku()->count(), 3);
     EXPECT_EQ(panel.comboKensaku()->itemText(0), QStringLiteral("山田商店"));
     EXPECT_EQ(panel.comboKensaku()->currentText(), QStringLiteral("typed"));
+    // A later opening puts the new customer on top and keeps the typed text; a pick from the
+    // list becomes the search text.
+    files.list().setNames(files.list().names() + QStringList{QStringLiteral("240301_00000005_佐藤商店")});
+    files.addSearchNames();
+    ASSERT_EQ(panel.comboKensaku()->count(), 4);
+    EXPECT_EQ(panel.comboKensaku()->itemText(0), QStringLiteral("佐藤商店"));
+    EXPECT_EQ(panel.comboKensaku()->itemText(1), QStringLiteral("山田商店"));
+    EXPECT_EQ(panel.comboKensaku()->currentText(), QStringLiteral("typed"));
+    panel.comboKensaku()->setCurrentIndex(1);
+    EXPECT_EQ(panel.comboKensaku()->currentText(), QStringLiteral("山田商店"));
 
     // 計算 follows the slip's tax columns.
     EXPECT_FALSE(panel.pictureButton(OpenPanel::kCalcButton)->isHidden());
