@@ -14,37 +14,34 @@
 
 namespace ksrapo {
 
-namespace {
-
-QList<LaunchRequest>& recorded()
-{
-    static QList<LaunchRequest> list;
-    return list;
-}
-
-} // namespace
-
-bool Launcher::isRecording()
+bool launchesAreRecorded()
 {
     return qEnvironmentVariable("KSRAPO_NO_LAUNCH") == QLatin1String("1");
 }
 
-QList<LaunchRequest> Launcher::recordedLaunches()
+Launcher& applicationLauncher()
 {
-    return recorded();
+    static DesktopLauncher desktop;
+    static RecordingLauncher recording;
+    if (launchesAreRecorded())
+        return recording;
+    return desktop;
 }
 
-void Launcher::clearRecordedLaunches()
+bool RecordingLauncher::startProgram(const QString& program, const QStringList& arguments, LaunchWindow window)
 {
-    recorded().clear();
+    m_requests.append(LaunchRequest{LaunchKind::Program, program, arguments, window});
+    return true;
 }
 
-bool Launcher::startProgram(const QString& program, const QStringList& arguments, LaunchWindow window)
+bool RecordingLauncher::openWithAssociatedProgram(const QString& pathOrAddress)
 {
-    if (isRecording()) {
-        recorded().append(LaunchRequest{LaunchKind::Program, program, arguments, window});
-        return true;
-    }
+    m_requests.append(LaunchRequest{LaunchKind::AssociatedOpen, pathOrAddress, {}, LaunchWindow::Normal});
+    return true;
+}
+
+bool DesktopLauncher::startProgram(const QString& program, const QStringList& arguments, LaunchWindow window)
+{
     if (program.isEmpty())
         return false;
     QProcess process;
@@ -73,12 +70,8 @@ QUrl Launcher::urlFor(const QString& pathOrAddress)
     return QUrl::fromLocalFile(QFileInfo(QDir::fromNativeSeparators(pathOrAddress)).absoluteFilePath());
 }
 
-bool Launcher::openWithAssociatedProgram(const QString& pathOrAddress)
+bool DesktopLauncher::openWithAssociatedProgram(const QString& pathOrAddress)
 {
-    if (isRecording()) {
-        recorded().append(LaunchRequest{LaunchKind::AssociatedOpen, pathOrAddress, {}, LaunchWindow::Normal});
-        return true;
-    }
     if (pathOrAddress.isEmpty())
         return false;
     return QDesktopServices::openUrl(urlFor(pathOrAddress));

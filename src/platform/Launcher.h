@@ -2,8 +2,9 @@
 // Starting other programs and opening files or addresses with the program the desktop
 // associates with them. Nothing waits for the started program.
 //
-// With KSRAPO_NO_LAUNCH=1 in the environment nothing is started: every request is recorded
-// in memory instead (tests and batch use read them with recordedLaunches()).
+// Launcher is the seam: the desktop's launcher starts things, a recording launcher only
+// records the requests (tests, batch use). applicationLauncher() is the desktop's unless
+// KSRAPO_NO_LAUNCH=1 is in the environment, then a recording one.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,15 +30,17 @@ struct LaunchRequest {
 
 class Launcher {
 public:
+    virtual ~Launcher() = default;
+
     // Starts program detached (the caller does not wait). Returns false when it cannot be
     // started (missing file, not executable). On Windows a minimised window is asked for
     // through the start-up information; elsewhere the window manager decides.
-    static bool startProgram(const QString& program, const QStringList& arguments = {},
-                             LaunchWindow window = LaunchWindow::Normal);
+    virtual bool startProgram(const QString& program, const QStringList& arguments = {},
+                              LaunchWindow window = LaunchWindow::Normal) = 0;
 
     // Opens a local file (absolute or relative path) or an address such as
     // "https://example.jp/" or "mailto:..." with its associated program.
-    static bool openWithAssociatedProgram(const QString& pathOrAddress);
+    virtual bool openWithAssociatedProgram(const QString& pathOrAddress) = 0;
 
     // The URL handed to the desktop for pathOrAddress: an address with a scheme of two or
     // more letters ("https:", "mailto:") stays an address, anything else (including "C:\x"
@@ -47,11 +50,32 @@ public:
     // The path of a companion or helper program in the program folder, given its base name
     // ("ksmoru" becomes <program folder>/ksmoru, or ksmoru.exe on Windows).
     static QString programInProgramFolder(const QString& baseName);
-
-    // True while KSRAPO_NO_LAUNCH=1: requests are recorded, nothing is started.
-    static bool isRecording();
-    static QList<LaunchRequest> recordedLaunches();
-    static void clearRecordedLaunches();
 };
+
+class DesktopLauncher : public Launcher {
+public:
+    bool startProgram(const QString& program, const QStringList& arguments = {},
+                      LaunchWindow window = LaunchWindow::Normal) override;
+    bool openWithAssociatedProgram(const QString& pathOrAddress) override;
+};
+
+// Records every request in order and starts nothing; every request counts as started.
+class RecordingLauncher : public Launcher {
+public:
+    bool startProgram(const QString& program, const QStringList& arguments = {},
+                      LaunchWindow window = LaunchWindow::Normal) override;
+    bool openWithAssociatedProgram(const QString& pathOrAddress) override;
+    const QList<LaunchRequest>& requests() const { return m_requests; }
+    void clear() { m_requests.clear(); }
+
+private:
+    QList<LaunchRequest> m_requests;
+};
+
+// True while KSRAPO_NO_LAUNCH=1.
+bool launchesAreRecorded();
+// The launcher of the program: a recording one while KSRAPO_NO_LAUNCH=1 (looked at on each
+// call), else the desktop's.
+Launcher& applicationLauncher();
 
 } // namespace ksrapo

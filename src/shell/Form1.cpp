@@ -6,6 +6,10 @@
 #include "TitledPanel.h"
 #include "Toolbar.h"
 #include "common/Folders.h"
+#include "exchange/ExchangeController.h"
+#include "invoice/InvoiceController.h"
+#include "products/ProductsController.h"
+#include "receipt/ReceiptController.h"
 #include "common/Numeric.h"
 #include "platform/Fonts.h"
 #include "platform/FileDialogs.h"
@@ -22,6 +26,7 @@
 #include "slip/EntryRules.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/OpenPanel.h"
+#include "slipfiles/SlipExportController.h"
 #include "slipfiles/SlipFiles.h"
 
 #include <QApplication>
@@ -135,6 +140,19 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     }
     m_files = new SlipFiles(*m_doc, m_prompter, QString(), this);
     m_seal = new SealState(this);
+    m_launcher = &applicationLauncher();
+
+    // The features hand the window their commands.
+    m_products = std::make_unique<ProductsController>(*m_doc);
+    m_exports = std::make_unique<SlipExportController>(*m_doc);
+    m_invoice = std::make_unique<InvoiceController>(*m_doc);
+    m_receipt = std::make_unique<ReceiptController>(*m_doc);
+    m_exchange = std::make_unique<ExchangeController>(*m_doc);
+    m_products->registerCommands(m_commands);
+    m_exports->registerCommands(m_commands);
+    m_invoice->registerCommands(m_commands);
+    m_receipt->registerCommands(m_commands);
+    m_exchange->registerCommands(m_commands);
     // Opening a slip brings the seal of its supplier.
     m_files->setLoadSeal([this] { loadSeal(); });
 
@@ -265,9 +283,9 @@ void Form1::connectPage()
     connect(m_page, &SlipPage::pictureButtonHovered, this, &Form1::HighlightButton);
     connect(m_page, &SlipPage::backgroundHovered, this, &Form1::hideHighlight);
     connect(m_page, &SlipPage::nextSlipNoRequested, this, &Form1::nextSlipNo);
-    connect(m_page, &SlipPage::productListRequested, this, &Form1::openProductList);
-    connect(m_page, &SlipPage::productSearchRequested, this, &Form1::searchProduct);
-    connect(m_page, &SlipPage::productNameLeft, this, &Form1::productNameLeft);
+    connect(m_page, &SlipPage::productListRequested, this, [this](int line) { m_products->openProductList(line); });
+    connect(m_page, &SlipPage::productSearchRequested, this, [this](int line) { m_products->searchProduct(line); });
+    connect(m_page, &SlipPage::productNameLeft, this, [this](int line) { m_products->productNameLeft(line); });
     connect(m_page, &SlipPage::dateEntered, this, &Form1::hideSettingsPanel);
     connect(m_page, &SlipPage::supplierProfileRequested, this, &Form1::supplierProfileClicked);
     connect(m_page, &SlipPage::supplierProfileHovered, this, &Form1::highlightSupplierButton);
@@ -375,8 +393,8 @@ StartupSteps Form1::windowSteps()
     // The settings file, the label file and the font marker.
     plugSettingsSteps(steps, settingsBinding(), &m_screenFonts);
     steps.placeSlipPage = [this](StartupContext&) { PlacePage(); };
-    steps.importAddressBookData = [this](StartupContext&) { importAddressBookData(); };
-    steps.importGiftOrder = [this](StartupContext&) { importGiftOrder(); };
+    steps.importAddressBookData = [this](StartupContext&) { m_commands.runKey(WindowKey::F12); };
+    steps.importGiftOrder = [this](StartupContext&) { m_commands.runKey(WindowKey::F11); };
     if (m_stepsHook)
         m_stepsHook(steps);
     return steps;
@@ -660,103 +678,82 @@ void Form1::hideHighlight()
 void Form1::dispatch(int index, int mouseButton, int shift)
 {
     hideHighlight();
+    const std::optional<Command> command = commandOfButton(index);
+    if (!command)
+        return;
+    run(*command, CommandEvent{mouseButton, shift});
+}
+
+void Form1::run(Command command, const CommandEvent& event)
+{
+    hideHighlight();
     // The companion programs are looked up from the program folder.
     if (!m_context.programFolder.isEmpty())
         QDir::setCurrent(m_context.programFolder);
 
-    switch (index) {
-    case 0:
+    // The window's own part of a command; what a feature registered runs after it (or, for
+    // the panels that a feature's closing step precedes, before it).
+    switch (command) {
+    case Command::NewSlip:
         m_doc->NewSlip();
         break;
-    case 1:
-        handSlipToTransferForm();
-        break;
-    case 2:
-        handSlipToBookkeeping();
-        break;
-    case 3:
-        sendCustomerToAddressBook();
-        break;
-    case 6:
-        searchPostalCode(mouseButton, shift);
-        break;
-    case 4:
-        clearProductRegisterChanged();
+    case Command::OpenProductRegister:
+        m_commands.run(command, event);
         showSettingsPanel();
         focusProductRegisterList();
-        break;
-    case 5:
-        closeProductRegister();
+        return;
+    case Command::CloseSettingsPanel:
+        m_commands.run(command, event);
         // Empty lines leave the extra titles, then the title list is built again.
         settingsPanelClosedTitles(m_context, m_settings);
         hideSettingsPanel();
-        break;
-    case 7:
-        exportSlipText();
-        break;
-    case 17:
-        exportSlipCsv();
-        break;
-    case 8:
+        return;
+    case Command::ShowOpenPanel:
         showOpenPanel();
         m_files->addSearchNames();
         break;
-    case 9:
+    case Command::HideOpenPanel:
         hideOpenPanel();
         break;
-    case 10:
+    case Command::DeleteSlip:
         m_files->deleteSelected();
         break;
-    case 11:
+    case Command::PrintSlip:
         printSlipCommand();
         break;
-    case 12:
+    case Command::OpenSelectedSlip:
         openSelectedSlip();
         break;
-    case 13:
-        nextSlipNo(shift);
+    case Command::NextSlipNo:
+        nextSlipNo(event.shift);
         m_page->focusField(F::TextUserNo);
         break;
-    case 14:
+    case Command::Today:
         m_doc->setText(F::TextDay, entry::formatSlipDate(today()));
         m_page->focusField(F::TextDay);
         break;
-    case 15:
-        Launcher::openWithAssociatedProgram(manualPath());
+    case Command::Manual:
+        m_launcher->openWithAssociatedProgram(manualPath());
         break;
-    case 16:
-        Launcher::openWithAssociatedProgram(homePageAddress());
+    case Command::HomePage:
+        m_launcher->openWithAssociatedProgram(homePageAddress());
         break;
-    case 20:
+    case Command::SaveSlip:
         m_files->SaveSlip(true);
         break;
-    case 21:
+    case Command::GatherCustomerSlips:
         startConsolidatedInvoice();
-        break;
-    case 22:
+        return;
+    case Command::HideClosingPanel:
         m_closingPanel->hide();
         break;
-    case 23:
-        handOverToInvoiceWindow();
-        break;
-    case 24:
-        selectAllClosingSlips();
-        break;
-    case 25:
-        resetCarriedOverAmount();
-        break;
-    case 26:
-        handOverToReceiptWindow();
-        break;
-    case 30:
-        printGroupSlips();
-        break;
-    case 31:
+    case Command::HideSupplierPanel:
         m_supplierPanel->hide();
         break;
     default:
         break;
     }
+    m_commands.run(command, event);
 }
 
 void Form1::nextSlipNo(int shift)
@@ -778,33 +775,22 @@ void Form1::startConsolidatedInvoice()
     centreClosingPanel();
     if (m_closingPanel->isVisible())
         m_closingPanel->hide();
-    gatherCustomerSlips();
+    m_commands.run(Command::GatherCustomerSlips);
 }
 
 void Form1::WindowKeys(int keyCode, int shift)
 {
-    if (shift != 1)
+    const std::optional<WindowKey> key = windowKeyOf(keyCode);
+    if (shift != 1 || !key)
         return;
-    switch (keyCode) {
-    case 123:  // F12
+    // The imports fill the slip: the settings panel must not hide it, and the date is where
+    // the user goes on.
+    const bool fillsTheSlip = *key == WindowKey::F12 || *key == WindowKey::F11;
+    if (fillsTheSlip)
         hideSettingsPanel();
-        importAddressBookData();
+    m_commands.runKey(*key);
+    if (fillsTheSlip)
         m_page->focusField(F::TextDay);
-        break;
-    case 122:  // F11
-        hideSettingsPanel();
-        importGiftOrder();
-        m_page->focusField(F::TextDay);
-        break;
-    case 120:  // F9
-        takeOverPostalCode();
-        break;
-    case 118:  // F7
-        pasteLines();
-        break;
-    default:
-        break;
-    }
 }
 
 void Form1::supplierProfileClicked(int i)
@@ -812,7 +798,7 @@ void Form1::supplierProfileClicked(int i)
     const QString root = dataRoot();
     if (!SupplierProfilePanel::profilePanelAvailable(programFolderPath(), root)) {
         if (m_prompter->ask(SupplierProfilePanel::refusalPrompt()) == PromptAnswer::Yes)
-            Launcher::openWithAssociatedProgram(homePageAddress());
+            m_launcher->openWithAssociatedProgram(homePageAddress());
         return;
     }
     m_supplierPanel->setTitle(supplierPanelTitle());
@@ -898,31 +884,5 @@ void Form1::chooseRuledLineColour()
         applyRuledLineColour();
 }
 
-// ---- Commands whose work is built by other parts ---------------------------------------------------
-//
-// The exchange with the companion programs, the exports, the product register and picker,
-// the consolidated invoice and the receipt connect here.
-
-void Form1::sendCustomerToAddressBook() {}
-void Form1::handSlipToBookkeeping() {}
-void Form1::handSlipToTransferForm() {}
-void Form1::searchPostalCode(int, int) {}
-void Form1::exportSlipText() {}
-void Form1::exportSlipCsv() {}
-void Form1::clearProductRegisterChanged() {}
-void Form1::closeProductRegister() {}
-void Form1::gatherCustomerSlips() {}
-void Form1::handOverToInvoiceWindow() {}
-void Form1::selectAllClosingSlips() {}
-void Form1::resetCarriedOverAmount() {}
-void Form1::handOverToReceiptWindow() {}
-void Form1::printGroupSlips() {}
-void Form1::importAddressBookData() {}
-void Form1::importGiftOrder() {}
-void Form1::takeOverPostalCode() {}
-void Form1::pasteLines() {}
-void Form1::openProductList(int) {}
-void Form1::searchProduct(int) {}
-void Form1::productNameLeft(int) {}
 
 } // namespace ksrapo

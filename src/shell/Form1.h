@@ -13,6 +13,7 @@
 // WindowKeys() first and then reaches the focused field as usual. The geometry follows
 // LayoutForSlipSize (model side in SlipDocument, window side in SlipPage), ArrangeWindow,
 // PlacePage and ArrangeSettingsPanel.
+#include "platform/Commands.h"
 #include "shell/SideFiles.h"
 #include "shell/Startup.h"
 #include "slip/SettingsPanelState.h"
@@ -30,8 +31,14 @@ class QWidget;
 
 namespace ksrapo {
 
+class ExchangeController;
 class FileDialogs;
 class HighlightMask;
+class InvoiceController;
+class Launcher;
+class ProductsController;
+class ReceiptController;
+class SlipExportController;
 class OpenPanel;
 class PictureButton;
 class Prompter;
@@ -114,8 +121,15 @@ public:
 
     // ---- Commands ------------------------------------------------------------------------
     // The dispatcher: the release of picture button `index` with mouse button code b (1 left,
-    // 2 right, 4 middle) and shift state s (1 Shift, 2 Ctrl, 4 Alt).
+    // 2 right, 4 middle) and shift state s (1 Shift, 2 Ctrl, 4 Alt) runs its command.
     void dispatch(int index, int mouseButton, int shift);
+    // A command: the window's own part, then what a feature registered for it.
+    void run(Command command, const CommandEvent& event = {});
+    // What the features registered (their commands and window keys).
+    CommandRegistry& commands() { return m_commands; }
+    // Programs and associated files are started through this (the application's launcher
+    // unless a test set another).
+    void setLauncher(Launcher* launcher) { m_launcher = launcher; }
     // Keys of the window (Windows key codes; only the plain Shift state 1 counts):
     // Shift+F12, Shift+F11, Shift+F9, Shift+F7.
     void WindowKeys(int keyCode, int shift);
@@ -187,31 +201,8 @@ private:
     void placeSeal();
     QString programFolderPath() const;
 
-    // ---- Commands whose work is built by other parts --------------------------------------
-    // Each is the one place where its part connects; until then it does nothing.
-    void sendCustomerToAddressBook();               // 3
-    void handSlipToBookkeeping();                   // 2
-    void handSlipToTransferForm();                  // 1
-    void searchPostalCode(int mouseButton, int shift);  // 6
-    void exportSlipText();                          // 7
-    void exportSlipCsv();                           // 17
-    void printSlipCommand();                        // 11
-    void clearProductRegisterChanged();             // 4
-    void closeProductRegister();                    // 5
-    void gatherCustomerSlips();                     // 21
-    void handOverToInvoiceWindow();                 // 23
-    void selectAllClosingSlips();                   // 24
-    void resetCarriedOverAmount();                  // 25
-    void handOverToReceiptWindow();                 // 26
-    void printGroupSlips();                         // 30
-    void importAddressBookData();                   // Shift+F12, command line "kapp5"
-    void importGiftOrder();                         // Shift+F11, command line "Kovrel"
-    void takeOverPostalCode();                      // Shift+F9
-    void pasteLines();                              // Shift+F7
-    void openProductList(int line);                 // ▼, Up/Down in TextHinmei
-    void searchProduct(int line);                   // F3 in TextHinmei
-    void productNameLeft(int line);                 // a product number typed into TextHinmei
-    void chooseRuledLineColour();                   // CommandCol
+    void printSlipCommand();
+    void chooseRuledLineColour();  // CommandCol
 
     StartupContext& m_context;
     std::unique_ptr<SlipDocument> m_ownDoc;
@@ -222,6 +213,13 @@ private:
     std::unique_ptr<FileDialogs> m_ownFileDialogs;
     FileDialogs* m_fileDialogs = nullptr;
     SlipFiles* m_files = nullptr;
+    Launcher* m_launcher = nullptr;
+    CommandRegistry m_commands;
+    std::unique_ptr<ProductsController> m_products;
+    std::unique_ptr<SlipExportController> m_exports;
+    std::unique_ptr<InvoiceController> m_invoice;
+    std::unique_ptr<ReceiptController> m_receipt;
+    std::unique_ptr<ExchangeController> m_exchange;
     SealState* m_seal = nullptr;
     std::function<QDate()> m_today;
     std::function<void(StartupSteps&)> m_stepsHook;

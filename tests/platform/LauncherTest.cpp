@@ -20,59 +20,63 @@ public:
             qputenv("KSRAPO_NO_LAUNCH", "1");
         else
             qunsetenv("KSRAPO_NO_LAUNCH");
-        Launcher::clearRecordedLaunches();
     }
-    ~LaunchMode()
-    {
-        qputenv("KSRAPO_NO_LAUNCH", m_old);
-        Launcher::clearRecordedLaunches();
-    }
+    ~LaunchMode() { qputenv("KSRAPO_NO_LAUNCH", m_old); }
 
 private:
     QByteArray m_old;
 };
 
-TEST(Launcher, RecordsRequestsInOrderInsteadOfStarting)
+TEST(Launcher, RecordingLauncherRecordsRequestsInOrderInsteadOfStarting)
 {
-    LaunchMode mode(true);
-    ASSERT_TRUE(Launcher::isRecording());
+    RecordingLauncher launcher;
     const QString program = QStringLiteral("/nonexistent/ksmoru");
-    EXPECT_TRUE(Launcher::startProgram(program, {QStringLiteral("kapp5")}, LaunchWindow::Minimised));
-    EXPECT_TRUE(Launcher::openWithAssociatedProgram(QStringLiteral("/tmp/伝票.csv")));
-    EXPECT_TRUE(Launcher::openWithAssociatedProgram(QStringLiteral("https://example.jp/")));
+    EXPECT_TRUE(launcher.startProgram(program, {QStringLiteral("kapp5")}, LaunchWindow::Minimised));
+    EXPECT_TRUE(launcher.openWithAssociatedProgram(QStringLiteral("/tmp/伝票.csv")));
+    EXPECT_TRUE(launcher.openWithAssociatedProgram(QStringLiteral("https://example.jp/")));
 
     const QList<LaunchRequest> expected = {
         {LaunchKind::Program, program, {QStringLiteral("kapp5")}, LaunchWindow::Minimised},
         {LaunchKind::AssociatedOpen, QStringLiteral("/tmp/伝票.csv"), {}, LaunchWindow::Normal},
         {LaunchKind::AssociatedOpen, QStringLiteral("https://example.jp/"), {}, LaunchWindow::Normal},
     };
-    EXPECT_EQ(Launcher::recordedLaunches(), expected);
-    Launcher::clearRecordedLaunches();
-    EXPECT_TRUE(Launcher::recordedLaunches().isEmpty());
+    EXPECT_EQ(launcher.requests(), expected);
+    launcher.clear();
+    EXPECT_TRUE(launcher.requests().isEmpty());
+}
 
-    // Any other value of the variable starts for real.
-    qputenv("KSRAPO_NO_LAUNCH", "0");
-    EXPECT_FALSE(Launcher::isRecording());
+TEST(Launcher, TheApplicationLauncherRecordsExactlyWhileNoLaunchIsOne)
+{
+    {
+        LaunchMode mode(true);
+        EXPECT_TRUE(launchesAreRecorded());
+        EXPECT_NE(dynamic_cast<RecordingLauncher*>(&applicationLauncher()), nullptr);
+    }
+    for (const char* other : {"0", "yes", ""}) {
+        LaunchMode mode(true);
+        qputenv("KSRAPO_NO_LAUNCH", other);
+        EXPECT_FALSE(launchesAreRecorded()) << other;
+        EXPECT_NE(dynamic_cast<DesktopLauncher*>(&applicationLauncher()), nullptr) << other;
+    }
 }
 
 #ifndef Q_OS_WIN
 TEST(Launcher, StartsAProgramDetachedAndReportsAMissingOne)
 {
     test::Sandbox box;
-    LaunchMode mode(false);
+    DesktopLauncher launcher;
     const QString marker = box.root() + QStringLiteral("/started");
-    ASSERT_TRUE(Launcher::startProgram(QStringLiteral("/bin/sh"),
-                                       {QStringLiteral("-c"), QStringLiteral("echo ok > \"$0\""), marker}));
+    ASSERT_TRUE(launcher.startProgram(QStringLiteral("/bin/sh"),
+                                      {QStringLiteral("-c"), QStringLiteral("echo ok > \"$0\""), marker}));
     QElapsedTimer t;
     t.start();
     while (!QFileInfo::exists(marker) && t.elapsed() < 5000)
         QThread::msleep(20);
     EXPECT_TRUE(QFileInfo::exists(marker));
 
-    EXPECT_FALSE(Launcher::startProgram(box.programFolder() + QStringLiteral("/missing")));
-    EXPECT_FALSE(Launcher::startProgram(QString()));
-    EXPECT_FALSE(Launcher::openWithAssociatedProgram(QString()));
-    EXPECT_TRUE(Launcher::recordedLaunches().isEmpty());
+    EXPECT_FALSE(launcher.startProgram(box.programFolder() + QStringLiteral("/missing")));
+    EXPECT_FALSE(launcher.startProgram(QString()));
+    EXPECT_FALSE(launcher.openWithAssociatedProgram(QString()));
 }
 #endif
 

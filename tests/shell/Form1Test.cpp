@@ -1,5 +1,6 @@
 // The main window: binding of the slip page both ways, the keys and focus rules, input
 // methods, layouts and geometry, the copy boxes, the dispatcher and the window keys.
+#include "platform/Commands.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
@@ -465,7 +466,8 @@ TEST_F(Form1Test, AnInputMethodCommitReachesTheFieldAndTheSlip)
 
 TEST_F(Form1Test, DispatcherCommandsOfTheWindow)
 {
-    Launcher::clearRecordedLaunches();
+    RecordingLauncher launcher;
+    form.setLauncher(&launcher);
     doc.setText(F::Text1, 3, QStringLiteral("山田"));
     doc.setText(F::Text1, 8, QStringLiteral("コバル"));
     form.dispatch(0, 1, 0);  // 新規
@@ -479,7 +481,7 @@ TEST_F(Form1Test, DispatcherCommandsOfTheWindow)
 
     form.dispatch(15, 1, 0);
     form.dispatch(16, 1, 0);
-    const QList<LaunchRequest> launches = Launcher::recordedLaunches();
+    const QList<LaunchRequest> launches = launcher.requests();
     ASSERT_EQ(launches.size(), 2);
     EXPECT_EQ(launches[0].kind, LaunchKind::AssociatedOpen);
     EXPECT_TRUE(launches[0].target.endsWith(QStringLiteral("/ksrapo.htm")));
@@ -674,9 +676,41 @@ TEST_F(Form1Test, ActivationPointsOutAGiftTotalThatDiffersOnce)
     EXPECT_EQ(ctx.expectedGiftTotal, 0);
 }
 
+TEST_F(Form1Test, FeatureCommandsAndKeysReachWhatTheFeaturesRegistered)
+{
+    // Every feature command of the window has its feature's handler.
+    for (Command c : {Command::HandToTransferForm, Command::HandToBookkeeping, Command::SendToAddressBook,
+                      Command::OpenProductRegister, Command::CloseSettingsPanel, Command::SearchPostalCode,
+                      Command::ExportSlipText, Command::ExportSlipCsv, Command::GatherCustomerSlips,
+                      Command::HandOverToInvoice, Command::SelectAllClosingSlips, Command::ResetCarriedOver,
+                      Command::HandOverToReceipt, Command::PrintGroupSlips})
+        EXPECT_TRUE(form.commands().has(c)) << int(c);
+    for (WindowKey k : {WindowKey::F7, WindowKey::F9, WindowKey::F11, WindowKey::F12})
+        EXPECT_TRUE(form.commands().hasKey(k)) << int(k);
+
+    QStringList ran;
+    form.commands().on(Command::HandOverToReceipt, [&](const CommandEvent& e) {
+        ran << QStringLiteral("receipt %1 %2").arg(e.mouseButton).arg(e.shift);
+    });
+    form.commands().on(Command::OpenProductRegister, [&](const CommandEvent&) {
+        ran << QStringLiteral("register, panel shown: %1").arg(form.settingsPanel()->isVisible());
+    });
+    form.commands().onKey(WindowKey::F12, [&] {
+        ran << QStringLiteral("address book, panel shown: %1").arg(form.settingsPanel()->isVisible());
+    });
+    form.dispatch(26, 2, 1);
+    form.dispatch(4, 1, 0);  // the register's part runs before the panel shows
+    EXPECT_TRUE(form.settingsPanel()->isVisible());
+    form.WindowKeys(123, 1);  // the panel is hidden before the import, the date has the focus after
+    form.WindowKeys(123, 0);  // without Shift nothing happens
+    EXPECT_EQ(ran, (QStringList{"receipt 2 1", "register, panel shown: 0", "address book, panel shown: 0"}));
+    EXPECT_EQ(focused(), (SlipFieldRef{F::TextDay, 0}));
+}
+
 TEST_F(Form1Test, SupplierProfilesNeedTheAddressBook)
 {
-    Launcher::clearRecordedLaunches();
+    RecordingLauncher launcher;
+    form.setLauncher(&launcher);
     prompter.queue(PromptAnswer::Yes);
     form.supplierProfileClicked(1);
     ASSERT_EQ(prompter.prompts().size(), 1);
@@ -686,8 +720,8 @@ TEST_F(Form1Test, SupplierProfilesNeedTheAddressBook)
     EXPECT_EQ(p.title, QStringLiteral("[Kobaluアプリ]"));
     EXPECT_EQ(p.buttons, PromptButtons::YesNo);
     EXPECT_EQ(p.icon, PromptIcon::Information);
-    ASSERT_EQ(Launcher::recordedLaunches().size(), 1);
-    EXPECT_EQ(Launcher::recordedLaunches()[0].target, Form1::homePageAddress());
+    ASSERT_EQ(launcher.requests().size(), 1);
+    EXPECT_EQ(launcher.requests()[0].target, Form1::homePageAddress());
     EXPECT_FALSE(form.supplierPanel()->isVisible());
 }
 
