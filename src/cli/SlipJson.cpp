@@ -180,14 +180,14 @@ bool applySlipInput(const QJsonObject& in, SlipDocument& doc, QString& error)
     auto has = [](const QJsonObject& o, const char* key) { return o.contains(QLatin1String(key)); };
 
     if (has(in, "OptionZ"))
-        doc.setTaxMode(whole(in.value(QLatin1String("OptionZ"))));
+        doc.setTaxMode(SlipDocument::TaxMode(whole(in.value(QLatin1String("OptionZ")))));
     if (has(in, "settings")) {
         const QJsonObject s = in.value(QLatin1String("settings")).toObject();
         const QJsonArray rates = s.value(QLatin1String("TextdZei")).toArray();
         for (int k = 0; k < rates.size(); ++k)
             doc.setText(F::TextdZei, k, rates.at(k).toString());
         if (has(s, "ComboZHashiSuu"))
-            doc.setRoundingMode(whole(s.value(QLatin1String("ComboZHashiSuu"))));
+            doc.setRoundingMode(tax::Rounding(whole(s.value(QLatin1String("ComboZHashiSuu")))));
         if (has(s, "CheckNotRTax"))
             doc.setNotRTax(whole(s.value(QLatin1String("CheckNotRTax"))) == 1);
         if (has(s, "CheckNotZei"))
@@ -256,11 +256,11 @@ QJsonObject slipState(const SlipDocument& doc, const QList<Prompt>& messages)
     o.insert("Text1", texts(doc, F::Text1));
     o.insert("ComboKeisyou", doc.text(F::ComboKeisyou));
     o.insert("TextMss", doc.text(F::TextMss));
-    o.insert("OptionZ", doc.taxMode());
+    o.insert("OptionZ", int(doc.taxMode()));
     o.insert("OptionEx", doc.layout());
     o.insert("SlipZei", texts(doc, F::SlipZei));
     o.insert("TextdZei", texts(doc, F::TextdZei));
-    o.insert("ComboZHashiSuu", doc.roundingMode());
+    o.insert("ComboZHashiSuu", int(doc.roundingMode()));
     o.insert("CheckNotRTax", flag(doc, F::CheckNotRTax));
     o.insert("CheckNotZei", flag(doc, F::CheckNotZei));
     o.insert("CheckMenzeiKeika", flag(doc, F::CheckMenzeiKeika));

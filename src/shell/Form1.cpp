@@ -384,7 +384,7 @@ StartupSteps Form1::windowSteps()
     steps.applyRuledLineColour = [this](StartupContext&) { applyRuledLineColour(); };
     steps.fillChoiceLists = [this](StartupContext&) {
         m_settings.setComboTadashi(0);
-        m_doc->setRoundingMode(SlipDocument::RoundDown);
+        m_doc->setRoundingMode(tax::Rounding::Down);
         m_settings.setComboAdd4Items({QStringLiteral("なし")});
         m_settings.setComboAdd4(0);
     };

@@ -245,7 +245,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
         return fail();
     {
         const qint64 mode = wholeValue(line);
-        if (mode != SlipDocument::OuterTax && mode != SlipDocument::InnerTax)
+        if (mode != int(SlipDocument::OuterTax) && mode != int(SlipDocument::InnerTax))
             return fail();
         slip.setText(SlipField::OptionZ, int(mode), QStringLiteral("1"));
     }
@@ -285,7 +285,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
         const qint64 mode = qAbs(wholeValue(line));
         if (mode >= kRoundingModes)
             return fail();
-        slip.setRoundingMode(int(mode));
+        slip.setRoundingMode(tax::Rounding(mode));
     }
     if (!in.skip())
         return fail();
@@ -435,7 +435,7 @@ QStringList settingsFileLines(const SettingsBinding& binding)
         lines << kLegacyProductFiller;
     lines << QString() << rawLine(panel.keptLine96()) << QString();               // 95–97
     lines << QString::number(panel.checkOld()) << QString();                      // 98, 99
-    lines << QString::number(slip.taxMode());                                     // 100
+    lines << QString::number(int(slip.taxMode()));                                   // 100
     lines << flagLine(panel.copy(0));                                             // 101
     lines << valueLine(slip.text(SlipField::TextMss));                            // 102
     lines << QString::number(panel.check1());                                     // 103
@@ -443,7 +443,7 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << valueLine(panel.textHikae(0));                                       // 106
     lines << QString::number(panel.checkDnoL());                                  // 107
     lines << QString::number(panel.checkSendData());                              // 108
-    lines << QString::number(slip.roundingMode()) << QString();                   // 109, 110
+    lines << QString::number(int(slip.roundingMode())) << QString();                // 109, 110
     lines << flagLine(panel.checkGNo());                                          // 111
     lines << QString::number(windowState);                                        // 112
     lines << QString::number(panel.ruledLineColour());                            // 113

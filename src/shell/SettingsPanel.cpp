@@ -219,14 +219,14 @@ void SettingsPanel::build()
             m_optionZ[i] = new QRadioButton(m_frames[3]);
             m_optionZ[i]->setObjectName(QStringLiteral("OptionZ(%1)").arg(i));
             g->addWidget(m_optionZ[i], 0, i);
-            connect(m_optionZ[i], &QRadioButton::clicked, this, [this, i] { m_doc.setTaxMode(i); });
+            connect(m_optionZ[i], &QRadioButton::clicked, this, [this, i] { m_doc.setTaxMode(SlipDocument::TaxMode(i)); });
         }
         g->addWidget(new QLabel(QStringLiteral("端数処理"), m_frames[3]), 1, 0);
         m_comboZHashiSuu = new QComboBox(m_frames[3]);
         m_comboZHashiSuu->setObjectName(QStringLiteral("ComboZHashiSuu"));
         m_comboZHashiSuu->addItems({QStringLiteral("切り捨て"), QStringLiteral("四捨五入"), QStringLiteral("切り上げ")});
         g->addWidget(m_comboZHashiSuu, 1, 1);
-        connect(m_comboZHashiSuu, &QComboBox::activated, this, [this](int i) { m_doc.setRoundingMode(i); });
+        connect(m_comboZHashiSuu, &QComboBox::activated, this, [this](int i) { m_doc.setRoundingMode(tax::Rounding(i)); });
 
         const char16_t* rates[2] = {u"消費税率　標準税率", u"軽減税率"};
         for (int i = 0; i < 2; ++i) {
@@ -325,7 +325,7 @@ void SettingsPanel::showSlipOption(int field, int index)
         m_optionZ[index]->setVisible(m_doc.visible(F::OptionZ, index));
         break;
     case F::ComboZHashiSuu:
-        m_comboZHashiSuu->setCurrentIndex(m_doc.roundingMode());
+        m_comboZHashiSuu->setCurrentIndex(int(m_doc.roundingMode()));
         break;
     case F::CheckMenzeiKeika: {
         m_checkMenzeiKeika->setChecked(m_doc.menzeiKeika());

@@ -335,12 +335,12 @@ void SlipDocument::warn(const QString& text)
 
 // ---- Typed conveniences --------------------------------------------------------------------------
 
-int SlipDocument::taxMode() const
+SlipDocument::TaxMode SlipDocument::taxMode() const
 {
     return text(F::OptionZ, 0) == kOne ? OuterTax : InnerTax;
 }
 
-void SlipDocument::setTaxMode(int mode)
+void SlipDocument::setTaxMode(TaxMode mode)
 {
     setText(F::OptionZ, mode == OuterTax ? 0 : 1, kOne);
 }
@@ -358,14 +358,14 @@ void SlipDocument::setLayout(int l)
     setText(F::OptionEx, l, kOne);
 }
 
-int SlipDocument::roundingMode() const
+tax::Rounding SlipDocument::roundingMode() const
 {
-    return text(F::ComboZHashiSuu).toInt();
+    return tax::Rounding(text(F::ComboZHashiSuu).toInt());  // "0", "1" or "2" only
 }
 
-void SlipDocument::setRoundingMode(int mode)
+void SlipDocument::setRoundingMode(tax::Rounding mode)
 {
-    setText(F::ComboZHashiSuu, QString::number(mode));
+    setText(F::ComboZHashiSuu, QString::number(int(mode)));
 }
 
 std::optional<qint64> SlipDocument::slipDateNumber(const QString& textDay)
@@ -494,11 +494,6 @@ void SlipDocument::UpdateLineAmount(int i)
         warn(lineOverflowText(i));
 }
 
-qint64 SlipDocument::roundTax(const ExactNumber& x, int rounding)
-{
-    return tax::roundTax(x, rounding);
-}
-
 qint64 SlipDocument::RoundTax(const ExactNumber& x) const
 {
     return tax::roundTax(x, roundingMode());
@@ -518,8 +513,8 @@ void SlipDocument::RecalcTotals()
     if (plainNumberText(sum[0]).size() > 14 || plainNumberText(sum[1]).size() > 14)
         warn(totalsOverflowText());
 
-    const int mode = taxMode();
-    const int rounding = roundingMode();
+    const TaxMode mode = taxMode();
+    const tax::Rounding rounding = roundingMode();
     for (int r = 0; r < 2; ++r) {
         const tax::RowTotals t = tax::rowTotals(sum[r], exactValue(text(F::SlipZei, r)), mode, rounding);
         if (mode == OuterTax) {

@@ -23,6 +23,7 @@
 // Message boxes (the two digit warnings and the rate question) go through the Prompter given
 // to the document; without one the warnings are dropped and the question counts as "No".
 #include "common/Numeric.h"
+#include "slip/TaxEngine.h"
 
 #include <QObject>
 #include <QString>
@@ -84,10 +85,10 @@ public:
 
     // Layout codes of OptionEx.
     enum Layout { HalfSheet7 = 0, FullSheet28 = 1, ThirdSheet7 = 2 };
-    // Tax modes of OptionZ.
-    enum TaxMode { OuterTax = 0, InnerTax = 1 };
-    // Rounding modes of ComboZHashiSuu.
-    enum Rounding { RoundDown = 0, RoundHalfUp = 1, RoundUp = 2 };
+    // Tax modes of OptionZ (the index of the button that is on).
+    using TaxMode = tax::TaxMode;
+    static constexpr TaxMode OuterTax = TaxMode::Outer;
+    static constexpr TaxMode InnerTax = TaxMode::Inner;
 
     // Picture-button indexes of Image1 that the document shows and hides.
     static constexpr int kOpenPanelCalcButton = 21;
@@ -134,12 +135,12 @@ public:
     // while the slip date lies before the two-rate era (hidden, see ApplySlipDate) is off.
     bool markInEffect(int i) const { return reducedRate(i) && reducedRateInUse(); }
     void setReducedRate(int i, bool on) { setText(Field::CheckZei, i, on ? QStringLiteral("1") : QStringLiteral("0")); }
-    int taxMode() const;                         // TaxMode
-    void setTaxMode(int mode);                   // OptionZ(mode) switched on
+    TaxMode taxMode() const;
+    void setTaxMode(TaxMode mode);               // OptionZ(mode) switched on
     int layout() const;                          // Layout
     void setLayout(int layout);                  // OptionEx(layout) switched on (runs the layout)
-    int roundingMode() const;                    // Rounding
-    void setRoundingMode(int mode);
+    tax::Rounding roundingMode() const;          // ComboZHashiSuu
+    void setRoundingMode(tax::Rounding mode);
     bool notRTax() const { return flag(Field::CheckNotRTax); }
     void setNotRTax(bool on) { setText(Field::CheckNotRTax, on ? QStringLiteral("1") : QStringLiteral("0")); }
     bool notZei() const { return flag(Field::CheckNotZei); }
@@ -170,7 +171,6 @@ public:
     void UpdateLineAmount(int i);
     void RecalcTotals();
     qint64 RoundTax(const ExactNumber& x) const;  // by the current ComboZHashiSuu
-    static qint64 roundTax(const ExactNumber& x, int rounding);  // the same for a given mode
     void ApplySlipDate();
     void UpdateRateLabels();
     void ApplyNoReducedRate();

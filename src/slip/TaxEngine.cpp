@@ -14,13 +14,14 @@ qint64 saturatingAdd(qint64 a, qint64 b)
 }
 } // namespace
 
-qint64 roundTax(const ExactNumber& x, int rounding)
+qint64 roundTax(const ExactNumber& x, Rounding rounding)
 {
     switch (rounding) {
-    case RoundHalfUp: return x.roundedHalfAway();
-    case RoundUp: return x.roundedAwayFromZero();
-    default: return x.truncated();
+    case Rounding::HalfUp: return x.roundedHalfAway();
+    case Rounding::Up: return x.roundedAwayFromZero();
+    case Rounding::Down: break;
     }
+    return x.truncated();
 }
 
 qint64 addToSum(qint64 sum, const ExactNumber& amount)
@@ -28,11 +29,11 @@ qint64 addToSum(qint64 sum, const ExactNumber& amount)
     return (ExactNumber(sum) + amount).roundedHalfEven();
 }
 
-RowTotals rowTotals(qint64 sum, const ExactNumber& rate, int taxMode, int rounding)
+RowTotals rowTotals(qint64 sum, const ExactNumber& rate, TaxMode taxMode, Rounding rounding)
 {
     RowTotals t;
     const ExactNumber s(sum);
-    if (taxMode == 0) {
+    if (taxMode == TaxMode::Outer) {
         t.zeikin = roundTax(s * rate / ExactNumber(100), rounding);
         t.shoukei = sum;
         t.goukei = saturatingAdd(sum, t.zeikin);
@@ -66,7 +67,7 @@ int transitionalPercent(std::optional<qint64> d)
     return pct;
 }
 
-qint64 transitionalAmount(int pct, const ExactNumber& totalTax, int rounding)
+qint64 transitionalAmount(int pct, const ExactNumber& totalTax, Rounding rounding)
 {
     return roundTax(ExactNumber(pct) * totalTax / ExactNumber(100), rounding);
 }

@@ -122,7 +122,7 @@ void readTaggedForm(SlipDocument& doc, LineReader& in, bool current, int& stage)
     }
     stage = 13;
 
-    doc.setTaxMode(optionIndex(in.next(), 2, false));
+    doc.setTaxMode(SlipDocument::TaxMode(optionIndex(in.next(), 2, false)));
     stage = 14;
 
     doc.setText(F::TextDay, in.value());
@@ -165,7 +165,7 @@ void readOldestForm(SlipDocument& doc, LineReader& in, const QString& firstLine,
     }
     stage = 3;
 
-    doc.setTaxMode(optionIndex(in.next(), 2, false));
+    doc.setTaxMode(SlipDocument::TaxMode(optionIndex(in.next(), 2, false)));
     stage = 4;
 
     doc.setText(F::TextDay, in.value());

@@ -181,7 +181,7 @@ TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
     EXPECT_EQ(p.textHikae(0), QStringLiteral("お客様控"));
     EXPECT_EQ(p.checkDnoL(), 1);
     EXPECT_EQ(p.checkSendData(), 1);
-    EXPECT_EQ(s.roundingMode(), SlipDocument::RoundUp);
+    EXPECT_EQ(s.roundingMode(), tax::Rounding::Up);
     EXPECT_TRUE(p.checkGNo());
     EXPECT_EQ(p.windowState(), 2);
     EXPECT_EQ(p.ruledLineColour(), 255);
@@ -223,7 +223,7 @@ TEST(SettingsFile, WriteThenReadRestoresEveryOptionButTheCustomerBlock)
     a.slip.setText(SlipField::Text1, 10, QStringLiteral("T0000000000001"));
     a.slip.setText(SlipField::ComboDenpyou, QStringLiteral("納品書"));
     a.slip.setText(SlipField::TextMss, QStringLiteral("一行目\r\n二行目,続き"));
-    a.slip.setRoundingMode(SlipDocument::RoundHalfUp);
+    a.slip.setRoundingMode(tax::Rounding::HalfUp);
     a.slip.setLayout(SlipDocument::ThirdSheet7);
     a.slip.setNotZei(true);  // also forces inner tax
     a.slip.setMenzeiKeika(true);
@@ -369,7 +369,7 @@ TEST(SettingsFile, SingleLineVariants)
         {129, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.comboAdd4(), 0); }},
         {129, "-5", 8, nullptr},
         {105, ">", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoiceTitle(), QStringLiteral("請求書")); }},
-        {109, "-1", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), SlipDocument::RoundHalfUp); }},
+        {109, "-1", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::HalfUp); }},
         {109, "3", 6, nullptr},
         {112, "1", -1, [](const Harness& h) { EXPECT_EQ(h.panel.windowState(), 0); }},
         {112, "0", -1, [](const Harness& h) { EXPECT_EQ(h.panel.windowState(), 0); }},

@@ -116,7 +116,7 @@ TEST_F(Slip, ValueKinds)
     type(F::ComboZHashiSuu, QStringLiteral("2"));
     type(F::ComboZHashiSuu, QStringLiteral("7"));
     type(F::ComboZHashiSuu, QStringLiteral("x"));
-    EXPECT_EQ(doc.roundingMode(), SlipDocument::RoundUp);
+    EXPECT_EQ(doc.roundingMode(), tax::Rounding::Up);
     // Controls without text ignore texts.
     type(F::CommanddZei, QStringLiteral("x"));
     EXPECT_EQ(doc.text(F::CommanddZei), QString());

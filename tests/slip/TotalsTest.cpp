@@ -30,8 +30,8 @@ class TotalsTable : public SlipFixture, public ::testing::WithParamInterface<Tot
 TEST_P(TotalsTable, RowsFromTheLines)
 {
     const TotalsCase& c = GetParam();
-    doc.setTaxMode(c.taxMode);
-    doc.setRoundingMode(c.rounding);
+    doc.setTaxMode(SlipDocument::TaxMode(c.taxMode));
+    doc.setRoundingMode(tax::Rounding(c.rounding));
     type(F::TextdZei, 0, QString::fromUtf16(c.rate0));
     type(F::TextdZei, 1, QString::fromUtf16(c.rate1));
     type(F::TextDay, QString::fromUtf16(c.date));
@@ -136,7 +136,7 @@ TEST_F(Totals, RoundingModeAppliesFromTheNextRecalculation)
     type(F::TextDay, QStringLiteral("2024/01/15"));
     typeAmount(0, QStringLiteral("1005"));
     EXPECT_EQ(doc.text(F::LabelZeikin, 0), QStringLiteral("100"));
-    doc.setRoundingMode(SlipDocument::RoundUp);
+    doc.setRoundingMode(tax::Rounding::Up);
     EXPECT_EQ(doc.text(F::LabelZeikin, 0), QStringLiteral("100"));
     doc.kingakuKeyReleased(0);
     EXPECT_EQ(doc.text(F::LabelZeikin, 0), QStringLiteral("101"));
@@ -350,7 +350,7 @@ TEST_F(Totals, TransitionalMeasure)
     doc.setMenzeiKeika(false);
     EXPECT_FALSE(doc.visible(F::LabelMenzeiKeika, 0));
     // The transitional amount follows the rounding mode: 987.2 rounded up is 988.
-    doc.setRoundingMode(SlipDocument::RoundUp);
+    doc.setRoundingMode(tax::Rounding::Up);
     doc.setMenzeiKeika(true);
     EXPECT_EQ(doc.text(F::LabelMenzeiKeika, 2), QStringLiteral("988"));
 }
@@ -570,9 +570,9 @@ TEST(TaxEngine, RoundTaxModes)
                           {"-100.2", -100, -100, -101}, {"100", 100, 100, 100}, {"0", 0, 0, 0}};
     for (const Case& c : cases) {
         const ExactNumber x = exactValue(QString::fromLatin1(c.x));
-        EXPECT_EQ(tax::roundTax(x, tax::RoundDown), c.down) << c.x;
-        EXPECT_EQ(tax::roundTax(x, tax::RoundHalfUp), c.halfUp) << c.x;
-        EXPECT_EQ(tax::roundTax(x, tax::RoundUp), c.up) << c.x;
+        EXPECT_EQ(tax::roundTax(x, tax::Rounding::Down), c.down) << c.x;
+        EXPECT_EQ(tax::roundTax(x, tax::Rounding::HalfUp), c.halfUp) << c.x;
+        EXPECT_EQ(tax::roundTax(x, tax::Rounding::Up), c.up) << c.x;
     }
 }
 
@@ -584,8 +584,8 @@ TEST(TaxEngine, SumsSaturateAtBothEndsOf64Bits)
     EXPECT_EQ(tax::addToSum(max, ExactNumber(1)), max);
     EXPECT_EQ(tax::addToSum(min + 1, ExactNumber(-1)), min);
     EXPECT_EQ(tax::addToSum(min, ExactNumber(-1)), min);
-    EXPECT_EQ(tax::rowTotals(max, exactValue(u"10"), 0, 0).goukei, max);
-    EXPECT_EQ(tax::rowTotals(min, exactValue(u"10"), 0, 0).goukei, min);
+    EXPECT_EQ(tax::rowTotals(max, exactValue(u"10"), tax::TaxMode::Outer, tax::Rounding::Down).goukei, max);
+    EXPECT_EQ(tax::rowTotals(min, exactValue(u"10"), tax::TaxMode::Outer, tax::Rounding::Down).goukei, min);
 }
 
 TEST(TaxEngine, DateThresholdsOnBothSides)
@@ -626,11 +626,11 @@ TEST_F(Totals, RoundingModeIndexesOutsideTheListAreRefused)
 TEST(TaxEngine, AbsurdRatesStayWithinRange)
 {
     // 100 + rate = 0 in inner tax: no tax rather than a division fault.
-    const tax::RowTotals t = tax::rowTotals(1000, exactValue(u"-100"), 1, 0);
+    const tax::RowTotals t = tax::rowTotals(1000, exactValue(u"-100"), tax::TaxMode::Inner, tax::Rounding::Down);
     EXPECT_EQ(t.zeikin, 0);
     EXPECT_EQ(t.goukei, 1000);
     // An enormous rate saturates instead of wrapping round.
-    const tax::RowTotals big = tax::rowTotals(1000, exactValue(u"1e30"), 0, 0);
+    const tax::RowTotals big = tax::rowTotals(1000, exactValue(u"1e30"), tax::TaxMode::Outer, tax::Rounding::Down);
     EXPECT_EQ(big.zeikin, std::numeric_limits<qint64>::max());
     EXPECT_EQ(big.goukei, std::numeric_limits<qint64>::max());
 }

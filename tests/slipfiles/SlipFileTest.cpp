@@ -52,7 +52,7 @@ QStringList storedFields(const SlipDocument& d)
             add(f, r);
     add(F::SlipZei, 0);
     add(F::SlipZei, 1);
-    out << QStringLiteral("taxMode=%1 layout=%2").arg(d.taxMode()).arg(d.layout());
+    out << QStringLiteral("taxMode=%1 layout=%2").arg(int(d.taxMode())).arg(d.layout());
     return out;
 }
 
@@ -172,7 +172,7 @@ TEST_F(SlipFileTest, SaveWritesTheCurrentFormLineForLine)
 TEST_F(SlipFileTest, TaxModeAndLayoutLinesAndTheAnswerNo)
 {
     struct Case {
-        int taxMode;
+        SlipDocument::TaxMode taxMode;
         int layout;
         const char* line266;
         const char* line282;
