@@ -56,6 +56,16 @@ qint64 wholeValue(const QString& line)
     return exactValue(line).roundedHalfEven();
 }
 
+// The same for the lines read as an absolute value. The value is made positive before it is
+// rounded, so that no value (the smallest whole number, an overflowed one) has no absolute.
+qint64 absoluteWholeValue(const QString& line)
+{
+    ExactNumber v = exactValue(line);
+    if (v.isNegative())
+        v = -v;
+    return v.roundedHalfEven();
+}
+
 // A check box takes 0 (unchecked), 1 (checked) or 2 (greyed) and refuses anything else.
 bool readFlag(const QString& line, int* value)
 {
@@ -282,7 +292,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
     if (!in.next(line))
         return fail();
     {
-        const qint64 mode = qAbs(wholeValue(line));
+        const qint64 mode = absoluteWholeValue(line);
         if (mode >= kRoundingModes)
             return fail();
         slip.setRoundingMode(int(mode));
@@ -329,7 +339,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
         if (!in.next(line))
             return fail();
         {
-            const qint64 layout = qAbs(wholeValue(line));
+            const qint64 layout = absoluteWholeValue(line);
             if (layout > SlipDocument::ThirdSheet7)
                 return fail();
             slip.setLayout(int(layout));
