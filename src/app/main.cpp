@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
+#include "platform/Translations.h"
 #include "shell/Form1.h"
 #include "shell/Startup.h"
 #include "slip/SlipDocument.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     // message box titled "計算" would read "計算 — ラポタ[Kobaluアプリ]".
     // The faces the forms name resolve to the installed Japanese fonts.
     ksrapo::fonts::installFontSubstitutions();
+    // Qt's own dialog buttons speak Japanese like the rest of the window.
+    ksrapo::installJapaneseQtTranslation();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
