@@ -304,7 +304,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
     // 9. Row numbers, window state, ruled-line colour, the second copy.
     if (!in.next(line) || !readFlag(line, &flag))
         return fail();
-    panel.setCheckGNo(flag == 1);
+    panel.setCheckGNoValue(flag);
     if (!in.next(line))
         return fail();
     {
@@ -376,16 +376,16 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
         panel.setTextHikae(2, readValueLine(line));
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
-        slip.setMenzeiKeika(flag == 1);
+        slip.setOptionBoxValue(SlipField::CheckMenzeiKeika, flag);
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
         panel.setCheckSlip(flag);
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
-        slip.setNotZei(flag == 1);
+        slip.setOptionBoxValue(SlipField::CheckNotZei, flag);
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
-        slip.setNotRTax(flag == 1);
+        slip.setOptionBoxValue(SlipField::CheckNotRTax, flag);
         slip.ApplyNoReducedRate();
         for (int k = 0; k < 2; ++k) {
             if (!in.next(line))
@@ -454,7 +454,7 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << QString::number(panel.checkDnoL());                                  // 107
     lines << QString::number(panel.checkSendData());                              // 108
     lines << QString::number(slip.roundingMode()) << QString();                   // 109, 110
-    lines << flagLine(panel.checkGNo());                                          // 111
+    lines << QString::number(panel.checkGNoValue());                              // 111
     lines << QString::number(windowState);                                        // 112
     lines << QString::number(panel.ruledLineColour());                            // 113
     lines << flagLine(panel.copy(1)) << valueLine(panel.textHikae(1));            // 114, 115
@@ -463,8 +463,10 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << QString::number(panel.comboTadashi());                               // 118
     lines << titleListLine(panel.textDenName()) << QString();                     // 119, 120
     lines << flagLine(panel.copy(2)) << valueLine(panel.textHikae(2));            // 121, 122
-    lines << flagLine(slip.menzeiKeika()) << QString::number(panel.checkSlip());  // 123, 124
-    lines << flagLine(slip.notZei()) << flagLine(slip.notRTax());                 // 125, 126
+    lines << QString::number(slip.optionBoxValue(SlipField::CheckMenzeiKeika))    // 123
+          << QString::number(panel.checkSlip());                                  // 124
+    lines << QString::number(slip.optionBoxValue(SlipField::CheckNotZei))         // 125
+          << QString::number(slip.optionBoxValue(SlipField::CheckNotRTax));       // 126
     lines << rawLine(slip.textdZei(0)) << rawLine(slip.textdZei(1));              // 127, 128
     lines << QString::number(panel.comboAdd4());                                  // 129
     while (lines.size() < kSettingsLineCount)                                     // 130–137

@@ -482,6 +482,28 @@ TEST(SettingsFile, ASealPictureThatCannotBeLoadedIsReportedWithStageNine)
     EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("12"));  // everything before stays
 }
 
+TEST(SettingsFile, GreyedCheckBoxesAreWrittenBackGreyed)
+{
+    QStringList lines = fixtureLines(QStringLiteral("full.ini"));
+    for (int line : {98, 103, 107, 108, 111, 123, 124, 125, 126})
+        lines[line - 1] = QStringLiteral("2");
+    lines[100 - 1] = QStringLiteral("1");  // a change of CheckNotZei, greyed or not, selects inner tax
+    QTemporaryDir dir;
+    Harness h(dir.path());
+    const QString path = writeLines(dir.path(), lines);
+    EXPECT_TRUE(ReadSettings(path, h.binding).complete);
+    EXPECT_TRUE(h.prompter.prompts().isEmpty()) << h.promptTexts().join(u'|').toStdString();
+    // Greyed counts as not checked for what the boxes do.
+    EXPECT_FALSE(h.panel.checkGNo());
+    EXPECT_FALSE(h.slip.notZei());
+    EXPECT_FALSE(h.slip.notRTax());
+    EXPECT_FALSE(h.slip.menzeiKeika());
+
+    const QString again = QDir(dir.path()).filePath(QStringLiteral("again.ini"));
+    ASSERT_TRUE(WriteSettings(again, h.binding));
+    expectSameLines(fileLines(again), lines);
+}
+
 // ---- Failing writes ------------------------------------------------------------------------------
 
 TEST(SettingsFile, AFailedWriteIsReportedAndKeepsTheOldFile)
