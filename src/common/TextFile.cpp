@@ -1,5 +1,6 @@
 #include "common/TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -268,6 +269,27 @@ void discard(StagedFile& staged, const QString& error)
 // Writes bytes into a new temporary file beside the target. Every write is checked as it
 // happens, and the size on disk is compared with the bytes before the file is closed. With
 // syncNow the file is also synced to disk before it is closed.
+// Writes bytes into an open, unbuffered file and closes it: every write is checked as it
+// happens, the size on disk is compared with the bytes, and with syncNow the file is synced
+// to disk before it is closed. Returns why it failed, or an empty string.
+QString writeChecked(QFile& file, const QByteArray& bytes, bool syncNow)
+{
+    QString why;
+    int error = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        why = file.errorString();
+    else if (file.size() != bytes.size())
+        why = QStringLiteral("%1 / %2 バイト").arg(file.size()).arg(bytes.size());
+    else if (syncNow && !syncDescriptor(file.handle(), false, &error))
+        why = systemError(error);
+    file.unsetError();
+    file.close();
+    if (why.isEmpty() && file.error() != QFileDevice::NoError)
+        why = file.errorString();
+    return why;
+}
+
+// Writes bytes into a new temporary file beside the target.
 void stage(StagedFile& staged, const QByteArray& bytes, bool syncNow)
 {
     QFile file;
@@ -276,21 +298,9 @@ void stage(StagedFile& staged, const QByteArray& bytes, bool syncNow)
         return;
     }
     staged.temporary = file.fileName();
-    const auto fail = [&](const QString& why) {
-        file.close();
-        discard(staged, diskFullMessage(staged.target, why));
-    };
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return fail(file.errorString());
-    if (file.size() != bytes.size())
-        return fail(QStringLiteral("%1 / %2 バイト").arg(file.size()).arg(bytes.size()));
-    int error = 0;
-    if (syncNow && !syncDescriptor(file.handle(), false, &error))
-        return fail(systemError(error));
-    file.unsetError();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    const QString why = writeChecked(file, bytes, syncNow);
+    if (!why.isEmpty())
+        return discard(staged, diskFullMessage(staged.target, why));
     // An existing file keeps its permissions; a new one gets those of any new file.
     const QFileInfo existing(staged.target);
     if (existing.isFile())
@@ -355,6 +365,61 @@ QStringList writeFilesAtomically(const QList<FileToWrite>& files)
 QString writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     return writeFilesAtomically({FileToWrite{path, bytes}}).constFirst();
+}
+
+NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToWrite>& files)
+{
+    NewFolderResult result;
+    const QFileInfo info(folder);
+    if (info.exists() || info.isSymLink()) {
+        result.error = cannotWriteMessage(folder, QStringLiteral("すでにあります"));
+        return result;
+    }
+    // The files are made in a hidden folder beside the new one, which takes its name only
+    // once they are all on disk.
+    const QString parent = info.absolutePath();
+    QString staging;
+    for (int attempt = 0; attempt < 16 && staging.isEmpty(); ++attempt) {
+        const QString candidate = parent + QStringLiteral("/.ksrapo-") +
+                                  QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
+        if (QDir().mkdir(candidate))
+            staging = candidate;
+        else if (!QFileInfo::exists(candidate))
+            break;
+    }
+    if (staging.isEmpty()) {
+        result.error = cannotWriteMessage(folder, QString());
+        return result;
+    }
+    result.fileErrors.reserve(files.size());
+    for (const FileToWrite& f : files) {
+        QFile file(staging + QLatin1Char('/') + f.path);
+        const QString target = folder + QLatin1Char('/') + f.path;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            result.fileErrors.append(cannotWriteMessage(target, file.errorString()));
+            continue;
+        }
+        const QString why = writeChecked(file, f.bytes, false);
+        if (!why.isEmpty())
+            QFile::remove(file.fileName());
+        result.fileErrors.append(why.isEmpty() ? QString() : diskFullMessage(target, why));
+    }
+    int error = 0;
+    std::error_code ec;
+    if (!syncFolder(staging, true, &error)) {
+        result.error = diskFullMessage(folder, systemError(error));
+    } else {
+        std::filesystem::rename(std::filesystem::path(staging.toStdU16String()),
+                                std::filesystem::path(info.absoluteFilePath().toStdU16String()), ec);
+        if (ec)
+            result.error = cannotWriteMessage(folder, QString::fromLocal8Bit(ec.message()));
+    }
+    if (!result.error.isEmpty()) {
+        QDir(staging).removeRecursively();
+        return result;
+    }
+    syncFolder(parent, false, nullptr);
+    return result;
 }
 
 TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines, const QStringList& fields)

@@ -91,6 +91,19 @@ struct FileToWrite {
 // a file that fails is skipped alone.
 QStringList writeFilesAtomically(const QList<FileToWrite>& files);
 
+struct NewFolderResult {
+    QString error;           // the folder was not made (it exists, or the disk refused)
+    QStringList fileErrors;  // one per file, in order (empty when written)
+};
+
+// Makes a folder that does not exist yet, holding the given files (paths are names inside
+// the folder), as one piece: the files are written, each checked like writeFileAtomically,
+// into a hidden folder beside it; the file system is synced once; then the hidden folder is
+// renamed to the new one. After a crash at any moment the folder is either missing or holds
+// every file whole. A file that fails is skipped alone; a folder that cannot be made leaves
+// nothing behind.
+NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToWrite>& files);
+
 // A character for a message that names it: "「😀」(U+1F600)", since some characters cannot be
 // seen on screen.
 QString describeCharacter(const QString& ch);

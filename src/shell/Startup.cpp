@@ -64,17 +64,19 @@ bool createSlipFolders(const QString& dataRoot)
     dir.mkpath(rapoDataFolder(dataRoot));
     dir.mkpath(slipFilesFolder(dataRoot));
     const QString productFolder = productRegisterFolder(dataRoot);
-    if (QFileInfo::exists(productFolder) || !dir.mkpath(productFolder))
+    if (QFileInfo::exists(productFolder))
         return false;
-    // The empty register: one file per product number, written as one batch (a single sync
-    // to disk for all of them); a file the file system refuses is skipped alone.
+    // The empty register appears as one piece with its 1000 products (one sync to disk for
+    // all of them); a product file the file system refuses is skipped alone.
     const QByteArray empty = QByteArray("\r\n").repeated(kEmptyProductLines);
     QList<FileToWrite> files;
     files.reserve(kProductCount);
     for (int n = 0; n < kProductCount; ++n)
-        files.append({joinPath(productFolder, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))), empty});
-    writeFilesAtomically(files);
-    return true;
+        files.append({QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), empty});
+    if (createFolderWithFiles(productFolder, files).error.isEmpty())
+        return true;
+    // Without its products the register is still made, empty.
+    return dir.mkpath(productFolder);
 }
 
 int productFileCount(const QString& dataRoot)

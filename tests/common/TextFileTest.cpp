@@ -242,6 +242,37 @@ TEST(TextFile, ABatchWritesEveryFileWholeKeepingPermissionsAndLinks)
     EXPECT_EQ(filesIn(dir.path()).size(), 52);
 }
 
+TEST(TextFile, ANewFolderAppearsWithItsFilesAsOnePiece)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("register"));
+    const QByteArray big(10000, 'x');
+    NewFolderResult made;
+    {
+        FileSizeLimit limit(4096);  // the big file cannot be written, the others can
+        ASSERT_TRUE(limit.active());
+        made = createFolderWithFiles(folder, {{QStringLiteral("000"), QByteArray("\r\n")},
+                                              {QStringLiteral("001"), big},
+                                              {QStringLiteral("002"), QByteArray("two\r\n")}});
+    }
+    EXPECT_EQ(made.error, QString());
+    ASSERT_EQ(made.fileErrors.size(), 3);
+    EXPECT_EQ(made.fileErrors.at(0), QString());
+    EXPECT_TRUE(made.fileErrors.at(1).contains(kDiskFull)) << made.fileErrors.at(1).toStdString();
+    EXPECT_EQ(made.fileErrors.at(2), QString());
+    EXPECT_EQ(filesIn(folder), (QStringList{QStringLiteral("000"), QStringLiteral("002")}));
+    EXPECT_EQ(readAll(folder + QStringLiteral("/002")), QByteArray("two\r\n"));
+    // Only the new folder is left beside it: no hidden work folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("register")});
+
+    // A folder that exists is left alone.
+    const NewFolderResult again = createFolderWithFiles(folder, {{QStringLiteral("000"), QByteArray("new")}});
+    EXPECT_FALSE(again.error.isEmpty());
+    EXPECT_EQ(readAll(folder + QStringLiteral("/000")), QByteArray("\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
 TEST(TextFile, ReadingStopsAtFilesAndLinesNoWriterMakes)
 {
     // Lines of 1022 bytes and CR LF: exactly 1 MiB in 1024 lines.
