@@ -49,6 +49,20 @@ void removeFolders(std::unique_ptr<Folders>& folders)
     ::sync();
 }
 
+// Times start once per iteration, each time in fresh folders.
+template <typename Start> void timeFirstStarts(benchmark::State& state, Start start)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folders = std::make_unique<Folders>();
+        state.ResumeTiming();
+        start(*folders);
+        state.PauseTiming();
+        removeFolders(folders);
+        state.ResumeTiming();
+    }
+}
+
 // The window's whole start-up, as main() runs it, up to the shown window.
 void startWindow()
 {
@@ -64,15 +78,7 @@ void startWindow()
 
 void BM_FirstStart(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto folders = std::make_unique<Folders>();
-        state.ResumeTiming();
-        startWindow();
-        state.PauseTiming();
-        removeFolders(folders);
-        state.ResumeTiming();
-    }
+    timeFirstStarts(state, [](Folders&) { startWindow(); });
 }
 BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond);
 
@@ -108,15 +114,7 @@ void runProgramOnce()
 
 void BM_ProgramFirstStart(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto folders = std::make_unique<Folders>();
-        state.ResumeTiming();
-        runProgramOnce();
-        state.PauseTiming();
-        removeFolders(folders);
-        state.ResumeTiming();
-    }
+    timeFirstStarts(state, [](Folders&) { runProgramOnce(); });
 }
 BENCHMARK(BM_ProgramFirstStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -133,15 +131,7 @@ BENCHMARK(BM_ProgramSecondStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The step alone: folders and the 1000 empty products.
 void BM_CreateRegister(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto folders = std::make_unique<Folders>();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(createSlipFolders(folders->dataRoot()));
-        state.PauseTiming();
-        removeFolders(folders);
-        state.ResumeTiming();
-    }
+    timeFirstStarts(state, [](Folders& folders) { benchmark::DoNotOptimize(createSlipFolders(folders.dataRoot())); });
 }
 BENCHMARK(BM_CreateRegister)->Unit(benchmark::kMillisecond);
 
