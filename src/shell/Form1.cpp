@@ -462,14 +462,19 @@ void Form1::centreOnScreen()
     move(frame.topLeft());
 }
 
+void Form1::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    // The window's state as it is now, for the settings file.
+    m_settings.setWindowState(windowStateSetting(windowState()));
+    m_context.shutdown(windowShutdownSteps());
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
-    if (!m_shutDown) {
-        m_shutDown = true;
-        // The window's state as it is now, for the settings file.
-        m_settings.setWindowState(windowStateSetting(windowState()));
-        m_context.shutdown(windowShutdownSteps());
-    }
+    shutDown();
     event->accept();
     // Every window of the program closes with the main window, hidden ones included.
     QCoreApplication::quit();

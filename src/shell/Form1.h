@@ -80,6 +80,10 @@ public:
     // are given the steps after the window has filled its own and may add to them.
     void setStartupStepsHook(std::function<void(StartupSteps&)> hook) { m_stepsHook = std::move(hook); }
     void setShutdownStepsHook(std::function<void(ShutdownSteps&)> hook) { m_shutdownHook = std::move(hook); }
+    // The shutdown of closing (the settings file written), run once whatever asks for it:
+    // closing the window, a termination signal, the end of the desktop session. Later calls
+    // do nothing.
+    void shutDown();
 
     StartupContext& context() { return m_context; }
     SlipDocument& document() { return *m_doc; }

@@ -26,6 +26,14 @@ using F = SlipField;
 
 namespace {
 
+// A check box showing 0 (unchecked), 1 (checked) or 2 (greyed, which only a settings file
+// can set: a click turns it into a plain check box again).
+void showCheckValue(QCheckBox* box, int value)
+{
+    box->setTristate(value == 2);
+    box->setCheckState(value == 2 ? Qt::PartiallyChecked : value == 1 ? Qt::Checked : Qt::Unchecked);
+}
+
 constexpr int kTitleBandHeight = 30;
 constexpr int kCloseBandWidth = 76;
 
@@ -293,7 +301,7 @@ void SettingsPanel::showSettings()
         if (m_textHikae[i]->text() != m_settings.textHikae(i))
             m_textHikae[i]->setText(m_settings.textHikae(i));
     }
-    m_checkGNo->setChecked(m_settings.checkGNo());
+    showCheckValue(m_checkGNo, m_settings.checkGNoValue());
     if (m_textDenName->toPlainText() != messageToWidget(m_settings.textDenName()))
         m_textDenName->setPlainText(messageToWidget(m_settings.textDenName()));
     const QColor colour = toQColor(m_settings.ruledLineColour());
@@ -328,7 +336,7 @@ void SettingsPanel::showSlipOption(int field, int index)
         m_comboZHashiSuu->setCurrentIndex(int(m_doc.roundingMode()));
         break;
     case F::CheckMenzeiKeika: {
-        m_checkMenzeiKeika->setChecked(m_doc.menzeiKeika());
+        showCheckValue(m_checkMenzeiKeika, m_doc.optionBoxValue(F::CheckMenzeiKeika));
         const bool on = m_doc.visible(F::CheckMenzeiKeika);
         m_checkMenzeiKeika->setVisible(on);
         if (auto* caption = findChild<QLabel*>(QStringLiteral("CheckMenzeiKeikaCaption")))
@@ -336,10 +344,10 @@ void SettingsPanel::showSlipOption(int field, int index)
         break;
     }
     case F::CheckNotZei:
-        m_checkNotZei->setChecked(m_doc.notZei());
+        showCheckValue(m_checkNotZei, m_doc.optionBoxValue(F::CheckNotZei));
         break;
     case F::CheckNotRTax:
-        m_checkNotRTax->setChecked(m_doc.notRTax());
+        showCheckValue(m_checkNotRTax, m_doc.optionBoxValue(F::CheckNotRTax));
         break;
     case F::TextdZei:
         if (m_textdZei[index]->text() != m_doc.textdZei(index))

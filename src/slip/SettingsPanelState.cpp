@@ -14,7 +14,8 @@ template <typename T> void SettingsPanelState::assign(T& field, const T& value)
 
 void SettingsPanelState::setTextIchi(int i, const QString& v) { assign(m_textIchi[i], v); }
 void SettingsPanelState::setTextHikae(int i, const QString& v) { assign(m_textHikae[i], v); }
-void SettingsPanelState::setCheckGNo(bool on) { assign(m_checkGNo, on); }
+void SettingsPanelState::setCheckGNo(bool on) { assign(m_checkGNo, on ? 1 : 0); }
+void SettingsPanelState::setCheckGNoValue(int v) { assign(m_checkGNo, v); }
 void SettingsPanelState::setTextDenName(const QString& v) { assign(m_textDenName, v); }
 void SettingsPanelState::setRuledLineColour(ColorValue c) { assign(m_ruledLineColour, c); }
 void SettingsPanelState::setEcoLineColour(ColorValue c) { assign(m_ecoLineColour, c); }

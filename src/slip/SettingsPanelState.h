@@ -34,8 +34,11 @@ public:
     void setCopyRaw(int i, bool on);
     QString textHikae(int i) const { return m_textHikae[i]; }
     void setTextHikae(int i, const QString& v);
-    bool checkGNo() const { return m_checkGNo; }
+    bool checkGNo() const { return m_checkGNo == 1; }
     void setCheckGNo(bool on);
+    // 0 unchecked, 1 checked, 2 greyed (kept and shown, counts as unchecked).
+    int checkGNoValue() const { return m_checkGNo; }
+    void setCheckGNoValue(int v);
 
     // 伝票設定
     QString textDenName() const { return m_textDenName; }  // extra slip titles, one per line
@@ -97,7 +100,7 @@ private:
     QString m_textIchi[2] = {QStringLiteral("0"), QStringLiteral("0")};
     bool m_copy[3] = {true, false, false};
     QString m_textHikae[3];
-    bool m_checkGNo = false;
+    int m_checkGNo = 0;
     QString m_textDenName;
     ColorValue m_ruledLineColour = kDefaultRuledLineColour;
     ColorValue m_ecoLineColour = kDefaultEcoLineColour;

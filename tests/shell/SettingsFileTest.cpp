@@ -81,8 +81,12 @@ QStringList fixtureLines(const QString& name)
 
 QString writeLines(const QString& folder, const QStringList& lines, const QString& name = QStringLiteral("rapo7.ini"))
 {
+    // Written byte by byte: a test file may hold what the program's writer would refuse.
     const QString path = QDir(folder).filePath(name);
-    EXPECT_TRUE(writeCp932Lines(path, lines).ok);
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += encodeCp932(line) + "\r\n";
+    EXPECT_TRUE(writeAll(path, bytes));
     return path;
 }
 
@@ -371,6 +375,12 @@ TEST(SettingsFile, SingleLineVariants)
         {105, ">", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoiceTitle(), QStringLiteral("請求書")); }},
         {109, "-1", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::HalfUp); }},
         {109, "3", 6, nullptr},
+        {109, "-3", 6, nullptr},
+        {109, "-9223372036854775808", 6, nullptr},  // no absolute value in 64 bits
+        {109, "-1e300", 6, nullptr},
+        {116, "-9223372036854775808", 8, nullptr},
+        {116, "-1e300", 8, nullptr},
+        {102, ">" + QString(kMaxTextLineBytes, u'a'), 0, nullptr},  // no line of the file is that long
         {112, "1", -1, [](const Harness& h) { EXPECT_EQ(h.panel.windowState(), 0); }},
         {112, "0", -1, [](const Harness& h) { EXPECT_EQ(h.panel.windowState(), 0); }},
         {113, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.ruledLineColour(), kDefaultRuledLineColour); }},
@@ -471,6 +481,28 @@ TEST(SettingsFile, ASealPictureThatCannotBeLoadedIsReportedWithStageNine)
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(h.promptTexts(), QStringList{settingsResetMessage(9)});
     EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("12"));  // everything before stays
+}
+
+TEST(SettingsFile, GreyedCheckBoxesAreWrittenBackGreyed)
+{
+    QStringList lines = fixtureLines(QStringLiteral("full.ini"));
+    for (int line : {98, 103, 107, 108, 111, 123, 124, 125, 126})
+        lines[line - 1] = QStringLiteral("2");
+    lines[100 - 1] = QStringLiteral("1");  // a change of CheckNotZei, greyed or not, selects inner tax
+    QTemporaryDir dir;
+    Harness h(dir.path());
+    const QString path = writeLines(dir.path(), lines);
+    EXPECT_TRUE(ReadSettings(path, h.binding).complete);
+    EXPECT_TRUE(h.prompter.prompts().isEmpty()) << h.promptTexts().join(u'|').toStdString();
+    // Greyed counts as not checked for what the boxes do.
+    EXPECT_FALSE(h.panel.checkGNo());
+    EXPECT_FALSE(h.slip.notZei());
+    EXPECT_FALSE(h.slip.notRTax());
+    EXPECT_FALSE(h.slip.menzeiKeika());
+
+    const QString again = QDir(dir.path()).filePath(QStringLiteral("again.ini"));
+    ASSERT_TRUE(WriteSettings(again, h.binding));
+    expectSameLines(fileLines(again), lines);
 }
 
 // ---- Failing writes ------------------------------------------------------------------------------
@@ -581,6 +613,39 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
     expected[111] = QStringLiteral("1");
     expectSameLines(fileLines(written), expected);
     EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+TEST(SettingsFile, AFullDiskAtShutdownKeepsTheOldFileAndSaysSo)
+{
+    ksrapo::test::SmallFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    Sandbox box;
+    qputenv("KSRAPO_APPDATA", QFile::encodeName(disk.path()));  // the sandbox puts it back
+    makeSmallRegister(box.driveRoot());
+    ScriptedPrompter prompter;
+    SlipDocument slip(&prompter);
+    SettingsPanelState panel;
+    StartupContext ctx({}, &slip);
+    SettingsBinding binding;
+    binding.panel = &panel;
+    binding.prompter = &prompter;
+    ctx.run();
+    ASSERT_TRUE(ctx.settingsPath.startsWith(disk.path()));
+    const QByteArray old = readAll(testData(QStringLiteral("settings/full.ini")));
+    ASSERT_TRUE(writeAll(ctx.settingsPath, old));
+    ASSERT_TRUE(disk.fill());
+
+    slip.setText(SlipField::TextMss, QStringLiteral("閉じる前に変えたメッセージ"));
+    ShutdownSteps down;
+    plugSettingsShutdown(down, binding);
+    ctx.shutdown(down);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    const Prompt& p = prompter.prompts().first();
+    EXPECT_TRUE(p.text.startsWith(QStringLiteral("設定ファイルを保存できませんでした\n"))) << p.text.toStdString();
+    EXPECT_TRUE(p.text.contains(QStringLiteral("ディスクがいっぱいの可能性があります"))) << p.text.toStdString();
+    EXPECT_EQ(p.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(readAll(ctx.settingsPath), old);
 }
 
 } // namespace
