@@ -369,11 +369,14 @@ TEST(SettingsFile, SingleLineVariants)
         {116, "-2", -1, layout(SlipDocument::ThirdSheet7)},
         {116, "2", -1, layout(SlipDocument::ThirdSheet7)},
         {116, "-3", 8, nullptr},
+        {129, "2", -1, [](const Harness& h) { EXPECT_EQ(h.panel.comboAdd4(), 2); }},  // the last of three entries
         {129, "3", -1, [](const Harness& h) { EXPECT_EQ(h.panel.comboAdd4(), 0); }},
         {129, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.comboAdd4(), 0); }},
         {129, "-5", 8, nullptr},
         {105, ">", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoiceTitle(), QStringLiteral("請求書")); }},
         {109, "-1", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::HalfUp); }},
+        {109, "2", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::Up); }},
+        {109, "-2", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::Up); }},
         {109, "3", 6, nullptr},
         {109, "-3", 6, nullptr},
         {109, "-9223372036854775808", 6, nullptr},  // no absolute value in 64 bits
@@ -387,7 +390,10 @@ TEST(SettingsFile, SingleLineVariants)
         {113, "16777216", 7, nullptr},
         {127, "", -1, [](const Harness& h) { EXPECT_EQ(h.slip.slipZei(0), QStringLiteral("10")); }},
         {98, "3", 4, nullptr},
+        {100, "1", -1, [](const Harness& h) { EXPECT_EQ(h.slip.taxMode(), SlipDocument::InnerTax); }},
+        {100, "0", -1, [](const Harness& h) { EXPECT_EQ(h.slip.taxMode(), SlipDocument::OuterTax); }},
         {100, "2", 4, nullptr},
+        {100, "-1", 4, nullptr},
         {103, "0.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.check1(), 0); }},  // halves to even
         {107, "1.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.checkDnoL(), 2); }},
         {118, "4", 8, nullptr},
