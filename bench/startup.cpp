@@ -6,7 +6,7 @@
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
-#include "shell/Startup.h"
+#include "startup/Startup.h"
 #include "slip/SlipDocument.h"
 
 #include <QApplication>

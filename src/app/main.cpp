@@ -2,11 +2,12 @@
 #include "common/Folders.h"
 #include "platform/Fonts.h"
 #include "platform/Prompter.h"
+#include "platform/ui/QtPrompter.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Translations.h"
 #include "shell/Form1.h"
-#include "shell/Startup.h"
+#include "startup/Startup.h"
 #include "slip/SlipDocument.h"
 
 #include <QApplication>

@@ -14,8 +14,8 @@
 // LayoutForSlipSize (model side in SlipDocument, window side in SlipPage), ArrangeWindow,
 // PlacePage and ArrangeSettingsPanel.
 #include "platform/Commands.h"
-#include "shell/SideFiles.h"
-#include "shell/Startup.h"
+#include "startup/SideFiles.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 
 #include <QDate>

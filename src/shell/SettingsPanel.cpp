@@ -1,6 +1,6 @@
 #include "SettingsPanel.h"
 
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "SlipPage.h"
 #include "platform/Fonts.h"
 #include "slip/SettingsPanelState.h"

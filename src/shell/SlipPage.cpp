@@ -1,6 +1,6 @@
 #include "SlipPage.h"
 
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "platform/Fonts.h"
 #include "slip/EntryRules.h"
 #include "slip/SettingsPanelState.h"

@@ -4,7 +4,7 @@
 #include "shell/Form1.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
-#include "shell/Startup.h"
+#include "startup/Startup.h"
 #include "shell/Toolbar.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"

@@ -1,7 +1,7 @@
 // The side files: the label file's captions, the font marker's model and the slip-title list
 // rebuilt from the settings panel.
-#include "shell/SideFiles.h"
-#include "shell/Startup.h"
+#include "startup/SideFiles.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"

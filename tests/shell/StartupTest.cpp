@@ -2,7 +2,7 @@
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
-#include "shell/Startup.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "SideFiles.h"
 
 #include "common/TextFile.h"
-#include "shell/Startup.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 
 #include <QRegularExpression>
