@@ -154,6 +154,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_invoice->registerCommands(m_commands);
     m_receipt->registerCommands(m_commands);
     m_exchange->registerCommands(m_commands);
+    addStartupSteps([this](StartupSteps& steps) { m_exchange->registerStartupSteps(steps); });
     // Opening a slip brings the seal of its supplier.
     m_files->setLoadSeal([this] { loadSeal(); });
 
@@ -394,10 +395,8 @@ StartupSteps Form1::windowSteps()
     // The settings file, the label file and the font marker.
     plugSettingsSteps(steps, settingsBinding(), &m_screenFonts);
     steps.placeSlipPage = [this](StartupContext&) { PlacePage(); };
-    steps.importAddressBookData = [this](StartupContext&) { m_commands.runKey(WindowKey::F12); };
-    steps.importGiftOrder = [this](StartupContext&) { m_commands.runKey(WindowKey::F11); };
-    if (m_stepsHook)
-        m_stepsHook(steps);
+    for (const auto& contribute : m_startupContributors)
+        contribute(steps);
     return steps;
 }
 
@@ -429,8 +428,8 @@ ShutdownSteps Form1::windowShutdownSteps()
 {
     ShutdownSteps steps;
     plugSettingsShutdown(steps, settingsBinding());
-    if (m_shutdownHook)
-        m_shutdownHook(steps);
+    for (const auto& contribute : m_shutdownContributors)
+        contribute(steps);
     return steps;
 }
 

@@ -725,6 +725,29 @@ TEST_F(Form1Test, SupplierProfilesNeedTheAddressBook)
     EXPECT_FALSE(form.supplierPanel()->isVisible());
 }
 
+TEST(Form1Startup, StepContributorsJoinTheWindowsStepsInTheOrderAdded)
+{
+    test::Sandbox box;
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    StartupContext ctx({}, &doc);
+    Form1 form(ctx);
+    QStringList ran;
+    form.addStartupSteps([&](StartupSteps& steps) {
+        EXPECT_TRUE(steps.showVersion);  // the window's own step is there to build on
+        steps.showVersion = [&](StartupContext&) { ran << QStringLiteral("first"); };
+    });
+    form.addStartupSteps([&](StartupSteps& steps) {
+        const StartupSteps::Step before = steps.showVersion;
+        steps.showVersion = [&ran, before](StartupContext& c) {
+            before(c);
+            ran << QStringLiteral("second");
+        };
+    });
+    form.runStartup();
+    EXPECT_EQ(ran, (QStringList{"first", "second"}));
+}
+
 TEST(Form1Startup, StartUpFillsTheTitlesAndLeavesTheWindowReady)
 {
     test::Sandbox box;
