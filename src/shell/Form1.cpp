@@ -385,10 +385,10 @@ StartupSteps Form1::windowSteps()
     };
     steps.applyRuledLineColour = [this](StartupContext&) { applyRuledLineColour(); };
     steps.fillChoiceLists = [this](StartupContext&) {
-        m_settings.setComboTadashi(0);
+        m_settings.receipt().setComboTadashi(0);
         m_doc->setRoundingMode(tax::Rounding::Down);
-        m_settings.setComboAdd4Items({QStringLiteral("なし")});
-        m_settings.setComboAdd4(0);
+        m_settings.exchange().setComboAdd4Items({QStringLiteral("なし")});
+        m_settings.exchange().setComboAdd4(0);
     };
     steps.selectDefaultLayout = [this](StartupContext&) { layoutOptionClicked(SlipDocument::HalfSheet7); };
     steps.showVersion = [this](StartupContext& ctx) { versionLabel()->setText(ctx.versionLabel); };

@@ -196,16 +196,16 @@ void SettingsPanel::build()
         m_comboTadashi->setObjectName(QStringLiteral("ComboTadashi"));
         m_comboTadashi->addItems(tadashiChoices());
         g->addWidget(m_comboTadashi, 3, 1);
-        connect(m_comboTadashi, &QComboBox::activated, this, [this](int i) { m_settings.setComboTadashi(i); });
+        connect(m_comboTadashi, &QComboBox::activated, this, [this](int i) { m_settings.receipt().setComboTadashi(i); });
         m_checkSendData = new QCheckBox(QStringLiteral("モルカなどへのデータ送信で伝票データも送る"), m_frames[1]);
         m_checkSendData->setObjectName(QStringLiteral("CheckSendData"));
         g->addWidget(m_checkSendData, 4, 0, 1, 2);
-        connect(m_checkSendData, &QCheckBox::clicked, this, [this](bool on) { m_settings.setCheckSendData(on ? 1 : 0); });
+        connect(m_checkSendData, &QCheckBox::clicked, this, [this](bool on) { m_settings.exchange().setCheckSendData(on ? 1 : 0); });
         g->addWidget(new QLabel(QStringLiteral("モルカから納品先情報最下行"), m_frames[1]), 5, 0);
         m_comboAdd4 = new QComboBox(m_frames[1]);
         m_comboAdd4->setObjectName(QStringLiteral("ComboAdd4"));
         g->addWidget(m_comboAdd4, 5, 1);
-        connect(m_comboAdd4, &QComboBox::activated, this, [this](int i) { m_settings.setComboAdd4(i); });
+        connect(m_comboAdd4, &QComboBox::activated, this, [this](int i) { m_settings.exchange().setComboAdd4(i); });
         g->setRowStretch(6, 1);
     }
 
@@ -308,16 +308,16 @@ void SettingsPanel::showSettings()
     const QColor text = colour.lightness() < 140 ? Qt::white : Qt::black;
     m_commandCol->setStyleSheet(QStringLiteral("QPushButton#CommandCol { background-color: %1; color: %2; border: 1px solid #7a8a80; border-radius: 3px; padding: 3px 10px; }")
                                     .arg(colour.name(), text.name()));
-    m_comboTadashi->setCurrentIndex(m_settings.comboTadashi());
-    m_checkSendData->setChecked(m_settings.checkSendData() != 0);
+    m_comboTadashi->setCurrentIndex(m_settings.receipt().comboTadashi());
+    m_checkSendData->setChecked(m_settings.exchange().checkSendData() != 0);
     QStringList items;
     for (int k = 0; k < m_comboAdd4->count(); ++k)
         items << m_comboAdd4->itemText(k);
-    if (items != m_settings.comboAdd4Items()) {
+    if (items != m_settings.exchange().comboAdd4Items()) {
         m_comboAdd4->clear();
-        m_comboAdd4->addItems(m_settings.comboAdd4Items());
+        m_comboAdd4->addItems(m_settings.exchange().comboAdd4Items());
     }
-    m_comboAdd4->setCurrentIndex(m_settings.comboAdd4());
+    m_comboAdd4->setCurrentIndex(m_settings.exchange().comboAdd4());
     for (int i = 0; i < 2; ++i)
         m_optionZ[i]->setText(m_settings.optionZCaption(i));
     m_updating = false;

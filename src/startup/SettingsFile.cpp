@@ -267,28 +267,28 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
     slip.setText(SlipField::TextMss, readMultilineValueLine(line));
     if (!in.next(line) || !readFlag(line, &flag))
         return fail();
-    panel.setCheck1(flag);
+    panel.products().setCheck1(flag);
     result.stage = 5;
 
     // 7. The invoice window's message and title, the first copy title, CheckDnoL.
     if (!in.next(line))
         return fail();
-    panel.setInvoiceMessage(readMultilineValueLine(line));
+    panel.invoice().setMessage(readMultilineValueLine(line));
     if (!in.next(line))
         return fail();
-    panel.setInvoiceTitle(line == u">" ? QStringLiteral("請求書") : readValueLine(line));
+    panel.invoice().setTitle(line == u">" ? QStringLiteral("請求書") : readValueLine(line));
     if (!in.next(line))
         return fail();
     panel.setTextHikae(0, readValueLine(line));
     if (!in.next(line) || !readFlag(line, &flag))
         return fail();
-    panel.setCheckDnoL(flag);
+    panel.invoice().setCheckDnoL(flag);
     result.stage = 6;
 
     // 8. CheckSendData, the rounding mode (its absolute value), line 110.
     if (!in.next(line) || !readFlag(line, &flag))
         return fail();
-    panel.setCheckSendData(flag);
+    panel.exchange().setCheckSendData(flag);
     if (!in.next(line))
         return fail();
     {
@@ -356,7 +356,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
         }
         if (!in.next(line) || !readIndex(line, kReceiptNoteChoices, &index))
             return fail();
-        panel.setComboTadashi(index);
+        panel.receipt().setComboTadashi(index);
         if (!in.next(line))
             return fail();
         if (!line.isEmpty()) {
@@ -379,7 +379,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
         slip.setOptionBoxValue(SlipField::CheckMenzeiKeika, flag);
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
-        panel.setCheckSlip(flag);
+        panel.invoice().setCheckSlip(flag);
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
         slip.setOptionBoxValue(SlipField::CheckNotZei, flag);
@@ -403,10 +403,10 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
             return fail();
         if (!line.isEmpty()) {
             const qint64 choice = wholeValue(line);
-            if (choice < panel.comboAdd4Items().size()) {
+            if (choice < panel.exchange().comboAdd4Items().size()) {
                 if (choice < -1)
                     return fail();
-                panel.setComboAdd4(int(choice));
+                panel.exchange().setComboAdd4(int(choice));
             }
         }
         slip.ApplySlipDate();
@@ -448,11 +448,11 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << QString::number(int(slip.taxMode()));                                   // 100
     lines << flagLine(panel.copy(0));                                             // 101
     lines << valueLine(slip.text(SlipField::TextMss));                            // 102
-    lines << QString::number(panel.check1());                                     // 103
-    lines << valueLine(panel.invoiceMessage()) << valueLine(panel.invoiceTitle()); // 104, 105
+    lines << QString::number(panel.products().check1());                                     // 103
+    lines << valueLine(panel.invoice().message()) << valueLine(panel.invoice().title()); // 104, 105
     lines << valueLine(panel.textHikae(0));                                       // 106
-    lines << QString::number(panel.checkDnoL());                                  // 107
-    lines << QString::number(panel.checkSendData());                              // 108
+    lines << QString::number(panel.invoice().checkDnoL());                                  // 107
+    lines << QString::number(panel.exchange().checkSendData());                              // 108
     lines << QString::number(int(slip.roundingMode())) << QString();              // 109, 110
     lines << QString::number(panel.checkGNoValue());                              // 111
     lines << QString::number(windowState);                                        // 112
@@ -460,15 +460,15 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << flagLine(panel.copy(1)) << valueLine(panel.textHikae(1));            // 114, 115
     lines << numberLine(-qint64(slip.layout()));                                  // 116
     lines << QString::number(panel.ecoLineColour());                              // 117
-    lines << QString::number(panel.comboTadashi());                               // 118
+    lines << QString::number(panel.receipt().comboTadashi());                               // 118
     lines << titleListLine(panel.textDenName()) << QString();                     // 119, 120
     lines << flagLine(panel.copy(2)) << valueLine(panel.textHikae(2));            // 121, 122
     lines << QString::number(slip.optionBoxValue(SlipField::CheckMenzeiKeika))    // 123
-          << QString::number(panel.checkSlip());                                  // 124
+          << QString::number(panel.invoice().checkSlip());                                  // 124
     lines << QString::number(slip.optionBoxValue(SlipField::CheckNotZei))         // 125
           << QString::number(slip.optionBoxValue(SlipField::CheckNotRTax));       // 126
     lines << rawLine(slip.textdZei(0)) << rawLine(slip.textdZei(1));              // 127, 128
-    lines << QString::number(panel.comboAdd4());                                  // 129
+    lines << QString::number(panel.exchange().comboAdd4());                                  // 129
     while (lines.size() < kSettingsLineCount)                                     // 130–137
         lines << QString();
     return lines;

@@ -40,7 +40,7 @@ void ApplyLabelFile(const QString& path, SlipDocument& slip, SettingsPanelState&
             panel.setDefaultHonorific(v);
             slip.setText(SlipField::ComboKeisyou, v);
         } else if (n >= 20)
-            panel.setInvoiceColumnHead(n - 20, v);
+            panel.invoice().setColumnHead(n - 20, v);
     }
 }
 

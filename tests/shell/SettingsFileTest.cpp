@@ -40,7 +40,7 @@ struct Harness {
         ctx.dataRoot = dataRoot;
         ctx.slipTitles = fixedSlipTitles();
         ctx.slipTitlesChanged = [this](const QStringList& titles) { announcedTitles = titles; };
-        panel.setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名"), QStringLiteral("電話番号")});
+        panel.exchange().setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名"), QStringLiteral("電話番号")});
         binding.slip = &slip;
         binding.panel = &panel;
         binding.context = &ctx;
@@ -179,12 +179,12 @@ TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
     EXPECT_EQ(p.checkOld(), 1);
     EXPECT_EQ(s.taxMode(), SlipDocument::OuterTax);
     EXPECT_EQ(s.text(SlipField::TextMss), QStringLiteral("毎度ありがとうございます\r\n振込先,みずほ銀行"));
-    EXPECT_EQ(p.check1(), 1);
-    EXPECT_EQ(p.invoiceMessage(), QStringLiteral("今月もよろしく\r\nお願いします"));
-    EXPECT_EQ(p.invoiceTitle(), QStringLiteral("御請求書"));
+    EXPECT_EQ(p.products().check1(), 1);
+    EXPECT_EQ(p.invoice().message(), QStringLiteral("今月もよろしく\r\nお願いします"));
+    EXPECT_EQ(p.invoice().title(), QStringLiteral("御請求書"));
     EXPECT_EQ(p.textHikae(0), QStringLiteral("お客様控"));
-    EXPECT_EQ(p.checkDnoL(), 1);
-    EXPECT_EQ(p.checkSendData(), 1);
+    EXPECT_EQ(p.invoice().checkDnoL(), 1);
+    EXPECT_EQ(p.exchange().checkSendData(), 1);
     EXPECT_EQ(s.roundingMode(), tax::Rounding::Up);
     EXPECT_TRUE(p.checkGNo());
     EXPECT_EQ(p.windowState(), 2);
@@ -193,14 +193,14 @@ TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
     EXPECT_EQ(s.layout(), SlipDocument::FullSheet28);
     EXPECT_EQ(p.ecoLineColour(), 32768);
     EXPECT_EQ(h.ctx.ecoLineColour, 32768);
-    EXPECT_EQ(p.comboTadashi(), 3);
+    EXPECT_EQ(p.receipt().comboTadashi(), 3);
     EXPECT_EQ(p.textDenName(), QStringLiteral("見積書\n納品書(控)"));
     EXPECT_EQ(h.ctx.slipTitles, fixedSlipTitles() << QStringLiteral("見積書") << QStringLiteral("納品書(控)"));
     EXPECT_EQ(h.announcedTitles, h.ctx.slipTitles);
     EXPECT_TRUE(p.copy(0) && p.copy(1) && p.copy(2));
     EXPECT_EQ(p.textHikae(2), QStringLiteral("控え3"));
     EXPECT_TRUE(s.menzeiKeika());
-    EXPECT_EQ(p.checkSlip(), 1);
+    EXPECT_EQ(p.invoice().checkSlip(), 1);
     EXPECT_FALSE(s.notZei());
     EXPECT_TRUE(s.notRTax());
     EXPECT_EQ(s.textdZei(0), QStringLiteral("12"));
@@ -208,7 +208,7 @@ TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
     EXPECT_EQ(s.slipZei(0), QStringLiteral("12"));
     EXPECT_EQ(s.slipZei(1), QStringLiteral("6"));
     EXPECT_FALSE(s.visible(SlipField::CommanddZei));  // the slip's rates are the set ones
-    EXPECT_EQ(p.comboAdd4(), 2);
+    EXPECT_EQ(p.exchange().comboAdd4(), 2);
     EXPECT_EQ(h.ruledLineApplied, 2);  // after line 113 and after closing
     EXPECT_EQ(h.sealLoads, 1);
 
@@ -239,12 +239,12 @@ TEST(SettingsFile, WriteThenReadRestoresEveryOptionButTheCustomerBlock)
     a.panel.setTextDenName(QStringLiteral("見積書\n\n注文書"));
     a.panel.setRuledLineColour(kWhite);
     a.panel.setEcoLineColour(0x0000FF);
-    a.panel.setComboTadashi(-1);
-    a.panel.setCheckSendData(1);
-    a.panel.setComboAdd4(1);
-    a.panel.setInvoiceTitle(QStringLiteral("御請求明細"));
-    a.panel.setInvoiceMessage(QStringLiteral("よろしく\r\nお願いします"));
-    a.panel.setCheckSlip(1);
+    a.panel.receipt().setComboTadashi(-1);
+    a.panel.exchange().setCheckSendData(1);
+    a.panel.exchange().setComboAdd4(1);
+    a.panel.invoice().setTitle(QStringLiteral("御請求明細"));
+    a.panel.invoice().setMessage(QStringLiteral("よろしく\r\nお願いします"));
+    a.panel.invoice().setCheckSlip(1);
     a.panel.setWindowState(2);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("rapo7.ini"));
     ASSERT_TRUE(WriteSettings(path, a.binding));
@@ -256,7 +256,7 @@ TEST(SettingsFile, WriteThenReadRestoresEveryOptionButTheCustomerBlock)
     EXPECT_EQ(b.slip.text(SlipField::Text1, 3), QString());
     EXPECT_EQ(b.slip.text(SlipField::Text1, 6), QStringLiteral("大阪市"));
     EXPECT_EQ(b.slip.text(SlipField::TextMss), QStringLiteral("一行目\r\n二行目,続き"));
-    EXPECT_EQ(b.panel.comboTadashi(), -1);
+    EXPECT_EQ(b.panel.receipt().comboTadashi(), -1);
     EXPECT_EQ(b.ctx.slipTitles, fixedSlipTitles() << QStringLiteral("見積書") << QStringLiteral("注文書"));
 
     QStringList expected = settingsFileLines(a.binding);
@@ -304,7 +304,7 @@ TEST(SettingsFile, ReadingStopsAtTheFirstMissingLineWithItsStage)
     EXPECT_TRUE(h.panel.copy(0));
     EXPECT_FALSE(h.panel.copy(1));
     EXPECT_EQ(h.panel.ruledLineColour(), kDefaultRuledLineColour);
-    EXPECT_EQ(h.panel.invoiceTitle(), QStringLiteral("ご請求書"));
+    EXPECT_EQ(h.panel.invoice().title(), QStringLiteral("ご請求書"));
     EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("10"));
     EXPECT_EQ(h.ctx.slipTitles, fixedSlipTitles());
 }
@@ -324,7 +324,7 @@ TEST(SettingsFile, OlderFormEndsAfterLine115WithoutAMessage)
     EXPECT_EQ(h.slip.text(SlipField::ComboDenpyou), QStringLiteral("納品・請求書"));  // line 11 " 1"
     EXPECT_EQ(h.slip.text(SlipField::Text1, 8), QStringLiteral("旧商店"));
     EXPECT_EQ(h.slip.taxMode(), SlipDocument::OuterTax);
-    EXPECT_EQ(h.panel.invoiceTitle(), QStringLiteral("請求書"));  // a line of ">" alone
+    EXPECT_EQ(h.panel.invoice().title(), QStringLiteral("請求書"));  // a line of ">" alone
     EXPECT_EQ(h.panel.ecoLineColour(), kDefaultEcoLineColour);
     EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("10"));
     EXPECT_EQ(h.sealLoads, 1);
@@ -369,11 +369,11 @@ TEST(SettingsFile, SingleLineVariants)
         {116, "-2", -1, layout(SlipDocument::ThirdSheet7)},
         {116, "2", -1, layout(SlipDocument::ThirdSheet7)},
         {116, "-3", 8, nullptr},
-        {129, "2", -1, [](const Harness& h) { EXPECT_EQ(h.panel.comboAdd4(), 2); }},  // the last of three entries
-        {129, "3", -1, [](const Harness& h) { EXPECT_EQ(h.panel.comboAdd4(), 0); }},
-        {129, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.comboAdd4(), 0); }},
+        {129, "2", -1, [](const Harness& h) { EXPECT_EQ(h.panel.exchange().comboAdd4(), 2); }},  // the last of three entries
+        {129, "3", -1, [](const Harness& h) { EXPECT_EQ(h.panel.exchange().comboAdd4(), 0); }},
+        {129, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.exchange().comboAdd4(), 0); }},
         {129, "-5", 8, nullptr},
-        {105, ">", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoiceTitle(), QStringLiteral("請求書")); }},
+        {105, ">", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoice().title(), QStringLiteral("請求書")); }},
         {109, "-1", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::HalfUp); }},
         {109, "2", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::Up); }},
         {109, "-2", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::Up); }},
@@ -394,8 +394,8 @@ TEST(SettingsFile, SingleLineVariants)
         {100, "0", -1, [](const Harness& h) { EXPECT_EQ(h.slip.taxMode(), SlipDocument::OuterTax); }},
         {100, "2", 4, nullptr},
         {100, "-1", 4, nullptr},
-        {103, "0.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.check1(), 0); }},  // halves to even
-        {107, "1.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.checkDnoL(), 2); }},
+        {103, "0.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.products().check1(), 0); }},  // halves to even
+        {107, "1.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoice().checkDnoL(), 2); }},
         {118, "4", 8, nullptr},
         {119, "", -1, [](const Harness& h) {
              EXPECT_EQ(h.panel.textDenName(), QString());
@@ -586,7 +586,7 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
     ScriptedPrompter prompter;
     SlipDocument slip(&prompter);
     SettingsPanelState panel;
-    panel.setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名"), QStringLiteral("電話番号")});
+    panel.exchange().setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名"), QStringLiteral("電話番号")});
     ScreenFonts fonts;
     StartupContext ctx({}, &slip);
     QStringList shownTitles;
