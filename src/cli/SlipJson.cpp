@@ -1,4 +1,5 @@
 #include "SlipJson.h"
+#include "slip/SlipGlossary.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -289,13 +290,16 @@ QJsonObject slipState(const SlipDocument& doc, const QList<Prompt>& messages)
             captions.insert(QString::number(q), doc.text(F::LabelQ, q));
     o.insert("LabelQ", captions);
     o.insert("LabelMenzeiKeika", texts(doc, F::LabelMenzeiKeika));
-    o.insert("colors", QJsonObject{{"LabelQ(14)", doc.color(F::LabelQ, 14)}, {"LabelQ(15)", doc.color(F::LabelQ, 15)}});
+    QJsonObject colors;
+    for (int q : {caption::StandardRow, caption::ReducedRow})
+        colors.insert(SlipDocument::controlName(F::LabelQ, q), doc.color(F::LabelQ, q));
+    o.insert("colors", colors);
 
     QJsonObject visible;
     for (F f : {F::LabelShoukei, F::LabelZeikin, F::LabelGoukei})
         for (int r = 0; r < SlipDocument::kRows; ++r)
             visible.insert(SlipDocument::controlName(f, r), doc.visible(f, r));
-    for (int q : {6, 14, 15})
+    for (int q : {caption::ReducedRateNote, caption::StandardRow, caption::ReducedRow})
         visible.insert(SlipDocument::controlName(F::LabelQ, q), doc.visible(F::LabelQ, q));
     for (int m : {0, 2})
         visible.insert(SlipDocument::controlName(F::LabelMenzeiKeika, m), doc.visible(F::LabelMenzeiKeika, m));

@@ -1,4 +1,5 @@
 #include "printing/SlipPrint.h"
+#include "slip/SlipGlossary.h"
 
 #include "common/Formats.h"
 #include "common/Numeric.h"
@@ -266,9 +267,9 @@ void DrawSlipFrames(PrintSurface& surface, const SlipSetPlacement& set, const Sl
     const ColorValue band = settings.bandColour();
     surface.setColour(settings.lineColour());
 
-    const double left = kLabelQ[0].left - 1;    // 13.817
-    const double right = kLabelQ[5].left + 19;  // 173.517
-    const double top = kLabelQ[0].top - 2;      // 36.894
+    const double left = kLabelQ[caption::HinmeiHead].left - 1;  // 13.817
+    const double right = kLabelQ[caption::TableEnd].left + 19;  // 173.517
+    const double top = kLabelQ[caption::HinmeiHead].top - 2;    // 36.894
     const int last = lastLine(layout);
     const double tableBottom = lineTop(last) + kLineHeight + 0.5;
 
@@ -287,14 +288,14 @@ void DrawSlipFrames(PrintSurface& surface, const SlipSetPlacement& set, const Sl
     }
 
     // Totals box.
-    const double boxLeft = kLabelQ[14].left - 1;                   // 44.508
+    const double boxLeft = kLabelQ[caption::StandardRow].left - 1;                   // 44.508
     const double boxTop = captionTop(8, layout) + 3;               // 197.734 / 85.551
     const double boxRight = kGoukeiLeft + kGoukeiWidth + 1;        // 137.79
     const double boxBottom = totalsRowTop(2, layout) + kTotalsRowHeight + 5;
     surface.rectangle(f.at(boxLeft, boxTop), f.at(boxRight, boxBottom));
 
     if (slip.notZei()) {
-        const double x = kLabelQ[7].left - 1;
+        const double x = kLabelQ[caption::ZeikinHead].left - 1;
         surface.line(f.at(x, captionTop(7, layout) + 3), f.at(x, boxBottom));
     } else {
         // Three rate rows from the two-rate era on; a date that is no number draws one.
@@ -441,9 +442,9 @@ void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const Sli
     totalsFont = f.scaled(totalsFont);
     surface.setFont(totalsFont);
     surface.setColour(black);
-    const bool printShoukei = !slip.text(F::LabelQ, 8).isEmpty();
-    const bool printZeikin = !slip.text(F::LabelQ, 7).isEmpty();
-    const bool printGoukei = !slip.text(F::LabelQ, 9).isEmpty();
+    const bool printShoukei = !slip.text(F::LabelQ, caption::ShoukeiHead).isEmpty();
+    const bool printZeikin = !slip.text(F::LabelQ, caption::ZeikinHead).isEmpty();
+    const bool printGoukei = !slip.text(F::LabelQ, caption::GoukeiHead).isEmpty();
     for (int j = 0; j < 3; ++j) {
         if (!slip.visible(F::LabelGoukei, j))
             continue;
@@ -525,7 +526,7 @@ void PrintSlip(PrintSurface& surface, SlipDocument& slip, const SettingsPanelSta
     }
     // The hidden tax-note label keeps the last note, as the exports set it too.
     if (!slip.notZei())
-        slip.setText(F::LabelQ, 13, slipTaxNote(slip, settings));
+        slip.setText(F::LabelQ, caption::TaxNote, slipTaxNote(slip, settings));
 }
 
 } // namespace ksrapo

@@ -1,4 +1,5 @@
 #include "SlipPage.h"
+#include "slip/SlipGlossary.h"
 
 #include "platform/ui/PictureButton.h"
 #include "platform/Fonts.h"
@@ -278,9 +279,9 @@ void SlipPage::build()
     addButton(14, 146.3, 1.6, 5.6, 5.6);
 
     // Hidden captions that only the print shows.
-    auto* q11 = makeLabel(F::LabelQ, 11, gothic9, Qt::AlignLeft);
+    auto* q11 = makeLabel(F::LabelQ, caption::SlipNoHead, gothic9, Qt::AlignLeft);
     place(q11, slippage::kBlockLeft, slippage::kHeaderTop, 10.5, 4.233);
-    auto* q10 = makeLabel(F::LabelQ, 10, gothic9, Qt::AlignLeft);
+    auto* q10 = makeLabel(F::LabelQ, caption::PostalMark, gothic9, Qt::AlignLeft);
     place(q10, slippage::kBlockLeft, slippage::kCustomerTop[0], 4.0, 4.233);
 
     // Customer block.
@@ -336,7 +337,7 @@ void SlipPage::build()
         auto* l = makeLabel(F::LabelQ, q, headFont, Qt::AlignHCenter);
         place(l, slippage::kColumnLeft[q], 38.45, headWidth[q], 4.5);
     }
-    auto* q5 = makeLabel(F::LabelQ, 5, gothic9, Qt::AlignLeft);
+    auto* q5 = makeLabel(F::LabelQ, caption::TableEnd, gothic9, Qt::AlignLeft);
     place(q5, kTableRight, slippage::kHeadingTop, 4.0, 4.233);
 
     // The 28 lines.
@@ -370,11 +371,11 @@ void SlipPage::build()
     }
 
     // Totals block (28-line positions; the layout moves it).
-    auto* q6 = makeLabel(F::LabelQ, 6, gothic9, Qt::AlignLeft);
+    auto* q6 = makeLabel(F::LabelQ, caption::ReducedRateNote, gothic9, Qt::AlignLeft);
     place(q6, slippage::kBlockLeft, kTotalsHeadTop, 31.5, 4.233);
     const double totalsLeft[3] = {slippage::kShoukeiLeft, slippage::kZeikinLeft, slippage::kGoukeiLeft};
     const double totalsWidth[3] = {24.9, 20.6, slippage::kGoukeiWidth};
-    const int heads[3] = {8, 7, 9};
+    const int heads[3] = {caption::ShoukeiHead, caption::ZeikinHead, caption::GoukeiHead};
     // The headings fill the first row of the totals box, down to the first totals row.
     for (int c = 0; c < 3; ++c) {
         auto* l = makeLabel(F::LabelQ, heads[c], gothic9, Qt::AlignHCenter);
@@ -387,8 +388,8 @@ void SlipPage::build()
             e->setProperty("totals", true);
             place(e, totalsLeft[c], kRowTop[r], totalsWidth[c], kLineHeightMm);
         }
-        auto* caption = makeLabel(F::LabelQ, 14 + r, gothic9, Qt::AlignLeft);
-        place(caption, slippage::kRowCaptionLeft, kRowCaptionTop[r], 20.6, 4.233);
+        auto* rowCaption = makeLabel(F::LabelQ, caption::ofRateRow(r), gothic9, Qt::AlignLeft);
+        place(rowCaption, slippage::kRowCaptionLeft, kRowCaptionTop[r], 20.6, 4.233);
     }
     m_commanddZei = new QPushButton(QStringLiteral("既定の税率に戻す"), this);
     m_commanddZei->setObjectName(QStringLiteral("CommanddZei"));
@@ -396,7 +397,7 @@ void SlipPage::build()
     m_commanddZei->setFocusPolicy(Qt::NoFocus);
     place(m_commanddZei, 12.7, kRowCaptionTop[0], 31.0, 4.6);
     connect(m_commanddZei, &QPushButton::clicked, this, [this] { m_doc.commanddZeiClicked(); });
-    auto* q13 = makeLabel(F::LabelQ, 13, gothic9, Qt::AlignLeft);
+    auto* q13 = makeLabel(F::LabelQ, caption::TaxNote, gothic9, Qt::AlignLeft);
     place(q13, slippage::kBlockLeft, kRowCaptionTop[2], 30.0, 4.233);
     addButton(26, 138.6, kRowCaptionTop[2], 5.6, 5.6);
 
@@ -444,14 +445,13 @@ void SlipPage::build()
     m_mask = new HighlightMask(6, 0xC0FFFF, true, this);
 
     // Captions that the screen never shows (the print does).
-    for (int q : {5, 10, 11, 13})
+    for (int q : {caption::TableEnd, caption::PostalMark, caption::SlipNoHead, caption::TaxNote})
         fieldWidget(F::LabelQ, q)->hide();
     fieldWidget(F::LabelMenzeiKeika, 1)->hide();
     fieldWidget(F::LabelMenzeiKeika, 3)->hide();
-    for (QWidget* w : {fieldWidget(F::LabelQ, 6), fieldWidget(F::LabelQ, 7), fieldWidget(F::LabelQ, 8),
-                       fieldWidget(F::LabelQ, 9), fieldWidget(F::LabelQ, 14), fieldWidget(F::LabelQ, 15),
-                       fieldWidget(F::LabelQ, 16)})
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (int q : {caption::ReducedRateNote, caption::ZeikinHead, caption::ShoukeiHead, caption::GoukeiHead,
+                  caption::StandardRow, caption::ReducedRow, caption::TotalRow})
+        fieldWidget(F::LabelQ, q)->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 // ---- Addressing -----------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "SlipDocument.h"
+#include "SlipGlossary.h"
 
 #include "EntryRules.h"
 #include "TaxEngine.h"
@@ -423,15 +424,15 @@ void SlipDocument::refreshMarks()
     setVisible(F::LabelShoukei, 0, row0);
     setVisible(F::LabelZeikin, 0, row0);
     setVisible(F::LabelGoukei, 0, row0);
-    setVisible(F::LabelQ, 14, row0);
+    setVisible(F::LabelQ, caption::StandardRow, row0);
     setVisible(F::LabelShoukei, 1, row1);
     setVisible(F::LabelZeikin, 1, row1);
     setVisible(F::LabelGoukei, 1, row1);
-    setVisible(F::LabelQ, 15, row1);
-    setVisible(F::LabelQ, 6, row1);
+    setVisible(F::LabelQ, caption::ReducedRow, row1);
+    setVisible(F::LabelQ, caption::ReducedRateNote, row1);
 
     const bool shown = !noTax;
-    for (int q : {7, 8, 9})
+    for (int q : {caption::ZeikinHead, caption::ShoukeiHead, caption::GoukeiHead})
         setVisible(F::LabelQ, q, shown);
     setVisible(F::LabelShoukei, 2, shown);
     setVisible(F::LabelZeikin, 2, shown);
@@ -467,8 +468,8 @@ void SlipDocument::returnToSetRates()
 {
     store(F::SlipZei, 0, text(F::TextdZei, 0));
     store(F::SlipZei, 1, text(F::TextdZei, 1));
-    setColor(F::LabelQ, 14, kBlack);
-    setColor(F::LabelQ, 15, kBlack);
+    setColor(F::LabelQ, caption::StandardRow, kBlack);
+    setColor(F::LabelQ, caption::ReducedRow, kBlack);
     setVisible(F::CommanddZei, 0, false);
     ApplySlipDate();
 }
@@ -551,8 +552,8 @@ void SlipDocument::ApplySlipDate()
     // printed is markInEffect, which is off for such a date.
     refreshMarks();
     UpdateRateLabels();
-    setColor(F::LabelQ, 14, kBlack);
-    setColor(F::LabelQ, 15, kBlack);
+    setColor(F::LabelQ, caption::StandardRow, kBlack);
+    setColor(F::LabelQ, caption::ReducedRow, kBlack);
     const bool sameStandard = text(F::TextdZei, 0) == text(F::SlipZei, 0);
     const bool sameReduced = text(F::TextdZei, 1) == text(F::SlipZei, 1);
     if (sameStandard && sameReduced) {
@@ -560,9 +561,9 @@ void SlipDocument::ApplySlipDate()
     } else {
         setVisible(F::CommanddZei, 0, true);
         if (!sameStandard)
-            setColor(F::LabelQ, 14, kRed);
+            setColor(F::LabelQ, caption::StandardRow, kRed);
         if (!sameReduced)
-            setColor(F::LabelQ, 15, kRed);
+            setColor(F::LabelQ, caption::ReducedRow, kRed);
     }
     LayoutForSlipSize(layout());
     if (notRTax())
@@ -583,9 +584,9 @@ void SlipDocument::UpdateRateLabels()
         s1 = z1 + QStringLiteral("対象");
         note = QStringLiteral("※") + z1 + QStringLiteral("適用商品");
     }
-    setText(F::LabelQ, 14, s0);
-    setText(F::LabelQ, 6, note);
-    setText(F::LabelQ, 15, s1 + QStringLiteral("※"));
+    setText(F::LabelQ, caption::StandardRow, s0);
+    setText(F::LabelQ, caption::ReducedRateNote, note);
+    setText(F::LabelQ, caption::ReducedRow, s1 + QStringLiteral("※"));
 }
 
 QString SlipDocument::commanddZeiToolTip()
