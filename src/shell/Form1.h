@@ -77,7 +77,7 @@ public:
     void runStartup();
     // Shows the window in the state the settings file kept (maximised or normal).
     void showAsSaved();
-    // Start-up and shutdown steps of other parts join the window's: each contributor is given
+    // Start-up and shutdown steps of the features join the window's: each contributor is given
     // the steps, in the order they were added, after the window has filled its own, and may
     // fill or replace any of them. The features add theirs when the window is made.
     void addStartupSteps(std::function<void(StartupSteps&)> contributor)

@@ -1,8 +1,9 @@
 #pragma once
-// The panels that lie over the main window and belong to later parts: the closing-period
-// panel PictureGD(0) ("　合計　計算"), the supplier-profile panel PictureS and the
-// continuous-print bar PictureComR(0). Each has a dark title band (LabelVVer(k)), a content
-// area that its part fills, its picture buttons and its highlight mask.
+// The panels that lie over the main window for the features: the closing-period panel
+// PictureGD(0) ("　合計　計算") of the consolidated invoice, the supplier-profile panel
+// PictureS and the continuous-print bar PictureComR(0). Each has a dark title band
+// (LabelVVer(k)), a content area that its feature fills, its picture buttons and its
+// highlight mask.
 #include <QFrame>
 
 class QLabel;

@@ -179,7 +179,7 @@ TEST(Startup, SettingsFileInTheProgramFolderWins)
     EXPECT_EQ(used, (QStringList{inProgram, inProgram}));
 }
 
-// The steps of other parts are called in the order of start-up, each only when its
+// The steps of the window and the features are called in the order of start-up, each only when its
 // condition holds; the settings carried over from the previous version are read.
 TEST(Startup, StepsRunInOrderAndOnlyWhenTheirConditionHolds)
 {
