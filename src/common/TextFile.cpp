@@ -367,6 +367,49 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes)
     return writeFilesAtomically({FileToWrite{path, bytes}}).constFirst();
 }
 
+namespace {
+
+// Writes a file that must not exist yet, every byte checked; a file left incomplete is
+// removed. Returns the message for target, or an empty text. Many files are written this way
+// in one go (a new folder of them), so on POSIX it stays with the plain calls.
+QString writeNewFile(const QString& path, const QString& target, const QByteArray& bytes)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return cannotWriteMessage(target, systemError(errno));
+    qsizetype done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return {};
+    ::unlink(name.constData());
+    return diskFullMessage(target, systemError(error));
+#else
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return cannotWriteMessage(target, file.errorString());
+    const QString why = writeChecked(file, bytes, false);
+    if (!why.isEmpty())
+        QFile::remove(file.fileName());
+    return why.isEmpty() ? QString() : diskFullMessage(target, why);
+#endif
+}
+
+} // namespace
+
 NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToWrite>& files)
 {
     NewFolderResult result;
@@ -392,18 +435,9 @@ NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToW
         return result;
     }
     result.fileErrors.reserve(files.size());
-    for (const FileToWrite& f : files) {
-        QFile file(staging + QLatin1Char('/') + f.path);
-        const QString target = folder + QLatin1Char('/') + f.path;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            result.fileErrors.append(cannotWriteMessage(target, file.errorString()));
-            continue;
-        }
-        const QString why = writeChecked(file, f.bytes, false);
-        if (!why.isEmpty())
-            QFile::remove(file.fileName());
-        result.fileErrors.append(why.isEmpty() ? QString() : diskFullMessage(target, why));
-    }
+    for (const FileToWrite& f : files)
+        result.fileErrors.append(writeNewFile(staging + QLatin1Char('/') + f.path, folder + QLatin1Char('/') + f.path,
+                                              f.bytes));
     int error = 0;
     std::error_code ec;
     if (!syncFolder(staging, true, &error)) {
