@@ -50,7 +50,7 @@ ProductCsvRowKind parseProductCsvRow(const QString& line, ProductCsvRow* row)
     if (line.isEmpty())
         return ProductCsvRowKind::Skipped;
     const QStringList f = line.split(QLatin1Char(','));
-    if (f.first() == QLatin1String("商品No"))
+    if (f.first() == QStringLiteral("商品No"))
         return ProductCsvRowKind::Skipped;
     const qint64 number = exactValue(f.first()).roundedHalfEven();
     if (number < 0 || number >= kProductCount)
