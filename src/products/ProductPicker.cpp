@@ -166,6 +166,21 @@ bool ProductPicker::PickProduct()
     return true;
 }
 
+QList<int> ProductPicker::searchHits(int line)
+{
+    QList<int> hits;
+    setListVisible(false);
+    OpenProductList(line);
+    const QString name = m_slip.text(SlipField::TextHinmei, line);
+    for (SearchOutcome outcome = SearchProduct(name); outcome == SearchOutcome::Found; outcome = SearchProduct(name)) {
+        if (hits.contains(m_selected))
+            break;
+        hits.append(m_selected);
+    }
+    setListVisible(false);
+    return hits;
+}
+
 QPair<QString, QString> ProductPicker::searchWords(const QString& text)
 {
     QString t = text;

@@ -63,6 +63,10 @@ public:
     // price or remark holds one spelling of each of the (at most two) words of text.
     SearchOutcome SearchProduct(const QString& text);
 
+    // Every product the search finds for the name of `line`, in the order F3 reaches them: F3 in
+    // the name field, then F3 in the list until a product comes round again or the search ends.
+    QList<int> searchHits(int line);
+
     // The eight spellings of a search word: half-width, lower case, upper case, hiragana,
     // katakana, full-width, proper case, unchanged.
     static QStringList spellings(const QString& word);

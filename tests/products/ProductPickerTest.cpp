@@ -27,14 +27,10 @@ struct PickerTest : RegisterFixture {
     QString line(SlipField f, int i = 0) const { return slip.text(f, i); }
     QStringList searchAll(const QString& text)
     {
+        slip.setText(SlipField::TextHinmei, 2, text);
         QStringList hits;
-        picker->select(0);
-        while (picker->SearchProduct(text) == ProductPicker::SearchOutcome::Found) {
-            const QString hit = picker->entries()[picker->selected()].left(3);
-            if (hits.contains(hit))
-                break;
-            hits << hit;
-        }
+        for (int n : picker->searchHits(2))
+            hits << productNumberText(n);
         return hits;
     }
 };
