@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPdfWriter>
+#include <algorithm>
 
 namespace ksrapo::cli {
 
@@ -100,11 +101,10 @@ int runPrint(ProductRegisterForm& form, const QStringList& args, CliIo& io, Scri
     if (!parsed.positional.isEmpty() || parsed.options.contains(pdf) == parsed.options.contains(record)
         || (parsed.options.contains(pdf) && parsed.options.value(pdf).isEmpty()))
         return usageError(io, QStringLiteral("print needs either --pdf OUT or --record"));
-    const QList<ProductListRow> rows = form.printRows();
-    const QString face = fonts::msMincho();
+    const auto render = form.listPrintRenderer(ProductListScope{}, fonts::msMincho());
     if (parsed.options.contains(record)) {
         RecordingPrintSurface surface;
-        PrintProductList(surface, rows, ProductListScope{}, face);
+        render(surface);
         const QList<QByteArray> lines = surface.toJsonLines();
         io.out += "[\n" + QByteArrayList(lines).join(",\n") + (lines.isEmpty() ? "]\n" : "\n]\n");
         return ExitOk;
@@ -115,7 +115,7 @@ int runPrint(ProductRegisterForm& form, const QStringList& args, CliIo& io, Scri
     {
         const std::unique_ptr<QPdfWriter> writer = makePdfWriter(out, QStringLiteral("登録商品リスト"));
         QtPrintSurface surface(writer.get());
-        PrintProductList(surface, rows, ProductListScope{}, face);
+        render(surface);
         printed = surface.finish();
         pages = surface.pageCount();
     }
@@ -172,8 +172,11 @@ int runProducts(const QStringList& args, CliIo& io)
         SlipDocument slip(&prompter);
         ProductPicker picker(slip, reg, &prompter);
         slip.setText(SlipField::TextHinmei, 0, rest.join(QLatin1Char(' ')));
+        // The hits in register order (F3 reaches them from the opening entry on, round the end).
+        QList<int> hits = picker.searchHits(0);
+        std::sort(hits.begin(), hits.end());
         QJsonArray found;
-        for (int n : picker.searchHits(0))
+        for (int n : hits)
             found.append(productNumberText(n));
         io.out += QJsonDocument(found).toJson(QJsonDocument::Indented);
         return ExitOk;

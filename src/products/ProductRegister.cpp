@@ -309,10 +309,14 @@ ProductRegister::WriteResult ProductRegister::write(int number, const QString& n
         const QString oldPath = joinPath(m_folder, old);
         if (sameFile(oldPath, newPath) || QFile::remove(oldPath))
             names.removeOne(old);
+        else
+            result.message = QStringLiteral("前のファイル %1 を削除できませんでした").arg(old);
     }
     if (!names.contains(result.fileName))
         names.append(result.fileName);
     setListing(names);
+    // The product just written is the number's product, even beside an old file that stayed.
+    m_byNumber[number] = result.fileName;
     result.ok = true;
     return result;
 }

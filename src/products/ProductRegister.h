@@ -113,7 +113,7 @@ public:
     struct WriteResult {
         bool ok = false;
         QString fileName;  // the file written (or refused)
-        QString message;   // why not, for the user
+        QString message;   // why not, for the user; or, when ok, that the old file stayed
     };
     WriteResult write(int number, const QString& name, bool reduced, const QString& priceText, const QString& remark);
 

@@ -74,6 +74,8 @@ ProductRegisterForm::RegisterOutcome ProductRegisterForm::registerQuietly(QStrin
         *why = written.message;
         return RegisterOutcome::Refused;
     }
+    if (!written.message.isEmpty())
+        warn(written.message, kRegisterTitle);
     emit listChanged();
     if (m_selected + 1 < m_register.entries().size()) {
         select(m_selected + 1);
@@ -215,6 +217,12 @@ QList<ProductListRow> ProductRegisterForm::printRows() const
     for (const Product& p : m_register.products())
         rows.append(productListRow(p));
     return rows;
+}
+
+std::function<void(PrintSurface&)> ProductRegisterForm::listPrintRenderer(const ProductListScope& scope,
+                                                                          const QString& face) const
+{
+    return [rows = printRows(), scope, face](PrintSurface& surface) { PrintProductList(surface, rows, scope, face); };
 }
 
 void ProductRegisterForm::warn(const QString& text, const QString& title)

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace ksrapo {
@@ -76,6 +77,9 @@ public:
     std::optional<ProductListScope> askPrintScope(int firstVisible);
     // The products as the list print shows them (reads each file once).
     QList<ProductListRow> printRows() const;
+    // The list print of a scope in the face of the slip title, with the rows read now: the
+    // renderer the window hands to the current printer (or a preview, or a PDF).
+    std::function<void(PrintSurface&)> listPrintRenderer(const ProductListScope& scope, const QString& face) const;
 
     static QString closingText();
 

@@ -1,6 +1,7 @@
 // The product CSV (lines, file name, export and import) and the product list print.
 #include "ProductsTestSupport.h"
 
+#include "platform/Launcher.h"
 #include "printing/RecordingPrintSurface.h"
 #include "products/ProductCsv.h"
 #include "products/ProductListPrint.h"
@@ -109,7 +110,7 @@ TEST_F(CsvTest, TheListPrint)
 {
     const QList<ProductListRow> rows = form.printRows();
     RecordingPrintSurface all;
-    PrintProductList(all, rows, ProductListScope{}, QStringLiteral("ＭＳ 明朝"));
+    form.listPrintRenderer(ProductListScope{}, QStringLiteral("ＭＳ 明朝"))(all);
     EXPECT_EQ(all.pageCount(), 50);
     EXPECT_EQ(all.paperA4Requests(), 1);
 
@@ -159,6 +160,31 @@ TEST(ProductListPrint, AWideNameIsNarrowedIntoItsColumn)
         ++narrowed;
     }
     EXPECT_EQ(narrowed, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CsvTest, TheDesktopExportAsksFirstAndOpensTheFile)
+{
+    ksrapo::test::Sandbox sandbox;
+    RecordingLauncher launcher;
+    const QString path = joinPath(sandbox.desktop(), QStringLiteral("240115 登録商品リスト.csv"));
+    prompter.queue(PromptAnswer::No);
+    form.ExportProductCsv(QStringLiteral("2024/01/15"), &launcher);
+    EXPECT_FALSE(QFile::exists(path));
+    prompter.queue(PromptAnswer::Yes);
+    form.ExportProductCsv(QStringLiteral("2024/01/15"), &launcher);
+    EXPECT_EQ(readCp932Lines(path).lines.size(), 1001);
+    ASSERT_EQ(launcher.requests().size(), 1);
+    prompter.queue(PromptAnswer::No);
+    form.ExportProductCsv(QStringLiteral("2024/01/15"), &launcher);
+    ASSERT_EQ(prompter.prompts().size(), 3);
+    EXPECT_EQ(prompter.prompts()[0].text, productCsvQuestion(QStringLiteral("240115 登録商品リスト.csv"), false));
+    EXPECT_EQ(prompter.prompts()[2].text, productCsvQuestion(QStringLiteral("240115 登録商品リスト.csv"), true));
+    EXPECT_EQ(prompter.prompts()[2].title, QStringLiteral("CSV出力"));
+    EXPECT_EQ(prompter.prompts()[2].buttons, PromptButtons::YesNo);
 }
 
 } // namespace
