@@ -176,7 +176,7 @@ bool validateSlipInput(const QJsonObject& in, QString& error)
     return true;
 }
 
-bool applySlipInput(const QJsonObject& in, SlipDocument& doc, QString& error)
+bool applySlipInput(const QJsonObject& in, SlipDocument& doc, QString& error, bool omitProductNumber)
 {
     if (!validateSlipInput(in, error))
         return false;
@@ -226,6 +226,7 @@ bool applySlipInput(const QJsonObject& in, SlipDocument& doc, QString& error)
             if (!picker) {
                 products = std::make_unique<ProductRegister>(productRegisterFolder(locateDataRoot()));
                 picker = std::make_unique<ProductPicker>(doc, *products, doc.prompter());
+                picker->setOmitNumber(omitProductNumber);
             }
             doc.setText(F::TextHinmei, i, str(line, "product"));
             picker->nameLeft(i);

@@ -71,6 +71,12 @@ TEST_F(ProductsCli, ASlipLinePicksByNumber)
     EXPECT_EQ(first.value("TextBikou").toString(), QStringLiteral("青森"));
     EXPECT_EQ(first.value("CheckZei").toInt(), 1);
     EXPECT_EQ(lines[1].toObject().value("TextHinmei").toString(), QStringLiteral("12"));
+
+    // The settings' Check1 keeps the number out of the name.
+    const CliRun omitted = ksrapo::test::calc(R"({"TextDay": "2024/01/15", "lines": [{"product": "012"}]})",
+                                              {"--settings", ksrapo::test::testData("settings/full.ini")});
+    ASSERT_EQ(omitted.rc, 0) << omitted.raw.toStdString();
+    EXPECT_EQ(omitted.out.value("lines").toArray()[0].toObject().value("TextHinmei").toString(), QStringLiteral("りんご"));
 }
 
 TEST_F(ProductsCli, RefusalsAndUsage)
