@@ -5,7 +5,7 @@
 // customers, where the customer list is as long as the slip list (below 50 ms).
 #include "platform/Prompter.h"
 #include "slip/SlipDocument.h"
-#include "slipfiles/OpenPanel.h"
+#include "slipfiles/ui/OpenPanel.h"
 #include "slipfiles/SlipFiles.h"
 #include "slipfiles/SlipList.h"
 #include "slipfiles/SlipNumbering.h"

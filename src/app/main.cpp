@@ -2,12 +2,16 @@
 #include "common/Folders.h"
 #include "platform/Fonts.h"
 #include "platform/Prompter.h"
+#include "platform/ui/QtPrompter.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "platform/Translations.h"
 #include "shell/Form1.h"
-#include "shell/Startup.h"
+#include "startup/Startup.h"
 #include "slip/SlipDocument.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char** argv)
 {
@@ -17,12 +21,18 @@ int main(int argc, char** argv)
     ksrapo::SingleInstance instance(ksrapo::dataFolderPath(), ksrapo::mainCaption());
     if (!instance.acquire())
         return 0;
+    // Ending the program from outside is closing its window: a kill or a hang-up runs the
+    // shutdown (the settings file) once and ends the program. A request that arrives during
+    // the start is handled once the window is ready.
+    ksrapo::TerminationSignals termination;
 
     // The task bar shows the main window by its caption (Form1 sets it). No application
     // display name is set: Qt would append it to the title of every other window, so that a
     // message box titled "計算" would read "計算 — ラポタ[Kobaluアプリ]".
     // The faces the forms name resolve to the installed Japanese fonts.
     ksrapo::fonts::installFontSubstitutions();
+    // Qt's own dialog buttons speak Japanese like the rest of the window.
+    ksrapo::installJapaneseQtTranslation();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -31,6 +41,15 @@ int main(int argc, char** argv)
     ksrapo::StartupContext context(arguments, &slip);
     ksrapo::Form1 form(context);
     form.runStartup();
+
+    QObject::connect(&termination, &ksrapo::TerminationSignals::terminationRequested, &form, [&form] { form.close(); });
+    termination.deliver();
+    // So does the end of the desktop session, and any other way out of the event loop.
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
+#endif
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, [&form] { form.shutDown(); });
+
     form.showAsSaved();
     return app.exec();
 }

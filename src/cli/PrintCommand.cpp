@@ -8,7 +8,7 @@
 #include "printing/RecordingPrintSurface.h"
 #include "printing/Seal.h"
 #include "printing/SlipPrint.h"
-#include "printing/PrintPipeline.h"
+#include "printing/QtPrintSurface.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"

@@ -2,9 +2,9 @@
 
 #include "common/Folders.h"
 #include "platform/Prompter.h"
-#include "shell/SettingsFile.h"
-#include "shell/SideFiles.h"
-#include "shell/Startup.h"
+#include "startup/SettingsFile.h"
+#include "startup/SideFiles.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 

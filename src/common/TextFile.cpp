@@ -1,10 +1,21 @@
 #include "common/TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace ksrapo {
 
@@ -106,9 +117,24 @@ TextReadResult readCp932Lines(const QString& path)
         result.error = QStringLiteral("ファイルを読めません: ") + path;
         return result;
     }
-    const QByteArray bytes = file.readAll();
+    // The size is known before anything is read: a file far larger than any the program
+    // writes (or a device without an end) is refused instead of being taken into memory.
+    const QString tooLarge = QStringLiteral("ファイルが大きすぎるため読めません: ") + path;
+    if (file.isSequential() || file.size() > kMaxTextFileBytes) {
+        result.error = tooLarge;
+        return result;
+    }
+    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         result.error = QStringLiteral("ファイルを読めません: ") + path;
+        return result;
+    }
+    if (bytes.size() > kMaxTextFileBytes) {  // the file grew while it was read
+        result.error = tooLarge;
+        return result;
+    }
+    if (longestLineBytes(bytes) > kMaxTextLineBytes) {
+        result.error = QStringLiteral("ファイルに長すぎる行があるため読めません: ") + path;
         return result;
     }
     result.lines = splitTextLines(decodeCp932(bytes, &result.malformed));
@@ -116,22 +142,284 @@ TextReadResult readCp932Lines(const QString& path)
     return result;
 }
 
+qsizetype longestLineBytes(const QByteArray& bytes)
+{
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool ended = end >= 0;
+        if (!ended)
+            end = bytes.size();
+        qsizetype length = end - start;
+        if (ended && length > 0 && bytes.at(end - 1) == '\r')
+            --length;
+        longest = qMax(longest, length);
+        start = end + 1;
+    }
+    return longest;
+}
+
+// ---- Writing -----------------------------------------------------------------------------------
+
+namespace {
+
+QString cannotWriteMessage(const QString& path, const QString& why)
+{
+    QString text = QStringLiteral("ファイルを書き込めません: ") + path;
+    if (!why.isEmpty())
+        text += QStringLiteral(" (") + why + QLatin1Char(')');
+    return text;
+}
+
+// A write, a flush or a sync that fails once the file exists: almost always a full disk.
+QString diskFullMessage(const QString& path, const QString& why)
+{
+    return cannotWriteMessage(path, why) + QStringLiteral("\nディスクがいっぱいの可能性があります");
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file a path names: the target of a symbolic link is replaced, never the link.
+QString resolvedTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.symLinkTarget();
+    return target.isEmpty() ? path : target;
+}
+
+// A new file of its own beside target, under a name no other writer uses, opened unbuffered
+// so that every write reaches the file system (and fails) at once.
+bool createTemporaryBeside(const QString& target, QFile& file)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        file.setFileName(folder + QStringLiteral("/.ksrapo-") +
+                         QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (!QFileInfo::exists(file.fileName()))
+            return false;  // not a clash of names: the folder refuses new files
+    }
+    return false;
+}
+
+// fsync of one file, or with wholeFileSystem every file of the file system fd lies on.
+bool syncDescriptor(int fd, bool wholeFileSystem, int* error)
+{
+#if defined(Q_OS_LINUX)
+    const int rc = wholeFileSystem ? ::syncfs(fd) : ::fsync(fd);
+#elif defined(Q_OS_UNIX)
+    Q_UNUSED(wholeFileSystem);
+    const int rc = ::fsync(fd);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(wholeFileSystem);
+    const int rc = 0;
+#endif
+    if (rc != 0 && error)
+        *error = errno;
+    return rc == 0;
+}
+
+// Syncs a folder's entries (the renames into it) or, with wholeFileSystem, the file system
+// the folder lies on. A folder that cannot be opened for a sync of its entries is no error:
+// some file systems do not allow it.
+bool syncFolder(const QString& folder, bool wholeFileSystem, int* error)
+{
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
+        return !wholeFileSystem;
+    }
+    const bool ok = syncDescriptor(fd, wholeFileSystem, error);
+    ::close(fd);
+    return ok || !wholeFileSystem;
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(wholeFileSystem);
+    Q_UNUSED(error);
+    return true;
+#endif
+}
+
+// One file of a write on its way: the content goes into a temporary file beside the target,
+// which replaces the target only once it is complete and on disk.
+struct StagedFile {
+    QString target;
+    QString temporary;
+    QString error;  // empty while all is well
+};
+
+void discard(StagedFile& staged, const QString& error)
+{
+    if (!staged.temporary.isEmpty())
+        QFile::remove(staged.temporary);
+    staged.temporary.clear();
+    if (staged.error.isEmpty())
+        staged.error = error;
+}
+
+// Writes bytes into a new temporary file beside the target. Every write is checked as it
+// happens, and the size on disk is compared with the bytes before the file is closed. With
+// syncNow the file is also synced to disk before it is closed.
+// Writes bytes into an open, unbuffered file and closes it: every write is checked as it
+// happens, the size on disk is compared with the bytes, and with syncNow the file is synced
+// to disk before it is closed. Returns why it failed, or an empty string.
+QString writeChecked(QFile& file, const QByteArray& bytes, bool syncNow)
+{
+    QString why;
+    int error = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        why = file.errorString();
+    else if (file.size() != bytes.size())
+        why = QStringLiteral("%1 / %2 バイト").arg(file.size()).arg(bytes.size());
+    else if (syncNow && !syncDescriptor(file.handle(), false, &error))
+        why = systemError(error);
+    file.unsetError();
+    file.close();
+    if (why.isEmpty() && file.error() != QFileDevice::NoError)
+        why = file.errorString();
+    return why;
+}
+
+// Writes bytes into a new temporary file beside the target.
+void stage(StagedFile& staged, const QByteArray& bytes, bool syncNow)
+{
+    QFile file;
+    if (!createTemporaryBeside(staged.target, file)) {
+        staged.error = cannotWriteMessage(staged.target, file.errorString());
+        return;
+    }
+    staged.temporary = file.fileName();
+    const QString why = writeChecked(file, bytes, syncNow);
+    if (!why.isEmpty())
+        return discard(staged, diskFullMessage(staged.target, why));
+    // An existing file keeps its permissions; a new one gets those of any new file.
+    const QFileInfo existing(staged.target);
+    if (existing.isFile())
+        QFile::setPermissions(staged.temporary, existing.permissions());
+}
+
+// Renames the complete temporary file over the target.
+void publish(StagedFile& staged)
+{
+    if (!staged.error.isEmpty())
+        return;
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(staged.temporary.toStdU16String()),
+                            std::filesystem::path(staged.target.toStdU16String()), ec);
+    if (ec)
+        discard(staged, cannotWriteMessage(staged.target, QString::fromLocal8Bit(ec.message())));
+    staged.temporary.clear();
+}
+
+} // namespace
+
+QStringList writeFilesAtomically(const QList<FileToWrite>& files)
+{
+    QList<StagedFile> staged;
+    staged.reserve(files.size());
+    QStringList folders;
+    for (const FileToWrite& f : files) {
+        staged.append(StagedFile{resolvedTarget(f.path), QString(), QString()});
+        const QString folder = QFileInfo(staged.constLast().target).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+
+    // One file is synced alone; a batch is synced once per folder's file system, one disk
+    // flush instead of one per file.
+    const bool batch = files.size() > 1;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        stage(staged[i], files.at(i).bytes, !batch);
+    if (batch) {
+        for (const QString& folder : folders) {
+            int error = 0;
+            if (syncFolder(folder, true, &error))
+                continue;
+            for (StagedFile& s : staged)
+                if (QFileInfo(s.target).absolutePath() == folder)
+                    discard(s, diskFullMessage(s.target, systemError(error)));
+        }
+    }
+    for (StagedFile& s : staged)
+        publish(s);
+    // The renames reach the disk with their folders.
+    for (const QString& folder : folders)
+        syncFolder(folder, false, nullptr);
+
+    QStringList errors;
+    errors.reserve(staged.size());
+    for (const StagedFile& s : staged)
+        errors.append(s.error);
+    return errors;
+}
+
 QString writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("ファイルを書き込めません: ") + path + QStringLiteral(" (") +
-               file.errorString() + QLatin1Char(')');
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("ファイルを書き込めません: ") + path + QStringLiteral(" (") + why +
-               QLatin1Char(')');
+    return writeFilesAtomically({FileToWrite{path, bytes}}).constFirst();
+}
+
+NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToWrite>& files)
+{
+    NewFolderResult result;
+    const QFileInfo info(folder);
+    if (info.exists() || info.isSymLink()) {
+        result.error = cannotWriteMessage(folder, QStringLiteral("すでにあります"));
+        return result;
     }
-    if (!file.commit())
-        return QStringLiteral("ファイルを書き込めません: ") + path + QStringLiteral(" (") +
-               file.errorString() + QLatin1Char(')');
-    return {};
+    // The files are made in a hidden folder beside the new one, which takes its name only
+    // once they are all on disk.
+    const QString parent = info.absolutePath();
+    QString staging;
+    for (int attempt = 0; attempt < 16 && staging.isEmpty(); ++attempt) {
+        const QString candidate = parent + QStringLiteral("/.ksrapo-") +
+                                  QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
+        if (QDir().mkdir(candidate))
+            staging = candidate;
+        else if (!QFileInfo::exists(candidate))
+            break;
+    }
+    if (staging.isEmpty()) {
+        result.error = cannotWriteMessage(folder, QString());
+        return result;
+    }
+    result.fileErrors.reserve(files.size());
+    for (const FileToWrite& f : files) {
+        QFile file(staging + QLatin1Char('/') + f.path);
+        const QString target = folder + QLatin1Char('/') + f.path;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            result.fileErrors.append(cannotWriteMessage(target, file.errorString()));
+            continue;
+        }
+        const QString why = writeChecked(file, f.bytes, false);
+        if (!why.isEmpty())
+            QFile::remove(file.fileName());
+        result.fileErrors.append(why.isEmpty() ? QString() : diskFullMessage(target, why));
+    }
+    int error = 0;
+    std::error_code ec;
+    if (!syncFolder(staging, true, &error)) {
+        result.error = diskFullMessage(folder, systemError(error));
+    } else {
+        std::filesystem::rename(std::filesystem::path(staging.toStdU16String()),
+                                std::filesystem::path(info.absoluteFilePath().toStdU16String()), ec);
+        if (ec)
+            result.error = cannotWriteMessage(folder, QString::fromLocal8Bit(ec.message()));
+    }
+    if (!result.error.isEmpty()) {
+        QDir(staging).removeRecursively();
+        return result;
+    }
+    syncFolder(parent, false, nullptr);
+    return result;
 }
 
 TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines, const QStringList& fields)
@@ -158,6 +446,13 @@ TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines, c
             normalized.replace("\r\n", "\n");
             normalized.replace('\r', '\n');
             normalized.replace("\n", "\r\n");
+        }
+        if (longestLineBytes(normalized) > kMaxTextLineBytes) {
+            result.line = i;
+            if (i < fields.size())
+                result.field = fields.at(i);
+            result.error = QStringLiteral("1行が長すぎるため保存できません（%1 バイトまで）").arg(kMaxTextLineBytes);
+            return result;
         }
         bytes += normalized;
         bytes += "\r\n";

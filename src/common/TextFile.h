@@ -2,9 +2,10 @@
 // Code page 932 text files: the encoding of every file the program itself reads and writes.
 //
 // Reading accepts CR LF and LF line endings. Writing ends every line with CR LF and goes
-// through QSaveFile, so the old file stays whole until the new one is complete. A character
-// that code page 932 cannot hold is never replaced by a substitute: the write is refused and
-// the caller learns which line (and which field) holds it.
+// through a temporary file that replaces the old one only when it is complete and on disk,
+// so the old file stays whole until then. A character that code page 932 cannot hold is
+// never replaced by a substitute: the write is refused and the caller learns which line (and
+// which field) holds it.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,10 +21,20 @@ struct TextReadResult {
     bool malformed = false;
 };
 
+// No file the program writes comes near these sizes; a file or a line beyond them is damaged
+// or no file of the program, and reading it whole would only exhaust the memory.
+inline constexpr qint64 kMaxTextFileBytes = 1024 * 1024;  // the whole file
+inline constexpr qsizetype kMaxTextLineBytes = 64 * 1024;  // one line, without its ending
+
 // Reads a code page 932 file line by line; CR LF or LF ends a line; a final line without an
 // ending counts; a trailing line ending does not add an empty line. An empty file gives no
-// lines. A missing or unreadable file gives ok=false and a message in error.
+// lines. A missing or unreadable file, one larger than kMaxTextFileBytes (checked before it
+// is read) or one with a line longer than kMaxTextLineBytes gives ok=false and a message in
+// error.
 TextReadResult readCp932Lines(const QString& path);
+
+// The length in bytes of the longest line (without its CR LF or LF).
+qsizetype longestLineBytes(const QByteArray& bytes);
 
 // Decodes code page 932 bytes. Invalid bytes (also a lead byte cut off at the end) become
 // U+001A; *malformed, when given, says whether that happened.
@@ -48,19 +59,50 @@ struct TextWriteResult {
     QString character;  // the character code page 932 cannot hold
 };
 
-// Writes every line followed by CR LF, in code page 932, through QSaveFile (a temporary file
-// in the same folder, renamed over the old one on commit) so that a crash or a full disk never
-// leaves half a file. A line holding a character code page 932 cannot hold is not written with
-// a substitute: nothing is written, ok=false, and line/field/character say where (field =
-// fields[line] when given). An I/O failure sets error and leaves any old file as it was.
+// Writes every line followed by CR LF, in code page 932, through writeFileAtomically, so
+// that a crash or a full disk never leaves half a file. A line holding a character code page
+// 932 cannot hold is not written with a substitute: nothing is written, ok=false, and
+// line/field/character say where (field = fields[line] when given). A line longer than
+// kMaxTextLineBytes (which no reader would take back) is refused the same way, with an empty
+// character. An I/O failure sets error and leaves any old file as it was.
 // A line break inside a line (CR LF, LF or CR) is written as CR LF.
 // The folder must exist; it is not created here.
 TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines,
                                 const QStringList& fields = {});
 
-// Writes bytes through QSaveFile with the same all-or-nothing guarantee. Returns an empty
-// string on success, else a message.
+// Writes bytes all or nothing: into a temporary file in the same folder, every write checked
+// as it happens, the size on disk checked, the file synced to disk, and only then renamed
+// over the old file (a symbolic link's target is replaced; an existing file keeps its
+// permissions). Returns an empty string on success, else a message; a write that failed
+// once the file was made (a full disk, most likely) says "ディスクがいっぱいの可能性があります".
+// On any failure the old file stays byte for byte and no temporary file is left.
 QString writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+struct FileToWrite {
+    QString path;
+    QByteArray bytes;
+};
+
+// Writes many files, each all or nothing as writeFileAtomically does, but with one sync to
+// disk for the batch instead of one per file: every file is written into its temporary file,
+// then the file systems of their folders are synced once, then each temporary file is renamed
+// over its target and the folders are synced. After a crash at any moment each target is
+// either its old self or whole. Returns one message per file, in order (empty when written);
+// a file that fails is skipped alone.
+QStringList writeFilesAtomically(const QList<FileToWrite>& files);
+
+struct NewFolderResult {
+    QString error;           // the folder was not made (it exists, or the disk refused)
+    QStringList fileErrors;  // one per file, in order (empty when written)
+};
+
+// Makes a folder that does not exist yet, holding the given files (paths are names inside
+// the folder), as one piece: the files are written, each checked like writeFileAtomically,
+// into a hidden folder beside it; the file system is synced once; then the hidden folder is
+// renamed to the new one. After a crash at any moment the folder is either missing or holds
+// every file whole. A file that fails is skipped alone; a folder that cannot be made leaves
+// nothing behind.
+NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToWrite>& files);
 
 // A character for a message that names it: "「😀」(U+1F600)", since some characters cannot be
 // seen on screen.

@@ -1,5 +1,7 @@
 #include "exchange/ExchangeController.h"
 
+#include "startup/Startup.h"
+
 namespace ksrapo {
 
 void ExchangeController::registerCommands(CommandRegistry& registry)
@@ -12,6 +14,12 @@ void ExchangeController::registerCommands(CommandRegistry& registry)
     registry.onKey(WindowKey::F12, [this] { importAddressBookData(); });
     registry.onKey(WindowKey::F11, [this] { importGiftOrder(); });
     registry.onKey(WindowKey::F9, [this] { takeOverPostalCode(); });
+}
+
+void ExchangeController::registerStartupSteps(StartupSteps& steps)
+{
+    steps.importAddressBookData = [this](StartupContext&) { importAddressBookData(); };
+    steps.importGiftOrder = [this](StartupContext&) { importGiftOrder(); };
 }
 
 // The exchange files and the companion programs are not connected yet: each command is

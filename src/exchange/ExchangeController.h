@@ -8,12 +8,16 @@
 namespace ksrapo {
 
 class SlipDocument;
+struct StartupSteps;
 
 class ExchangeController {
 public:
     explicit ExchangeController(SlipDocument& slip) : m_slip(slip) {}
 
     void registerCommands(CommandRegistry& registry);
+    // The command-line tokens of the companions: "kapp5" imports the address book's data,
+    // "Kovrel" a gift order, at the end of start-up.
+    void registerStartupSteps(StartupSteps& steps);
 
     void handSlipToTransferForm();
     void handSlipToBookkeeping();

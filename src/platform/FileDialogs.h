@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
 
 namespace ksrapo {
 
@@ -33,16 +32,6 @@ public:
     {
         return ask({FileDialogRequest::Open, caption, folder, filter});
     }
-};
-
-// Qt's own dialogs (Japanese with the program's translation), modal over parent.
-class QtFileDialogs : public FileDialogs {
-public:
-    explicit QtFileDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
-    QString ask(const FileDialogRequest& request) override;
-
-private:
-    QWidget* m_parent;
 };
 
 // Records every request and answers from a queue; an empty queue cancels.

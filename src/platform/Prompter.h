@@ -38,12 +38,6 @@ public:
                   PromptAnswer defaultAnswer = PromptAnswer::Yes);
 };
 
-// Shows QMessageBox (the only place in the program that does).
-class QtPrompter : public Prompter {
-public:
-    PromptAnswer ask(const Prompt& prompt) override;
-};
-
 // Records every prompt and answers from a queue; an empty queue answers the default.
 class ScriptedPrompter : public Prompter {
 public:

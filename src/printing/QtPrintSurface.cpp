@@ -167,4 +167,9 @@ bool QtPrintSurface::finish()
     return !m_failed;
 }
 
+QString printFailedText(const QString& target)
+{
+    return QStringLiteral("印刷できませんでした") + QLatin1Char('\n') + target;
+}
+
 } // namespace ksrapo

@@ -63,4 +63,7 @@ private:
 // corner), titled with the given title.
 std::unique_ptr<QPdfWriter> makePdfWriter(const QString& path, const QString& title = {});
 
+// The message of a print job that could not be done (target: the printer or the PDF file).
+QString printFailedText(const QString& target);
+
 } // namespace ksrapo

@@ -9,6 +9,28 @@ constexpr double kSevenLineShift = -112.183;
 constexpr double kHeight28 = 227.183;  // page height, 28 lines
 constexpr double kHeight7 = 115.0;     // page height, 7 lines
 
+// Header: the tops of its texts, and the lefts of the slip number, the title and the date.
+constexpr double kHeaderTop = 2.117;
+constexpr double kUserNoLeft = 23.283;
+constexpr double kTitleLeft = 55.033;
+constexpr double kDayLeft = 124.883;
+
+// The left edge of the captions 伝票No and 〒, of the customer lines and of the line table.
+constexpr double kBlockLeft = 12.7;
+
+// Customer block: the postal code Text1(0) stands after the 〒 caption; the tops of
+// Text1(0) … Text1(4). (The supplier block's lines are the seal's, in Seal.h.)
+constexpr double kPostalLeft = 16.933;
+constexpr double kCustomerTop[5] = {10.583, 14.817, 19.05, 23.283, 29.369};
+
+// Line table: the left edges of the columns 品名, 数量, 単価, 金額, 備考 (their headings
+// LabelQ(0..4) and their boxes), of the reduced-rate mark, the right end of the table (also
+// the hidden marker LabelQ(5)) and the top of the headings.
+constexpr double kColumnLeft[5] = {14.817, 64.558, 83.608, 104.775, 130.175};
+constexpr double kMarkLeft = 59.267;
+constexpr double kTableRight = 154.517;
+constexpr double kHeadingTop = 38.894;
+
 // Detail lines: TextHinmei(0) top, the pitch from one line to the next, a line box's height.
 constexpr double kLineTop = 44.45;
 constexpr double kLinePitch = 5.2917;
@@ -24,6 +46,8 @@ constexpr double kShoukeiLeft = 66.675;
 constexpr double kZeikinLeft = 92.075;
 constexpr double kGoukeiLeft = 113.242;
 constexpr double kGoukeiWidth = 23.548;
+constexpr double kRowCaptionLeft = 45.508;     // LabelQ(14), (15), (16)
+constexpr double kMenzeiCaptionLeft = 16.933;  // LabelMenzeiKeika(0)
 constexpr double kMenzeiTop = 215.001;   // LabelMenzeiKeika(0..3)
 constexpr double kMessageTop = 220.134;  // Label3(0), TextMss
 constexpr double kMessageHeight = 4.763; // TextMss while it does not have the focus

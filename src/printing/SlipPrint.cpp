@@ -3,6 +3,7 @@
 #include "common/Formats.h"
 #include "common/Numeric.h"
 #include "printing/FormFonts.h"
+#include "printing/Seal.h"
 #include "printing/SlipPageGeometry.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
@@ -28,48 +29,51 @@ struct CaptionPos {
     bool movesWithTotals;
 };
 constexpr CaptionPos kLabelQ[17] = {
-    {14.817, 38.894, false},  // 0 品名
-    {64.558, 38.894, false},  // 1 数量
-    {83.608, 38.894, false},  // 2 単価
-    {104.775, 38.894, false}, // 3 金額
-    {130.175, 38.894, false}, // 4 備考
-    {154.517, 38.894, false}, // 5 right-end marker
-    {12.7, 194.734, true},    // 6 reduced-rate legend
-    {92.075, 194.734, true},  // 7 消費税額
-    {66.675, 194.734, true},  // 8 本体
-    {113.242, 194.734, true}, // 9 税込
-    {12.7, 10.583, false},    // 10 〒
-    {12.7, 2.117, false},     // 11 伝票No
-    {0, 0, false},            // 12 (none)
-    {12.7, 209.55, true},     // 13 tax note
-    {45.508, 198.967, true},  // 14 standard-rate caption
-    {45.508, 204.259, true},  // 15 reduced-rate caption
-    {45.508, 209.55, true},   // 16 合計
+    {kColumnLeft[0], kHeadingTop, false},           // 0 品名
+    {kColumnLeft[1], kHeadingTop, false},           // 1 数量
+    {kColumnLeft[2], kHeadingTop, false},           // 2 単価
+    {kColumnLeft[3], kHeadingTop, false},           // 3 金額
+    {kColumnLeft[4], kHeadingTop, false},           // 4 備考
+    {kTableRight, kHeadingTop, false},              // 5 right-end marker
+    {kBlockLeft, kTotalsHeadTop, true},             // 6 reduced-rate legend
+    {kZeikinLeft, kTotalsHeadTop, true},            // 7 消費税額
+    {kShoukeiLeft, kTotalsHeadTop, true},           // 8 本体
+    {kGoukeiLeft, kTotalsHeadTop, true},            // 9 税込
+    {kBlockLeft, kCustomerTop[0], false},           // 10 〒
+    {kBlockLeft, kHeaderTop, false},                // 11 伝票No
+    {0, 0, false},                                  // 12 (none)
+    {kBlockLeft, kRowCaptionTop[2], true},          // 13 tax note
+    {kRowCaptionLeft, kRowCaptionTop[0], true},     // 14 standard-rate caption
+    {kRowCaptionLeft, kRowCaptionTop[1], true},     // 15 reduced-rate caption
+    {kRowCaptionLeft, kRowCaptionTop[2], true},     // 16 合計
 };
-
-constexpr double kMenzeiCaptionLeft = 16.933;
 
 // Header and blocks: left (with its shift), top.
 struct TextPos {
     double left;
     double top;
 };
-constexpr TextPos kTextUserNo = {23.283, 2.117};
-constexpr TextPos kComboDenpyou = {55.033 + 20, 2.117};
-constexpr TextPos kTextDay = {124.883 + 20, 2.117};
+constexpr TextPos kTextUserNo = {kUserNoLeft, kHeaderTop};
+constexpr TextPos kComboDenpyou = {kTitleLeft + 20, kHeaderTop};
+constexpr TextPos kTextDay = {kDayLeft + 20, kHeaderTop};
 constexpr TextPos kText1[11] = {
-    {16.933, 10.583}, {12.7, 14.817}, {12.7, 19.05}, {12.7, 23.283}, {12.7, 29.369},
-    {99.483, 10.583}, {99.483, 14.817}, {99.483, 19.05}, {99.483, 23.283}, {99.483, 28.575},
-    {99.483, 32.808},
+    {kPostalLeft, kCustomerTop[0]}, {kBlockLeft, kCustomerTop[1]}, {kBlockLeft, kCustomerTop[2]},
+    {kBlockLeft, kCustomerTop[3]}, {kBlockLeft, kCustomerTop[4]},
+    {kSlipPageSupplierLeft.value(), kSlipPageSupplierTops[0].value()},
+    {kSlipPageSupplierLeft.value(), kSlipPageSupplierTops[1].value()},
+    {kSlipPageSupplierLeft.value(), kSlipPageSupplierTops[2].value()},
+    {kSlipPageSupplierLeft.value(), kSlipPageSupplierTops[3].value()},
+    {kSlipPageSupplierLeft.value(), kSlipPageSupplierTops[4].value()},
+    {kSlipPageSupplierLeft.value(), kSlipPageSupplierTops[5].value()},
 };
 
 // Detail line columns: left of the field plus its shift.
-constexpr double kHinmeiX = 12.7 + 2;
-constexpr double kMarkX = 59.267 + 20;
-constexpr double kSuuX = 64.558 + 20;
-constexpr double kTankaX = 83.608 + 20;
-constexpr double kKingakuX = 104.775 + 20;
-constexpr double kBikouX = 130.175 + 20;
+constexpr double kHinmeiX = kBlockLeft + 2;
+constexpr double kMarkX = kMarkLeft + 20;
+constexpr double kSuuX = kColumnLeft[1] + 20;
+constexpr double kTankaX = kColumnLeft[2] + 20;
+constexpr double kKingakuX = kColumnLeft[3] + 20;
+constexpr double kBikouX = kColumnLeft[4] + 20;
 constexpr double kRowNumberX = 8.467;
 constexpr double kHinmeiLimit = 61;
 constexpr double kBikouLimit = 27;

@@ -1,6 +1,6 @@
 #include "Form1.h"
 
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "SettingsPanel.h"
 #include "SlipPage.h"
 #include "TitledPanel.h"
@@ -12,20 +12,21 @@
 #include "receipt/ReceiptController.h"
 #include "common/Numeric.h"
 #include "platform/Fonts.h"
-#include "platform/FileDialogs.h"
+#include "platform/ui/QtFileDialogs.h"
+#include "platform/ui/QtPrompter.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
-#include "printing/FormCol.h"
-#include "printing/FormPrt.h"
-#include "printing/PrintDialog.h"
+#include "printing/ui/FormCol.h"
+#include "printing/ui/FormPrt.h"
+#include "printing/ui/PrintDialog.h"
 #include "printing/RuledLineColour.h"
 #include "printing/Seal.h"
-#include "printing/SupplierProfilePanel.h"
-#include "shell/SettingsFile.h"
+#include "printing/ui/SupplierProfilePanel.h"
+#include "startup/SettingsFile.h"
 #include "shell/SlipPrintCommand.h"
 #include "slip/EntryRules.h"
 #include "slip/SlipDocument.h"
-#include "slipfiles/OpenPanel.h"
+#include "slipfiles/ui/OpenPanel.h"
 #include "slipfiles/SlipExportController.h"
 #include "slipfiles/SlipFiles.h"
 
@@ -153,6 +154,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_invoice->registerCommands(m_commands);
     m_receipt->registerCommands(m_commands);
     m_exchange->registerCommands(m_commands);
+    addStartupSteps([this](StartupSteps& steps) { m_exchange->registerStartupSteps(steps); });
     // Opening a slip brings the seal of its supplier.
     m_files->setLoadSeal([this] { loadSeal(); });
 
@@ -383,20 +385,18 @@ StartupSteps Form1::windowSteps()
     };
     steps.applyRuledLineColour = [this](StartupContext&) { applyRuledLineColour(); };
     steps.fillChoiceLists = [this](StartupContext&) {
-        m_settings.setComboTadashi(0);
+        m_settings.receipt().setComboTadashi(0);
         m_doc->setRoundingMode(tax::Rounding::Down);
-        m_settings.setComboAdd4Items({QStringLiteral("なし")});
-        m_settings.setComboAdd4(0);
+        m_settings.exchange().setComboAdd4Items({QStringLiteral("なし")});
+        m_settings.exchange().setComboAdd4(0);
     };
     steps.selectDefaultLayout = [this](StartupContext&) { layoutOptionClicked(SlipDocument::HalfSheet7); };
     steps.showVersion = [this](StartupContext& ctx) { versionLabel()->setText(ctx.versionLabel); };
     // The settings file, the label file and the font marker.
     plugSettingsSteps(steps, settingsBinding(), &m_screenFonts);
     steps.placeSlipPage = [this](StartupContext&) { PlacePage(); };
-    steps.importAddressBookData = [this](StartupContext&) { m_commands.runKey(WindowKey::F12); };
-    steps.importGiftOrder = [this](StartupContext&) { m_commands.runKey(WindowKey::F11); };
-    if (m_stepsHook)
-        m_stepsHook(steps);
+    for (const auto& contribute : m_startupContributors)
+        contribute(steps);
     return steps;
 }
 
@@ -428,8 +428,8 @@ ShutdownSteps Form1::windowShutdownSteps()
 {
     ShutdownSteps steps;
     plugSettingsShutdown(steps, settingsBinding());
-    if (m_shutdownHook)
-        m_shutdownHook(steps);
+    for (const auto& contribute : m_shutdownContributors)
+        contribute(steps);
     return steps;
 }
 
@@ -462,14 +462,19 @@ void Form1::centreOnScreen()
     move(frame.topLeft());
 }
 
+void Form1::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    // The window's state as it is now, for the settings file.
+    m_settings.setWindowState(windowStateSetting(windowState()));
+    m_context.shutdown(windowShutdownSteps());
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
-    if (!m_shutDown) {
-        m_shutDown = true;
-        // The window's state as it is now, for the settings file.
-        m_settings.setWindowState(windowStateSetting(windowState()));
-        m_context.shutdown(windowShutdownSteps());
-    }
+    shutDown();
     event->accept();
     // Every window of the program closes with the main window, hidden ones included.
     QCoreApplication::quit();

@@ -14,8 +14,8 @@
 // LayoutForSlipSize (model side in SlipDocument, window side in SlipPage), ArrangeWindow,
 // PlacePage and ArrangeSettingsPanel.
 #include "platform/Commands.h"
-#include "shell/SideFiles.h"
-#include "shell/Startup.h"
+#include "startup/SideFiles.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 
 #include <QDate>
@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -76,10 +77,21 @@ public:
     void runStartup();
     // Shows the window in the state the settings file kept (maximised or normal).
     void showAsSaved();
-    // Start-up steps of other parts join the window's (settings file, side files …): they
-    // are given the steps after the window has filled its own and may add to them.
-    void setStartupStepsHook(std::function<void(StartupSteps&)> hook) { m_stepsHook = std::move(hook); }
-    void setShutdownStepsHook(std::function<void(ShutdownSteps&)> hook) { m_shutdownHook = std::move(hook); }
+    // Start-up and shutdown steps of other parts join the window's: each contributor is given
+    // the steps, in the order they were added, after the window has filled its own, and may
+    // fill or replace any of them. The features add theirs when the window is made.
+    void addStartupSteps(std::function<void(StartupSteps&)> contributor)
+    {
+        m_startupContributors.push_back(std::move(contributor));
+    }
+    void addShutdownSteps(std::function<void(ShutdownSteps&)> contributor)
+    {
+        m_shutdownContributors.push_back(std::move(contributor));
+    }
+    // The shutdown of closing (the settings file written), run once whatever asks for it:
+    // closing the window, a termination signal, the end of the desktop session. Later calls
+    // do nothing.
+    void shutDown();
 
     StartupContext& context() { return m_context; }
     SlipDocument& document() { return *m_doc; }
@@ -222,8 +234,8 @@ private:
     std::unique_ptr<ExchangeController> m_exchange;
     SealState* m_seal = nullptr;
     std::function<QDate()> m_today;
-    std::function<void(StartupSteps&)> m_stepsHook;
-    std::function<void(ShutdownSteps&)> m_shutdownHook;
+    std::vector<std::function<void(StartupSteps&)>> m_startupContributors;
+    std::vector<std::function<void(ShutdownSteps&)>> m_shutdownContributors;
 
     QWidget* m_desk = nullptr;  // the window's client area
     Toolbar* m_toolbar = nullptr;

@@ -1,6 +1,6 @@
 #include "SettingsPanel.h"
 
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "SlipPage.h"
 #include "platform/Fonts.h"
 #include "slip/SettingsPanelState.h"
@@ -25,6 +25,14 @@ namespace ksrapo {
 using F = SlipField;
 
 namespace {
+
+// A check box showing 0 (unchecked), 1 (checked) or 2 (greyed, which only a settings file
+// can set: a click turns it into a plain check box again).
+void showCheckValue(QCheckBox* box, int value)
+{
+    box->setTristate(value == 2);
+    box->setCheckState(value == 2 ? Qt::PartiallyChecked : value == 1 ? Qt::Checked : Qt::Unchecked);
+}
 
 constexpr int kTitleBandHeight = 30;
 constexpr int kCloseBandWidth = 76;
@@ -188,16 +196,16 @@ void SettingsPanel::build()
         m_comboTadashi->setObjectName(QStringLiteral("ComboTadashi"));
         m_comboTadashi->addItems(tadashiChoices());
         g->addWidget(m_comboTadashi, 3, 1);
-        connect(m_comboTadashi, &QComboBox::activated, this, [this](int i) { m_settings.setComboTadashi(i); });
+        connect(m_comboTadashi, &QComboBox::activated, this, [this](int i) { m_settings.receipt().setComboTadashi(i); });
         m_checkSendData = new QCheckBox(QStringLiteral("モルカなどへのデータ送信で伝票データも送る"), m_frames[1]);
         m_checkSendData->setObjectName(QStringLiteral("CheckSendData"));
         g->addWidget(m_checkSendData, 4, 0, 1, 2);
-        connect(m_checkSendData, &QCheckBox::clicked, this, [this](bool on) { m_settings.setCheckSendData(on ? 1 : 0); });
+        connect(m_checkSendData, &QCheckBox::clicked, this, [this](bool on) { m_settings.exchange().setCheckSendData(on ? 1 : 0); });
         g->addWidget(new QLabel(QStringLiteral("モルカから納品先情報最下行"), m_frames[1]), 5, 0);
         m_comboAdd4 = new QComboBox(m_frames[1]);
         m_comboAdd4->setObjectName(QStringLiteral("ComboAdd4"));
         g->addWidget(m_comboAdd4, 5, 1);
-        connect(m_comboAdd4, &QComboBox::activated, this, [this](int i) { m_settings.setComboAdd4(i); });
+        connect(m_comboAdd4, &QComboBox::activated, this, [this](int i) { m_settings.exchange().setComboAdd4(i); });
         g->setRowStretch(6, 1);
     }
 
@@ -293,23 +301,23 @@ void SettingsPanel::showSettings()
         if (m_textHikae[i]->text() != m_settings.textHikae(i))
             m_textHikae[i]->setText(m_settings.textHikae(i));
     }
-    m_checkGNo->setChecked(m_settings.checkGNo());
+    showCheckValue(m_checkGNo, m_settings.checkGNoValue());
     if (m_textDenName->toPlainText() != messageToWidget(m_settings.textDenName()))
         m_textDenName->setPlainText(messageToWidget(m_settings.textDenName()));
     const QColor colour = toQColor(m_settings.ruledLineColour());
     const QColor text = colour.lightness() < 140 ? Qt::white : Qt::black;
     m_commandCol->setStyleSheet(QStringLiteral("QPushButton#CommandCol { background-color: %1; color: %2; border: 1px solid #7a8a80; border-radius: 3px; padding: 3px 10px; }")
                                     .arg(colour.name(), text.name()));
-    m_comboTadashi->setCurrentIndex(m_settings.comboTadashi());
-    m_checkSendData->setChecked(m_settings.checkSendData() != 0);
+    m_comboTadashi->setCurrentIndex(m_settings.receipt().comboTadashi());
+    m_checkSendData->setChecked(m_settings.exchange().checkSendData() != 0);
     QStringList items;
     for (int k = 0; k < m_comboAdd4->count(); ++k)
         items << m_comboAdd4->itemText(k);
-    if (items != m_settings.comboAdd4Items()) {
+    if (items != m_settings.exchange().comboAdd4Items()) {
         m_comboAdd4->clear();
-        m_comboAdd4->addItems(m_settings.comboAdd4Items());
+        m_comboAdd4->addItems(m_settings.exchange().comboAdd4Items());
     }
-    m_comboAdd4->setCurrentIndex(m_settings.comboAdd4());
+    m_comboAdd4->setCurrentIndex(m_settings.exchange().comboAdd4());
     for (int i = 0; i < 2; ++i)
         m_optionZ[i]->setText(m_settings.optionZCaption(i));
     m_updating = false;
@@ -328,7 +336,7 @@ void SettingsPanel::showSlipOption(int field, int index)
         m_comboZHashiSuu->setCurrentIndex(int(m_doc.roundingMode()));
         break;
     case F::CheckMenzeiKeika: {
-        m_checkMenzeiKeika->setChecked(m_doc.menzeiKeika());
+        showCheckValue(m_checkMenzeiKeika, m_doc.optionBoxValue(F::CheckMenzeiKeika));
         const bool on = m_doc.visible(F::CheckMenzeiKeika);
         m_checkMenzeiKeika->setVisible(on);
         if (auto* caption = findChild<QLabel*>(QStringLiteral("CheckMenzeiKeikaCaption")))
@@ -336,10 +344,10 @@ void SettingsPanel::showSlipOption(int field, int index)
         break;
     }
     case F::CheckNotZei:
-        m_checkNotZei->setChecked(m_doc.notZei());
+        showCheckValue(m_checkNotZei, m_doc.optionBoxValue(F::CheckNotZei));
         break;
     case F::CheckNotRTax:
-        m_checkNotRTax->setChecked(m_doc.notRTax());
+        showCheckValue(m_checkNotRTax, m_doc.optionBoxValue(F::CheckNotRTax));
         break;
     case F::TextdZei:
         if (m_textdZei[index]->text() != m_doc.textdZei(index))

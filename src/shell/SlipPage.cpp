@@ -1,6 +1,6 @@
 #include "SlipPage.h"
 
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "platform/Fonts.h"
 #include "slip/EntryRules.h"
 #include "slip/SettingsPanelState.h"
@@ -69,8 +69,8 @@ using slippage::kTotalsHeadTop;
 constexpr const double (&kRowTop)[3] = slippage::kTotalsRowTop;
 
 // Columns of the line table: left edges of the boxes and the ruled lines between them.
-constexpr double kTableLeft = 12.7;
-constexpr double kTableRight = 154.517;
+constexpr double kTableLeft = slippage::kBlockLeft;
+using slippage::kTableRight;
 constexpr double kColumnRules[4] = {64.3, 83.35, 104.5, 129.9};
 constexpr double kBandTop = 37.3;
 
@@ -260,11 +260,11 @@ void SlipPage::build()
     // Header: slip number with its button, title, date with its button.
     auto* userNo = makeEdit(F::TextUserNo, 0, mincho9, Qt::AlignLeft);
     userNo->setPlaceholderText(QStringLiteral("伝票No"));
-    place(userNo, 23.283, 2.117, 21.5, 4.763);
+    place(userNo, slippage::kUserNoLeft, slippage::kHeaderTop, 21.5, 4.763);
     m_comboDenpyou = makeCombo(F::ComboDenpyou, title, {});
-    place(m_comboDenpyou, 55.033, 0.9, 62.0, 7.2);
+    place(m_comboDenpyou, slippage::kTitleLeft, 0.9, 62.0, 7.2);
     auto* day = makeEdit(F::TextDay, 0, mincho9, Qt::AlignLeft);
-    place(day, 124.883, 2.117, 21.2, 4.763);
+    place(day, slippage::kDayLeft, slippage::kHeaderTop, 21.2, 4.763);
 
     auto addButton = [this](int index, double x, double y, double w, double h) {
         auto* b = new PictureButton(index, false, this);
@@ -279,26 +279,25 @@ void SlipPage::build()
 
     // Hidden captions that only the print shows.
     auto* q11 = makeLabel(F::LabelQ, 11, gothic9, Qt::AlignLeft);
-    place(q11, 12.7, 2.117, 10.5, 4.233);
+    place(q11, slippage::kBlockLeft, slippage::kHeaderTop, 10.5, 4.233);
     auto* q10 = makeLabel(F::LabelQ, 10, gothic9, Qt::AlignLeft);
-    place(q10, 12.7, 10.583, 4.0, 4.233);
+    place(q10, slippage::kBlockLeft, slippage::kCustomerTop[0], 4.0, 4.233);
 
     // Customer block.
     const double customerWidth = 80.0;
     auto* postal = makeEdit(F::Text1, 0, pmincho9, Qt::AlignLeft);
     postal->setPlaceholderText(QStringLiteral("〒"));
-    place(postal, 16.933, 10.583, 21.0, 4.233);
+    place(postal, slippage::kPostalLeft, slippage::kCustomerTop[0], 21.0, 4.233);
     addButton(6, 38.4, 9.8, 5.4, 5.4);
-    const double customerTops[5] = {10.583, 14.817, 19.05, 23.283, 29.369};
     const char16_t* placeholders[5] = {u"", u"住所", u"", u"お名前", u"電話番号"};
     for (int k = 1; k <= 4; ++k) {
         auto* e = makeEdit(F::Text1, k, k == 3 ? pmincho11 : pmincho9, Qt::AlignLeft);
         e->setPlaceholderText(QString::fromUtf16(placeholders[k]));
-        place(e, 12.7, customerTops[k], k == 3 ? 62.5 : customerWidth, k == 3 ? 5.8 : 4.233);
+        place(e, slippage::kBlockLeft, slippage::kCustomerTop[k], k == 3 ? 62.5 : customerWidth, k == 3 ? 5.8 : 4.233);
     }
     m_comboKeisyou = makeCombo(F::ComboKeisyou, pmincho11,
                                {QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿"), QStringLiteral("宛")});
-    place(m_comboKeisyou, 75.6, 23.283, 17.1, 5.8);
+    place(m_comboKeisyou, 75.6, slippage::kCustomerTop[3], 17.1, 5.8);
 
     // Supplier block; the name line in the larger face. The seal sits on these lines, so
     // their geometry is the one the seal placement (and the print) uses. Grey hints show a
@@ -331,15 +330,14 @@ void SlipPage::build()
     m_sealBox->hide();
 
     // Column headings on the band.
-    const double headLeft[5] = {14.817, 64.558, 83.608, 104.775, 130.175};
     const double headWidth[5] = {47.366, 18.55, 20.667, 24.9, 24.0};
     const QFont headFont = formFont(msGothic(), 9, true);
     for (int q = 0; q < 5; ++q) {
         auto* l = makeLabel(F::LabelQ, q, headFont, Qt::AlignHCenter);
-        place(l, headLeft[q], 38.45, headWidth[q], 4.5);
+        place(l, slippage::kColumnLeft[q], 38.45, headWidth[q], 4.5);
     }
     auto* q5 = makeLabel(F::LabelQ, 5, gothic9, Qt::AlignLeft);
-    place(q5, 154.517, 38.894, 4.0, 4.233);
+    place(q5, kTableRight, slippage::kHeadingTop, 4.0, 4.233);
 
     // The 28 lines.
     for (int i = 0; i < SlipDocument::kLines; ++i) {
@@ -365,15 +363,15 @@ void SlipPage::build()
             m_doc.setText(F::CheckZei, i, on ? QStringLiteral("1") : QStringLiteral("0"));
         });
         bindWidget(F::CheckZei, i, mark);
-        place(makeEdit(F::TextSuu, i, mincho9, Qt::AlignRight), 64.558, top, 18.55, kLineHeightMm);
-        place(makeEdit(F::TextTanka, i, mincho9, Qt::AlignRight), 83.608, top, 20.667, kLineHeightMm);
-        place(makeEdit(F::TextKingaku, i, mincho9, Qt::AlignRight), 104.775, top, 24.9, kLineHeightMm);
-        place(makeEdit(F::TextBikou, i, mincho9, Qt::AlignLeft), 130.175, top, 24.1, kLineHeightMm);
+        place(makeEdit(F::TextSuu, i, mincho9, Qt::AlignRight), slippage::kColumnLeft[1], top, 18.55, kLineHeightMm);
+        place(makeEdit(F::TextTanka, i, mincho9, Qt::AlignRight), slippage::kColumnLeft[2], top, 20.667, kLineHeightMm);
+        place(makeEdit(F::TextKingaku, i, mincho9, Qt::AlignRight), slippage::kColumnLeft[3], top, 24.9, kLineHeightMm);
+        place(makeEdit(F::TextBikou, i, mincho9, Qt::AlignLeft), slippage::kColumnLeft[4], top, 24.1, kLineHeightMm);
     }
 
     // Totals block (28-line positions; the layout moves it).
     auto* q6 = makeLabel(F::LabelQ, 6, gothic9, Qt::AlignLeft);
-    place(q6, 12.7, kTotalsHeadTop, 31.5, 4.233);
+    place(q6, slippage::kBlockLeft, kTotalsHeadTop, 31.5, 4.233);
     const double totalsLeft[3] = {slippage::kShoukeiLeft, slippage::kZeikinLeft, slippage::kGoukeiLeft};
     const double totalsWidth[3] = {24.9, 20.6, slippage::kGoukeiWidth};
     const int heads[3] = {8, 7, 9};
@@ -390,7 +388,7 @@ void SlipPage::build()
             place(e, totalsLeft[c], kRowTop[r], totalsWidth[c], kLineHeightMm);
         }
         auto* caption = makeLabel(F::LabelQ, 14 + r, gothic9, Qt::AlignLeft);
-        place(caption, 45.508, kRowCaptionTop[r], 20.6, 4.233);
+        place(caption, slippage::kRowCaptionLeft, kRowCaptionTop[r], 20.6, 4.233);
     }
     m_commanddZei = new QPushButton(QStringLiteral("既定の税率に戻す"), this);
     m_commanddZei->setObjectName(QStringLiteral("CommanddZei"));
@@ -399,12 +397,12 @@ void SlipPage::build()
     place(m_commanddZei, 12.7, kRowCaptionTop[0], 31.0, 4.6);
     connect(m_commanddZei, &QPushButton::clicked, this, [this] { m_doc.commanddZeiClicked(); });
     auto* q13 = makeLabel(F::LabelQ, 13, gothic9, Qt::AlignLeft);
-    place(q13, 12.7, kRowCaptionTop[2], 30.0, 4.233);
+    place(q13, slippage::kBlockLeft, kRowCaptionTop[2], 30.0, 4.233);
     addButton(26, 138.6, kRowCaptionTop[2], 5.6, 5.6);
 
     // Transitional measure.
     auto* m0 = makeLabel(F::LabelMenzeiKeika, 0, pmincho9, Qt::AlignLeft);
-    place(m0, 16.933, kMenzeiTop, 72.0, 4.233);
+    place(m0, slippage::kMenzeiCaptionLeft, kMenzeiTop, 72.0, 4.233);
     auto* m1 = makeLabel(F::LabelMenzeiKeika, 1, pmincho9, Qt::AlignLeft);
     place(m1, 89.0, kMenzeiTop, 3.0, 4.233);
     auto* m2 = makeLabel(F::LabelMenzeiKeika, 2, mincho9, Qt::AlignRight);

@@ -2,7 +2,7 @@
 // The slip's print command (toolbar 印刷) on the one print pipeline: the date is settled as
 // leaving its box does, the PDF is proposed under the slip's file name, and once the print is
 // decided the slip is saved without asking.
-#include "printing/PrintPipeline.h"
+#include "printing/ui/PrintPipeline.h"
 #include "printing/SlipPrint.h"
 
 namespace ksrapo {

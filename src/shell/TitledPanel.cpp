@@ -1,6 +1,6 @@
 #include "TitledPanel.h"
 
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "platform/Fonts.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "Toolbar.h"
 
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "platform/Fonts.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"

@@ -14,24 +14,18 @@ template <typename T> void SettingsPanelState::assign(T& field, const T& value)
 
 void SettingsPanelState::setTextIchi(int i, const QString& v) { assign(m_textIchi[i], v); }
 void SettingsPanelState::setTextHikae(int i, const QString& v) { assign(m_textHikae[i], v); }
-void SettingsPanelState::setCheckGNo(bool on) { assign(m_checkGNo, on); }
+void SettingsPanelState::setCheckGNo(bool on) { assign(m_checkGNo, on ? 1 : 0); }
+void SettingsPanelState::setCheckGNoValue(int v) { assign(m_checkGNo, v); }
 void SettingsPanelState::setTextDenName(const QString& v) { assign(m_textDenName, v); }
 void SettingsPanelState::setRuledLineColour(ColorValue c) { assign(m_ruledLineColour, c); }
 void SettingsPanelState::setEcoLineColour(ColorValue c) { assign(m_ecoLineColour, c); }
-void SettingsPanelState::setComboTadashi(int i) { assign(m_comboTadashi, i); }
-void SettingsPanelState::setCheckSendData(int v) { assign(m_checkSendData, v); }
-void SettingsPanelState::setComboAdd4Items(const QStringList& items) { assign(m_comboAdd4Items, items); }
-void SettingsPanelState::setComboAdd4(int i) { assign(m_comboAdd4, i); }
-void SettingsPanelState::setCheck1(int v) { assign(m_check1, v); }
 void SettingsPanelState::setAmountPrefix(const QString& v) { assign(m_amountPrefix, v); }
 void SettingsPanelState::setOptionZCaption(int i, const QString& v) { assign(m_optionZCaption[i], v); }
 
-void SettingsPanelState::setInvoiceColumnHead(int i, const QString& v)
+void InvoiceSettings::setColumnHead(int i, const QString& v)
 {
-    if (i < 0 || i >= m_invoiceColumnHeads.size() || m_invoiceColumnHeads[i] == v)
-        return;
-    m_invoiceColumnHeads[i] = v;
-    emit changed();
+    if (i >= 0 && i < m_columnHeads.size())
+        assign(m_columnHeads[i], v);
 }
 
 void SettingsPanelState::setCopyRaw(int i, bool on) { assign(m_copy[i], on); }

@@ -217,7 +217,11 @@ void SlipDocument::setText(Field f, int index, const QString& value)
         return;
 
     if (isCheckBox(f)) {
-        QString v = exactValue(value) == ExactNumber(1) ? kOne : kZero;
+        const ExactNumber n = exactValue(value);
+        QString v = n == ExactNumber(1) ? kOne : kZero;
+        // The option boxes may also be greyed, which changes nothing they do.
+        if (n == ExactNumber(2) && (f == F::CheckNotRTax || f == F::CheckNotZei || f == F::CheckMenzeiKeika))
+            v = QStringLiteral("2");
         // A reduced-rate mark is on only while the slip uses the reduced rate: before
         // 2019/10/01, with CheckNotRTax or with CheckNotZei the marks are cleared and hidden,
         // and a mark set now would tax its line at the reduced rate in a row nobody sees.

@@ -147,6 +147,10 @@ public:
     void setNotZei(bool on) { setText(Field::CheckNotZei, on ? QStringLiteral("1") : QStringLiteral("0")); }
     bool menzeiKeika() const { return flag(Field::CheckMenzeiKeika); }
     void setMenzeiKeika(bool on) { setText(Field::CheckMenzeiKeika, on ? QStringLiteral("1") : QStringLiteral("0")); }
+    // The three option boxes above as the settings file keeps them: 0 unchecked, 1 checked,
+    // 2 greyed. A greyed box is kept and shown as such, and counts as not checked.
+    int optionBoxValue(Field f) const { return text(f).toInt(); }
+    void setOptionBoxValue(Field f, int value) { setText(f, QString::number(value)); }
     bool loadingSlip() const { return flag(Field::LoadingSlip); }
     void setLoadingSlip(bool on) { setText(Field::LoadingSlip, on ? QStringLiteral("1") : QStringLiteral("0")); }
     QString slipZei(int k) const { return text(Field::SlipZei, k); }

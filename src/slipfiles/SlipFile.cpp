@@ -46,13 +46,18 @@ public:
     {
         if (m_file.atEnd())
             throw ReadStop{SlipReadPastEndOfFile};
-        QByteArray bytes = m_file.readLine();
+        // At most one line the program could have written, with its CR LF: a longer line is
+        // no line of a slip file and is not read into memory whole.
+        QByteArray bytes = m_file.readLine(kMaxTextLineBytes + 3);
         if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError)
             throw ReadStop{SlipReadAccessError};
-        if (bytes.endsWith('\n'))
+        const bool ended = bytes.endsWith('\n');
+        if (ended)
             bytes.chop(1);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
+        if (bytes.size() > kMaxTextLineBytes || (!ended && !m_file.atEnd()))
+            throw ReadStop{SlipReadAccessError};
         return decodeCp932(bytes);
     }
 
@@ -319,8 +324,9 @@ SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::f
             const QFileInfo info(path);
             if (path.isEmpty() || !info.exists())
                 throw ReadStop{SlipReadFileNotFound};
-            // A folder, a device or a pipe is no slip file (and a pipe could be read forever).
-            if (!info.isFile())
+            // A folder, a device or a pipe is no slip file (and a pipe could be read forever),
+            // nor is a file far larger than any slip file.
+            if (!info.isFile() || info.size() > kMaxTextFileBytes)
                 throw ReadStop{SlipReadAccessError};
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))

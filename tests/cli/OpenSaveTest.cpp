@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace ksrapo::cli;
+using ksrapo::test::readAll;
 using ksrapo::test::testData;
 using ksrapo::test::writeAll;
 
@@ -116,6 +117,35 @@ TEST(OpenSaveCommand, ErrorsAndUsage)
         }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());  // nothing was written
+}
+
+TEST(OpenSaveCommand, AFullDiskKeepsTheSavedSlipAndSaysSo)
+{
+    ksrapo::test::SmallFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const CliRun first = run({"save", disk.path()}, kSlip);
+    ASSERT_EQ(first.rc, ExitOk) << first.err.toStdString();
+    const QString file = QDir(disk.path()).filePath(first.out["file"].toString());
+    const QByteArray saved = readAll(file);
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(disk.fill());
+
+    // The same slip with a longer message, over the saved one; then a slip of its own.
+    QJsonObject changed = QJsonDocument::fromJson(kSlip).object();
+    changed.insert(QStringLiteral("TextMss"), QString(3000, u'長'));
+    const CliRun over = run({"save", disk.path()}, QJsonDocument(changed).toJson());
+    changed.insert(QStringLiteral("TextUserNo"), QStringLiteral("00000013"));
+    const CliRun fresh = run({"save", disk.path()}, QJsonDocument(changed).toJson());
+    for (const CliRun& r : {over, fresh}) {
+        EXPECT_EQ(r.rc, ExitMessage);
+        EXPECT_TRUE(r.out["file"].isNull());
+        const QString message = r.out["messages"].toArray().at(0)["text"].toString();
+        EXPECT_TRUE(message.contains(QStringLiteral("ディスクがいっぱいの可能性があります"))) << message.toStdString();
+    }
+    EXPECT_EQ(readAll(file), saved);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{first.out["file"].toString(), QStringLiteral("filler")}));
 }
 
 } // namespace

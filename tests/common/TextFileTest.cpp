@@ -2,10 +2,12 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace ksrapo;
+using ksrapo::test::FileSizeLimit;
 using ksrapo::test::readAll;
 using ksrapo::test::writeAll;
 
@@ -177,6 +179,148 @@ TEST(TextFile, OverwritesWholly)
     EXPECT_EQ(readAll(path), QByteArray("a\r\nb\r\nc\r\nd\r\n"));
     ASSERT_TRUE(writeCp932Lines(path, {}).ok);
     EXPECT_EQ(readAll(path), QByteArray());
+}
+
+// Every file of a folder, the hidden temporary files of a failed write included.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+const QString kDiskFull = QStringLiteral("ディスクがいっぱいの可能性があります");
+
+TEST(TextFile, AWriteThatRunsOutOfSpaceKeepsTheOldFileAndSaysTheDiskMayBeFull)
+{
+    QTemporaryDir dir;
+    const QString slip = dir.filePath(QStringLiteral("slip"));
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    const QString small = dir.filePath(QStringLiteral("small"));
+    const QByteArray old("old slip\r\n");
+    ASSERT_TRUE(writeAll(slip, old));
+    const QByteArray big(10000, 'x');  // the first 4096 bytes fit, the rest does not
+    QString overOld, asNew;
+    QStringList batch;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        overOld = writeFileAtomically(slip, big);
+        asNew = writeFileAtomically(fresh, big);
+        batch = writeFilesAtomically({{slip, big}, {small, QByteArray("fits\r\n")}});
+    }
+    for (const QString& error : {overOld, asNew, batch.value(0)}) {
+        EXPECT_TRUE(error.contains(kDiskFull)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("ファイルを書き込めません: "))) << error.toStdString();
+    }
+    EXPECT_EQ(batch.value(1), QString());  // a batch skips the failing file alone
+    EXPECT_EQ(readAll(slip), old);
+    EXPECT_EQ(readAll(small), QByteArray("fits\r\n"));
+    // No half file, no temporary file.
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("slip"), QStringLiteral("small")}));
+}
+
+TEST(TextFile, ABatchWritesEveryFileWholeKeepingPermissionsAndLinks)
+{
+    QTemporaryDir dir;
+    QList<FileToWrite> files;
+    for (int n = 0; n < 50; ++n)
+        files.append({dir.filePath(QString::number(n)), QByteArray::number(n) + "\r\n"});
+    // An existing file that only its owner may read, and a link to another file.
+    ASSERT_TRUE(writeAll(files[0].path, "old"));
+    ASSERT_TRUE(QFile::setPermissions(files[0].path, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("target")), "old"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("target")), dir.filePath(QStringLiteral("link"))));
+    files.append({dir.filePath(QStringLiteral("link")), QByteArray("through the link\r\n")});
+
+    const QStringList errors = writeFilesAtomically(files);
+    EXPECT_EQ(errors, QStringList(files.size(), QString()));
+    for (int n = 0; n < 50; ++n)
+        EXPECT_EQ(readAll(files[n].path), QByteArray::number(n) + "\r\n");
+    const QFile::Permissions seen = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    EXPECT_EQ(QFileInfo(files[0].path).permissions() & seen, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("link"))).isSymLink());
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("target"))), QByteArray("through the link\r\n"));
+    EXPECT_EQ(filesIn(dir.path()).size(), 52);
+}
+
+TEST(TextFile, ANewFolderAppearsWithItsFilesAsOnePiece)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("register"));
+    const QByteArray big(10000, 'x');
+    NewFolderResult made;
+    {
+        FileSizeLimit limit(4096);  // the big file cannot be written, the others can
+        ASSERT_TRUE(limit.active());
+        made = createFolderWithFiles(folder, {{QStringLiteral("000"), QByteArray("\r\n")},
+                                              {QStringLiteral("001"), big},
+                                              {QStringLiteral("002"), QByteArray("two\r\n")}});
+    }
+    EXPECT_EQ(made.error, QString());
+    ASSERT_EQ(made.fileErrors.size(), 3);
+    EXPECT_EQ(made.fileErrors.at(0), QString());
+    EXPECT_TRUE(made.fileErrors.at(1).contains(kDiskFull)) << made.fileErrors.at(1).toStdString();
+    EXPECT_EQ(made.fileErrors.at(2), QString());
+    EXPECT_EQ(filesIn(folder), (QStringList{QStringLiteral("000"), QStringLiteral("002")}));
+    EXPECT_EQ(readAll(folder + QStringLiteral("/002")), QByteArray("two\r\n"));
+    // Only the new folder is left beside it: no hidden work folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("register")});
+
+    // A folder that exists is left alone.
+    const NewFolderResult again = createFolderWithFiles(folder, {{QStringLiteral("000"), QByteArray("new")}});
+    EXPECT_FALSE(again.error.isEmpty());
+    EXPECT_EQ(readAll(folder + QStringLiteral("/000")), QByteArray("\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST(TextFile, ReadingStopsAtFilesAndLinesNoWriterMakes)
+{
+    // Lines of 1022 bytes and CR LF: exactly 1 MiB in 1024 lines.
+    const QByteArray line = QByteArray(1022, 'a') + "\r\n";
+    const QByteArray mebibyte = line.repeated(1024);
+    ASSERT_EQ(mebibyte.size(), kMaxTextFileBytes);
+    const QByteArray longest(kMaxTextLineBytes, 'b');
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool ok;
+        const char* error;
+    } cases[] = {
+        {"a file of the largest size", mebibyte, true, ""},
+        {"one byte more", mebibyte + "a", false, "ファイルが大きすぎるため読めません"},
+        {"the longest line with CR LF", "x\r\n" + longest + "\r\ny\r\n", true, ""},
+        {"the longest line with LF, last", "x\n" + longest, true, ""},
+        {"one byte longer", "x\r\n" + longest + "b\r\n", false, "ファイルに長すぎる行があるため読めません"},
+        {"one byte longer, last, no ending", "x\r\n" + longest + "b", false, "長すぎる行"},
+        {"a CR that ends no line counts", longest + "\r", false, "長すぎる行"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeAll(path, c.bytes));
+        const TextReadResult r = readCp932Lines(path);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.error))) << r.error.toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(r.lines.isEmpty());
+        }
+    }
+    // A device without an end is no file to read whole.
+#ifdef Q_OS_UNIX
+    EXPECT_FALSE(readCp932Lines(QStringLiteral("/dev/zero")).ok);
+#endif
+
+    // The writer makes no line that the reader would refuse.
+    EXPECT_TRUE(writeCp932Lines(path, {QString(kMaxTextLineBytes, u'c')}).ok);
+    EXPECT_TRUE(readCp932Lines(path).ok);
+    const TextWriteResult w = writeCp932Lines(path, {QStringLiteral("x"), QString(kMaxTextLineBytes / 2 + 1, u'漢')},
+                                              {QStringLiteral("a"), QStringLiteral("TextMss")});
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.line, 1);
+    EXPECT_EQ(w.field, QStringLiteral("TextMss"));
+    EXPECT_EQ(w.character, QString());
+    EXPECT_EQ(readAll(path).size(), kMaxTextLineBytes + 2);  // the old file stays
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 
 #include <gtest/gtest.h>
 

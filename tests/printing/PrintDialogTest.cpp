@@ -1,7 +1,7 @@
 // The print dialog: printer list, printer choice file, print result, and the window's close.
 #include "common/TextFile.h"
-#include "printing/FormPrt.h"
-#include "printing/PrintDialog.h"
+#include "printing/ui/FormPrt.h"
+#include "printing/ui/PrintDialog.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The ruled-line colour: palette, colour dialog, ChooseRuledLineColour and what the screen shows.
-#include "printing/FormCol.h"
+#include "printing/ui/FormCol.h"
 #include "printing/RuledLineColour.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
 #include "printing/Seal.h"
-#include "printing/SupplierProfilePanel.h"
+#include "printing/ui/SupplierProfilePanel.h"
 #include "printing/SupplierProfiles.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"

@@ -5,13 +5,13 @@
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
 #include "printing/SlipPageGeometry.h"
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
 #include "shell/Toolbar.h"
 #include "slip/SlipDocument.h"
-#include "slipfiles/OpenPanel.h"
+#include "slipfiles/ui/OpenPanel.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
 
@@ -723,6 +723,29 @@ TEST_F(Form1Test, SupplierProfilesNeedTheAddressBook)
     ASSERT_EQ(launcher.requests().size(), 1);
     EXPECT_EQ(launcher.requests()[0].target, Form1::homePageAddress());
     EXPECT_FALSE(form.supplierPanel()->isVisible());
+}
+
+TEST(Form1Startup, StepContributorsJoinTheWindowsStepsInTheOrderAdded)
+{
+    test::Sandbox box;
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    StartupContext ctx({}, &doc);
+    Form1 form(ctx);
+    QStringList ran;
+    form.addStartupSteps([&](StartupSteps& steps) {
+        EXPECT_TRUE(steps.showVersion);  // the window's own step is there to build on
+        steps.showVersion = [&](StartupContext&) { ran << QStringLiteral("first"); };
+    });
+    form.addStartupSteps([&](StartupSteps& steps) {
+        const StartupSteps::Step before = steps.showVersion;
+        steps.showVersion = [&ran, before](StartupContext& c) {
+            before(c);
+            ran << QStringLiteral("second");
+        };
+    });
+    form.runStartup();
+    EXPECT_EQ(ran, (QStringList{"first", "second"}));
 }
 
 TEST(Form1Startup, StartUpFillsTheTitlesAndLeavesTheWindowReady)

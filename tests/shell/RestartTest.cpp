@@ -1,9 +1,10 @@
 // What the user sets in the window survives closing it and starting again.
+#include "common/TextFile.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
-#include "shell/Startup.h"
+#include "startup/Startup.h"
 #include "shell/Toolbar.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
@@ -117,4 +118,39 @@ TEST(Restart, OptionsSupplierTitleMessageAndLayoutComeBackAfterClosing)
     EXPECT_EQ(panel->textdZei(0)->text(), QStringLiteral("12"));
     EXPECT_EQ(second.doc.slipZei(0), QStringLiteral("12"));
     EXPECT_EQ(second.doc.text(F::LabelQ, 14), QStringLiteral("12%対象"));
+}
+
+TEST(Restart, GreyedBoxesShowGreyedAndComeBackGreyed)
+{
+    test::Sandbox box;
+    const QString path = box.dataFolder() + QStringLiteral("/rapo7.ini");
+    {
+        Session first;
+        EXPECT_TRUE(first.form.close());
+    }
+    QStringList lines = readCp932Lines(path).lines;
+    ASSERT_EQ(lines.size(), 137);
+    for (int line : {111, 123, 125, 126})
+        lines[line - 1] = QStringLiteral("2");
+    ASSERT_TRUE(writeCp932Lines(path, lines).ok);
+
+    {
+        Session second;
+        EXPECT_TRUE(second.prompter.prompts().isEmpty());
+        SettingsPanel* panel = second.form.settingsPanel();
+        for (QCheckBox* b : {panel->checkGNo(), panel->checkMenzeiKeika(), panel->checkNotZei(), panel->checkNotRTax()})
+            EXPECT_EQ(b->checkState(), Qt::PartiallyChecked) << b->objectName().toStdString();
+        EXPECT_TRUE(second.form.close());
+    }
+    EXPECT_EQ(readCp932Lines(path).lines, lines);
+
+    // A click turns a greyed box into a checked one, and the next into an unchecked one.
+    Session third;
+    QCheckBox* notZei = third.form.settingsPanel()->checkNotZei();
+    notZei->click();
+    EXPECT_EQ(notZei->checkState(), Qt::Checked);
+    EXPECT_TRUE(third.doc.notZei());
+    notZei->click();
+    EXPECT_EQ(notZei->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(third.doc.notZei());
 }

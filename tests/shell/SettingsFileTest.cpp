@@ -3,9 +3,9 @@
 // to write.
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
-#include "shell/SettingsFile.h"
-#include "shell/SideFiles.h"
-#include "shell/Startup.h"
+#include "startup/SettingsFile.h"
+#include "startup/SideFiles.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
@@ -40,7 +40,7 @@ struct Harness {
         ctx.dataRoot = dataRoot;
         ctx.slipTitles = fixedSlipTitles();
         ctx.slipTitlesChanged = [this](const QStringList& titles) { announcedTitles = titles; };
-        panel.setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名"), QStringLiteral("電話番号")});
+        panel.exchange().setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名"), QStringLiteral("電話番号")});
         binding.slip = &slip;
         binding.panel = &panel;
         binding.context = &ctx;
@@ -81,8 +81,12 @@ QStringList fixtureLines(const QString& name)
 
 QString writeLines(const QString& folder, const QStringList& lines, const QString& name = QStringLiteral("rapo7.ini"))
 {
+    // Written byte by byte: a test file may hold what the program's writer would refuse.
     const QString path = QDir(folder).filePath(name);
-    EXPECT_TRUE(writeCp932Lines(path, lines).ok);
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += encodeCp932(line) + "\r\n";
+    EXPECT_TRUE(writeAll(path, bytes));
     return path;
 }
 
@@ -175,12 +179,12 @@ TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
     EXPECT_EQ(p.checkOld(), 1);
     EXPECT_EQ(s.taxMode(), SlipDocument::OuterTax);
     EXPECT_EQ(s.text(SlipField::TextMss), QStringLiteral("毎度ありがとうございます\r\n振込先,みずほ銀行"));
-    EXPECT_EQ(p.check1(), 1);
-    EXPECT_EQ(p.invoiceMessage(), QStringLiteral("今月もよろしく\r\nお願いします"));
-    EXPECT_EQ(p.invoiceTitle(), QStringLiteral("御請求書"));
+    EXPECT_EQ(p.products().check1(), 1);
+    EXPECT_EQ(p.invoice().message(), QStringLiteral("今月もよろしく\r\nお願いします"));
+    EXPECT_EQ(p.invoice().title(), QStringLiteral("御請求書"));
     EXPECT_EQ(p.textHikae(0), QStringLiteral("お客様控"));
-    EXPECT_EQ(p.checkDnoL(), 1);
-    EXPECT_EQ(p.checkSendData(), 1);
+    EXPECT_EQ(p.invoice().checkDnoL(), 1);
+    EXPECT_EQ(p.exchange().checkSendData(), 1);
     EXPECT_EQ(s.roundingMode(), tax::Rounding::Up);
     EXPECT_TRUE(p.checkGNo());
     EXPECT_EQ(p.windowState(), 2);
@@ -189,14 +193,14 @@ TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
     EXPECT_EQ(s.layout(), SlipDocument::FullSheet28);
     EXPECT_EQ(p.ecoLineColour(), 32768);
     EXPECT_EQ(h.ctx.ecoLineColour, 32768);
-    EXPECT_EQ(p.comboTadashi(), 3);
+    EXPECT_EQ(p.receipt().comboTadashi(), 3);
     EXPECT_EQ(p.textDenName(), QStringLiteral("見積書\n納品書(控)"));
     EXPECT_EQ(h.ctx.slipTitles, fixedSlipTitles() << QStringLiteral("見積書") << QStringLiteral("納品書(控)"));
     EXPECT_EQ(h.announcedTitles, h.ctx.slipTitles);
     EXPECT_TRUE(p.copy(0) && p.copy(1) && p.copy(2));
     EXPECT_EQ(p.textHikae(2), QStringLiteral("控え3"));
     EXPECT_TRUE(s.menzeiKeika());
-    EXPECT_EQ(p.checkSlip(), 1);
+    EXPECT_EQ(p.invoice().checkSlip(), 1);
     EXPECT_FALSE(s.notZei());
     EXPECT_TRUE(s.notRTax());
     EXPECT_EQ(s.textdZei(0), QStringLiteral("12"));
@@ -204,7 +208,7 @@ TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
     EXPECT_EQ(s.slipZei(0), QStringLiteral("12"));
     EXPECT_EQ(s.slipZei(1), QStringLiteral("6"));
     EXPECT_FALSE(s.visible(SlipField::CommanddZei));  // the slip's rates are the set ones
-    EXPECT_EQ(p.comboAdd4(), 2);
+    EXPECT_EQ(p.exchange().comboAdd4(), 2);
     EXPECT_EQ(h.ruledLineApplied, 2);  // after line 113 and after closing
     EXPECT_EQ(h.sealLoads, 1);
 
@@ -235,12 +239,12 @@ TEST(SettingsFile, WriteThenReadRestoresEveryOptionButTheCustomerBlock)
     a.panel.setTextDenName(QStringLiteral("見積書\n\n注文書"));
     a.panel.setRuledLineColour(kWhite);
     a.panel.setEcoLineColour(0x0000FF);
-    a.panel.setComboTadashi(-1);
-    a.panel.setCheckSendData(1);
-    a.panel.setComboAdd4(1);
-    a.panel.setInvoiceTitle(QStringLiteral("御請求明細"));
-    a.panel.setInvoiceMessage(QStringLiteral("よろしく\r\nお願いします"));
-    a.panel.setCheckSlip(1);
+    a.panel.receipt().setComboTadashi(-1);
+    a.panel.exchange().setCheckSendData(1);
+    a.panel.exchange().setComboAdd4(1);
+    a.panel.invoice().setTitle(QStringLiteral("御請求明細"));
+    a.panel.invoice().setMessage(QStringLiteral("よろしく\r\nお願いします"));
+    a.panel.invoice().setCheckSlip(1);
     a.panel.setWindowState(2);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("rapo7.ini"));
     ASSERT_TRUE(WriteSettings(path, a.binding));
@@ -252,7 +256,7 @@ TEST(SettingsFile, WriteThenReadRestoresEveryOptionButTheCustomerBlock)
     EXPECT_EQ(b.slip.text(SlipField::Text1, 3), QString());
     EXPECT_EQ(b.slip.text(SlipField::Text1, 6), QStringLiteral("大阪市"));
     EXPECT_EQ(b.slip.text(SlipField::TextMss), QStringLiteral("一行目\r\n二行目,続き"));
-    EXPECT_EQ(b.panel.comboTadashi(), -1);
+    EXPECT_EQ(b.panel.receipt().comboTadashi(), -1);
     EXPECT_EQ(b.ctx.slipTitles, fixedSlipTitles() << QStringLiteral("見積書") << QStringLiteral("注文書"));
 
     QStringList expected = settingsFileLines(a.binding);
@@ -300,7 +304,7 @@ TEST(SettingsFile, ReadingStopsAtTheFirstMissingLineWithItsStage)
     EXPECT_TRUE(h.panel.copy(0));
     EXPECT_FALSE(h.panel.copy(1));
     EXPECT_EQ(h.panel.ruledLineColour(), kDefaultRuledLineColour);
-    EXPECT_EQ(h.panel.invoiceTitle(), QStringLiteral("ご請求書"));
+    EXPECT_EQ(h.panel.invoice().title(), QStringLiteral("ご請求書"));
     EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("10"));
     EXPECT_EQ(h.ctx.slipTitles, fixedSlipTitles());
 }
@@ -320,7 +324,7 @@ TEST(SettingsFile, OlderFormEndsAfterLine115WithoutAMessage)
     EXPECT_EQ(h.slip.text(SlipField::ComboDenpyou), QStringLiteral("納品・請求書"));  // line 11 " 1"
     EXPECT_EQ(h.slip.text(SlipField::Text1, 8), QStringLiteral("旧商店"));
     EXPECT_EQ(h.slip.taxMode(), SlipDocument::OuterTax);
-    EXPECT_EQ(h.panel.invoiceTitle(), QStringLiteral("請求書"));  // a line of ">" alone
+    EXPECT_EQ(h.panel.invoice().title(), QStringLiteral("請求書"));  // a line of ">" alone
     EXPECT_EQ(h.panel.ecoLineColour(), kDefaultEcoLineColour);
     EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("10"));
     EXPECT_EQ(h.sealLoads, 1);
@@ -365,21 +369,33 @@ TEST(SettingsFile, SingleLineVariants)
         {116, "-2", -1, layout(SlipDocument::ThirdSheet7)},
         {116, "2", -1, layout(SlipDocument::ThirdSheet7)},
         {116, "-3", 8, nullptr},
-        {129, "3", -1, [](const Harness& h) { EXPECT_EQ(h.panel.comboAdd4(), 0); }},
-        {129, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.comboAdd4(), 0); }},
+        {129, "2", -1, [](const Harness& h) { EXPECT_EQ(h.panel.exchange().comboAdd4(), 2); }},  // the last of three entries
+        {129, "3", -1, [](const Harness& h) { EXPECT_EQ(h.panel.exchange().comboAdd4(), 0); }},
+        {129, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.exchange().comboAdd4(), 0); }},
         {129, "-5", 8, nullptr},
-        {105, ">", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoiceTitle(), QStringLiteral("請求書")); }},
+        {105, ">", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoice().title(), QStringLiteral("請求書")); }},
         {109, "-1", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::HalfUp); }},
+        {109, "2", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::Up); }},
+        {109, "-2", -1, [](const Harness& h) { EXPECT_EQ(h.slip.roundingMode(), tax::Rounding::Up); }},
         {109, "3", 6, nullptr},
+        {109, "-3", 6, nullptr},
+        {109, "-9223372036854775808", 6, nullptr},  // no absolute value in 64 bits
+        {109, "-1e300", 6, nullptr},
+        {116, "-9223372036854775808", 8, nullptr},
+        {116, "-1e300", 8, nullptr},
+        {102, ">" + QString(kMaxTextLineBytes, u'a'), 0, nullptr},  // no line of the file is that long
         {112, "1", -1, [](const Harness& h) { EXPECT_EQ(h.panel.windowState(), 0); }},
         {112, "0", -1, [](const Harness& h) { EXPECT_EQ(h.panel.windowState(), 0); }},
         {113, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.ruledLineColour(), kDefaultRuledLineColour); }},
         {113, "16777216", 7, nullptr},
         {127, "", -1, [](const Harness& h) { EXPECT_EQ(h.slip.slipZei(0), QStringLiteral("10")); }},
         {98, "3", 4, nullptr},
+        {100, "1", -1, [](const Harness& h) { EXPECT_EQ(h.slip.taxMode(), SlipDocument::InnerTax); }},
+        {100, "0", -1, [](const Harness& h) { EXPECT_EQ(h.slip.taxMode(), SlipDocument::OuterTax); }},
         {100, "2", 4, nullptr},
-        {103, "0.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.check1(), 0); }},  // halves to even
-        {107, "1.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.checkDnoL(), 2); }},
+        {100, "-1", 4, nullptr},
+        {103, "0.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.products().check1(), 0); }},  // halves to even
+        {107, "1.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoice().checkDnoL(), 2); }},
         {118, "4", 8, nullptr},
         {119, "", -1, [](const Harness& h) {
              EXPECT_EQ(h.panel.textDenName(), QString());
@@ -473,6 +489,28 @@ TEST(SettingsFile, ASealPictureThatCannotBeLoadedIsReportedWithStageNine)
     EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("12"));  // everything before stays
 }
 
+TEST(SettingsFile, GreyedCheckBoxesAreWrittenBackGreyed)
+{
+    QStringList lines = fixtureLines(QStringLiteral("full.ini"));
+    for (int line : {98, 103, 107, 108, 111, 123, 124, 125, 126})
+        lines[line - 1] = QStringLiteral("2");
+    lines[100 - 1] = QStringLiteral("1");  // a change of CheckNotZei, greyed or not, selects inner tax
+    QTemporaryDir dir;
+    Harness h(dir.path());
+    const QString path = writeLines(dir.path(), lines);
+    EXPECT_TRUE(ReadSettings(path, h.binding).complete);
+    EXPECT_TRUE(h.prompter.prompts().isEmpty()) << h.promptTexts().join(u'|').toStdString();
+    // Greyed counts as not checked for what the boxes do.
+    EXPECT_FALSE(h.panel.checkGNo());
+    EXPECT_FALSE(h.slip.notZei());
+    EXPECT_FALSE(h.slip.notRTax());
+    EXPECT_FALSE(h.slip.menzeiKeika());
+
+    const QString again = QDir(dir.path()).filePath(QStringLiteral("again.ini"));
+    ASSERT_TRUE(WriteSettings(again, h.binding));
+    expectSameLines(fileLines(again), lines);
+}
+
 // ---- Failing writes ------------------------------------------------------------------------------
 
 TEST(SettingsFile, AFailedWriteIsReportedAndKeepsTheOldFile)
@@ -548,7 +586,7 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
     ScriptedPrompter prompter;
     SlipDocument slip(&prompter);
     SettingsPanelState panel;
-    panel.setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名"), QStringLiteral("電話番号")});
+    panel.exchange().setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名"), QStringLiteral("電話番号")});
     ScreenFonts fonts;
     StartupContext ctx({}, &slip);
     QStringList shownTitles;
@@ -581,6 +619,39 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
     expected[111] = QStringLiteral("1");
     expectSameLines(fileLines(written), expected);
     EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+TEST(SettingsFile, AFullDiskAtShutdownKeepsTheOldFileAndSaysSo)
+{
+    ksrapo::test::SmallFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    Sandbox box;
+    qputenv("KSRAPO_APPDATA", QFile::encodeName(disk.path()));  // the sandbox puts it back
+    makeSmallRegister(box.driveRoot());
+    ScriptedPrompter prompter;
+    SlipDocument slip(&prompter);
+    SettingsPanelState panel;
+    StartupContext ctx({}, &slip);
+    SettingsBinding binding;
+    binding.panel = &panel;
+    binding.prompter = &prompter;
+    ctx.run();
+    ASSERT_TRUE(ctx.settingsPath.startsWith(disk.path()));
+    const QByteArray old = readAll(testData(QStringLiteral("settings/full.ini")));
+    ASSERT_TRUE(writeAll(ctx.settingsPath, old));
+    ASSERT_TRUE(disk.fill());
+
+    slip.setText(SlipField::TextMss, QStringLiteral("閉じる前に変えたメッセージ"));
+    ShutdownSteps down;
+    plugSettingsShutdown(down, binding);
+    ctx.shutdown(down);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    const Prompt& p = prompter.prompts().first();
+    EXPECT_TRUE(p.text.startsWith(QStringLiteral("設定ファイルを保存できませんでした\n"))) << p.text.toStdString();
+    EXPECT_TRUE(p.text.contains(QStringLiteral("ディスクがいっぱいの可能性があります"))) << p.text.toStdString();
+    EXPECT_EQ(p.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(readAll(ctx.settingsPath), old);
 }
 
 } // namespace

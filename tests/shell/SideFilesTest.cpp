@@ -1,7 +1,7 @@
 // The side files: the label file's captions, the font marker's model and the slip-title list
 // rebuilt from the settings panel.
-#include "shell/SideFiles.h"
-#include "shell/Startup.h"
+#include "startup/SideFiles.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
@@ -31,8 +31,8 @@ TEST(SideFiles, LabelFileReplacesTheCaptionsOfItsNonEmptyLines)
     EXPECT_EQ(panel.amountPrefix(), QStringLiteral("￥"));                   // line 16
     EXPECT_EQ(slip.text(SlipField::ComboKeisyou), QStringLiteral("御中"));  // line 17
     EXPECT_EQ(panel.defaultHonorific(), QStringLiteral("御中"));
-    EXPECT_EQ(panel.invoiceColumnHead(0), QStringLiteral("前回繰越"));       // line 20
-    EXPECT_EQ(panel.invoiceColumnHead(3), QStringLiteral("今回ご請求額"));   // the file ends before 23
+    EXPECT_EQ(panel.invoice().columnHead(0), QStringLiteral("前回繰越"));       // line 20
+    EXPECT_EQ(panel.invoice().columnHead(3), QStringLiteral("今回ご請求額"));   // the file ends before 23
 
     // Every caption line in its place.
     QTemporaryDir dir;
@@ -58,7 +58,7 @@ TEST(SideFiles, LabelFileReplacesTheCaptionsOfItsNonEmptyLines)
     EXPECT_EQ(p2.amountPrefix(), QStringLiteral("L16"));
     EXPECT_EQ(s2.text(SlipField::ComboKeisyou), QStringLiteral("L17"));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(p2.invoiceColumnHead(i), QStringLiteral("L%1").arg(20 + i));
+        EXPECT_EQ(p2.invoice().columnHead(i), QStringLiteral("L%1").arg(20 + i));
 
     // A file that cannot be read changes nothing.
     SlipDocument s3;

@@ -1,7 +1,7 @@
 // The slip's print command on the print pipeline: the date settled before the dialog, the PDF
 // proposed under the slip's file name, the save without asking once the print is decided.
 #include "platform/Prompter.h"
-#include "printing/PrintDialog.h"
+#include "printing/ui/PrintDialog.h"
 #include "shell/SlipPrintCommand.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"

@@ -2,7 +2,7 @@
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
-#include "shell/Startup.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace ksrapo;
@@ -386,6 +387,36 @@ TEST(Startup, SecondRunningCopyEndsAtOnce)
     third.process.start();
     ASSERT_TRUE(third.process.waitForStarted(10000));
     EXPECT_TRUE(waitUntilRunning(third.process, 20000));
+}
+
+TEST(Startup, ATerminationSignalEndsTheProgramAsClosingDoes)
+{
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        Sandbox box;
+        const QString settings = box.dataFolder() + QStringLiteral("/rapo7.ini");
+        RunningProgram program;
+        program.process.start();
+        ASSERT_TRUE(program.process.waitForStarted(10000));
+        ASSERT_TRUE(waitUntilRunning(program.process, 20000));
+        ASSERT_FALSE(QFileInfo::exists(settings));
+
+        ASSERT_EQ(::kill(pid_t(program.process.processId()), signalNumber), 0);
+        ASSERT_TRUE(program.process.waitForFinished(20000));
+        EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.process.exitCode(), 0);
+
+        // The settings file of a first run closed at once: the defaults, in 137 lines.
+        const TextReadResult written = readCp932Lines(settings);
+        ASSERT_TRUE(written.ok) << written.error.toStdString();
+        ASSERT_EQ(written.lines.size(), 137);
+        EXPECT_EQ(written.lines.at(10), QStringLiteral(">納品・領収証"));
+        EXPECT_EQ(written.lines.at(99), QStringLiteral("1"));
+        EXPECT_EQ(written.lines.at(115), QStringLiteral(" 0"));
+        EXPECT_EQ(written.lines.at(126), QStringLiteral("10"));
+        // The lock of the single running copy is gone with it.
+        EXPECT_FALSE(SingleInstance::isRunning(mainCaption(), 200));
+    }
 }
 #endif
 

@@ -1,9 +1,9 @@
 // The open panel widget: its binding to the saved-slip list, the search keys and presses, and the
 // signals it gives the window.
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "platform/Prompter.h"
 #include "slip/SlipDocument.h"
-#include "slipfiles/OpenPanel.h"
+#include "slipfiles/ui/OpenPanel.h"
 #include "slipfiles/SlipFiles.h"
 
 #include <QApplication>

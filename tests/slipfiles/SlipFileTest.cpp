@@ -617,4 +617,40 @@ TEST_F(SlipFileTest, MissingFilesFoldersAndGarbage)
     }
 }
 
+TEST_F(SlipFileTest, FilesAndLinesBeyondWhatTheWriterMakesAreReadErrors)
+{
+    fillSample(doc);
+    const SaveSlipResult saved = files.SaveSlip(false);
+    ASSERT_TRUE(saved.saved());
+    const QByteArray slip = readAll(path(saved.name));
+    QStringList lines = fileLines(path(saved.name));
+    const int messageLine = 279;  // TextMss, a value line
+    ASSERT_TRUE(lines.value(messageLine).startsWith(u'>'));
+    auto withMessageOf = [&](qsizetype bytes) {
+        QStringList l = lines;
+        l[messageLine] = QStringLiteral(">") + QString(bytes - 1, u'a');
+        return cp932File(l);
+    };
+    // Lines after the form are never read, but count towards the size of the file.
+    const QByteArray padding = QByteArray(kMaxTextFileBytes - slip.size() - 2, 'p') + "\r\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int error;
+    } cases[] = {
+        {"the longest line", withMessageOf(kMaxTextLineBytes), SlipReadOk},
+        {"a line one byte longer", withMessageOf(kMaxTextLineBytes + 1), SlipReadAccessError},
+        {"a file of the largest size", slip + padding, SlipReadOk},
+        {"one byte more", slip + padding + "p", SlipReadAccessError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeAll(path(QStringLiteral("big")), c.bytes));
+        SlipDocument d;
+        const SlipReadResult r = readSlipFile(d, path(QStringLiteral("big")));
+        EXPECT_EQ(r.error, c.error) << r.message().toStdString();
+        EXPECT_FALSE(d.loadingSlip());
+    }
+}
+
 } // namespace

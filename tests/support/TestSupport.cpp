@@ -4,6 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+#include <cstring>
+#include <cerrno>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace ksrapo::test {
 
 static const char* const kVars[4] = {"KSRAPO_PROGRAM_FOLDER", "KSRAPO_APPDATA", "KSRAPO_DRIVE_ROOT",
@@ -61,6 +68,60 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 QString testData(const QString& name)
 {
     return QStringLiteral(KSRAPO_TEST_DATA "/") + name;
+}
+
+SmallFileSystem::SmallFileSystem(int kibibytes)
+{
+    if (::geteuid() != 0) {
+        m_why = QStringLiteral("mounting a small file system needs root");
+        return;
+    }
+    const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k";
+    if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) != 0) {
+        m_why = QStringLiteral("mount tmpfs failed: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_mounted = true;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+bool SmallFileSystem::fill()
+{
+    QFile filler(m_dir.filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    // What is left is smaller than a block: take it byte by byte.
+    while (filler.write("f", 1) == 1) {
+    }
+    return true;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_saved = limit.rlim_cur;
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_saved);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_savedHandler);
 }
 
 } // namespace ksrapo::test

@@ -31,6 +31,45 @@ private:
     bool m_had[4] = {};
 };
 
+// A small file system of its own (a tmpfs), mounted for the lifetime of the object, on which
+// a test can run out of space for real. Mounting needs root; without it (or when the system
+// refuses) mounted() is false and why() says so, for GTEST_SKIP.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(int kibibytes = 512);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+    QString path() const { return m_dir.path(); }
+    // Takes every free byte with a filler file, so that the next write fails for lack of space.
+    bool fill();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// Every file this process writes is limited to a few bytes while the object lives (the
+// process's file-size limit, with its signal ignored), so that a write fails the way a full
+// disk makes it fail, on any machine and without root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    unsigned long long m_saved = 0;
+    void (*m_savedHandler)(int) = nullptr;
+};
+
 QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
 QString testData(const QString& name);

@@ -64,13 +64,19 @@ bool createSlipFolders(const QString& dataRoot)
     dir.mkpath(rapoDataFolder(dataRoot));
     dir.mkpath(slipFilesFolder(dataRoot));
     const QString productFolder = productRegisterFolder(dataRoot);
-    if (QFileInfo::exists(productFolder) || !dir.mkpath(productFolder))
+    if (QFileInfo::exists(productFolder))
         return false;
-    // The empty register: one file per product number, each skipped alone when refused.
-    const QStringList empty(kEmptyProductLines, QString());
+    // The empty register appears as one piece with its 1000 products (one sync to disk for
+    // all of them); a product file the file system refuses is skipped alone.
+    const QByteArray empty = QByteArray("\r\n").repeated(kEmptyProductLines);
+    QList<FileToWrite> files;
+    files.reserve(kProductCount);
     for (int n = 0; n < kProductCount; ++n)
-        writeCp932Lines(joinPath(productFolder, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))), empty);
-    return true;
+        files.append({QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), empty});
+    if (createFolderWithFiles(productFolder, files).error.isEmpty())
+        return true;
+    // Without its products the register is still made, empty.
+    return dir.mkpath(productFolder);
 }
 
 int productFileCount(const QString& dataRoot)
@@ -88,8 +94,8 @@ void moveSlipTitleFile(const QString& driveRoot, const QString& programFolder)
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(joinPath(programFolder, kSlipTitleFileName)).canonicalFilePath())
         return;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
+    if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxTextFileBytes)
+        return;  // a file that size is no title list; it stays where it is
     const QByteArray bytes = in.readAll();
     in.close();
     if (in.error() != QFileDevice::NoError)

@@ -1,7 +1,7 @@
 #include "SideFiles.h"
 
 #include "common/TextFile.h"
-#include "shell/Startup.h"
+#include "startup/Startup.h"
 #include "slip/SettingsPanelState.h"
 
 #include <QRegularExpression>
@@ -40,7 +40,7 @@ void ApplyLabelFile(const QString& path, SlipDocument& slip, SettingsPanelState&
             panel.setDefaultHonorific(v);
             slip.setText(SlipField::ComboKeisyou, v);
         } else if (n >= 20)
-            panel.setInvoiceColumnHead(n - 20, v);
+            panel.invoice().setColumnHead(n - 20, v);
     }
 }
 

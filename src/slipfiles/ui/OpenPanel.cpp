@@ -1,6 +1,6 @@
-#include "slipfiles/OpenPanel.h"
+#include "slipfiles/ui/OpenPanel.h"
 
-#include "platform/PictureButton.h"
+#include "platform/ui/PictureButton.h"
 #include "slip/SlipDocument.h"
 #include "slip/SettingsPanelState.h"
 #include "slipfiles/SlipFiles.h"

@@ -1,4 +1,4 @@
-#include "printing/FormCol.h"
+#include "printing/ui/FormCol.h"
 
 #include "printing/PrintSurface.h"
 

@@ -1,4 +1,4 @@
-#include "printing/SupplierProfilePanel.h"
+#include "printing/ui/SupplierProfilePanel.h"
 
 #include "common/Folders.h"
 #include "printing/Seal.h"

@@ -13,7 +13,7 @@
 // Steps 3 and 4 each run even when the one before failed. A print job that cannot be
 // started or finished (a PDF file that cannot be written, a printer that refuses the job)
 // is reported with a message, so that no print is believed done that was not.
-#include "printing/PrintSurface.h"
+#include "printing/QtPrintSurface.h"
 
 #include <QString>
 #include <functional>
@@ -43,9 +43,6 @@ PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer
 
 // The proposed PDF file: the desktop folder and the document's name + ".pdf".
 QString proposedPdfPath(const QString& documentName);
-
-// The message of a print job that could not be done.
-QString printFailedText(const QString& target);
 
 // The hooks of the window: the shared print dialog with the document as its preview, and a
 // save dialog for the PDF. The step before printing is the caller's.

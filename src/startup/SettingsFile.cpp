@@ -56,6 +56,16 @@ qint64 wholeValue(const QString& line)
     return exactValue(line).roundedHalfEven();
 }
 
+// The same for the lines read as an absolute value. The value is made positive before it is
+// rounded, so that no value (the smallest whole number, an overflowed one) has no absolute.
+qint64 absoluteWholeValue(const QString& line)
+{
+    ExactNumber v = exactValue(line);
+    if (v.isNegative())
+        v = -v;
+    return v.roundedHalfEven();
+}
+
 // A check box takes 0 (unchecked), 1 (checked) or 2 (greyed) and refuses anything else.
 bool readFlag(const QString& line, int* value)
 {
@@ -257,32 +267,32 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
     slip.setText(SlipField::TextMss, readMultilineValueLine(line));
     if (!in.next(line) || !readFlag(line, &flag))
         return fail();
-    panel.setCheck1(flag);
+    panel.products().setCheck1(flag);
     result.stage = 5;
 
     // 7. The invoice window's message and title, the first copy title, CheckDnoL.
     if (!in.next(line))
         return fail();
-    panel.setInvoiceMessage(readMultilineValueLine(line));
+    panel.invoice().setMessage(readMultilineValueLine(line));
     if (!in.next(line))
         return fail();
-    panel.setInvoiceTitle(line == u">" ? QStringLiteral("請求書") : readValueLine(line));
+    panel.invoice().setTitle(line == u">" ? QStringLiteral("請求書") : readValueLine(line));
     if (!in.next(line))
         return fail();
     panel.setTextHikae(0, readValueLine(line));
     if (!in.next(line) || !readFlag(line, &flag))
         return fail();
-    panel.setCheckDnoL(flag);
+    panel.invoice().setCheckDnoL(flag);
     result.stage = 6;
 
     // 8. CheckSendData, the rounding mode (its absolute value), line 110.
     if (!in.next(line) || !readFlag(line, &flag))
         return fail();
-    panel.setCheckSendData(flag);
+    panel.exchange().setCheckSendData(flag);
     if (!in.next(line))
         return fail();
     {
-        const qint64 mode = qAbs(wholeValue(line));
+        const qint64 mode = absoluteWholeValue(line);
         if (mode >= kRoundingModes)
             return fail();
         slip.setRoundingMode(tax::Rounding(mode));
@@ -294,7 +304,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
     // 9. Row numbers, window state, ruled-line colour, the second copy.
     if (!in.next(line) || !readFlag(line, &flag))
         return fail();
-    panel.setCheckGNo(flag == 1);
+    panel.setCheckGNoValue(flag);
     if (!in.next(line))
         return fail();
     {
@@ -329,7 +339,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
         if (!in.next(line))
             return fail();
         {
-            const qint64 layout = qAbs(wholeValue(line));
+            const qint64 layout = absoluteWholeValue(line);
             if (layout > SlipDocument::ThirdSheet7)
                 return fail();
             slip.setLayout(int(layout));
@@ -346,7 +356,7 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
         }
         if (!in.next(line) || !readIndex(line, kReceiptNoteChoices, &index))
             return fail();
-        panel.setComboTadashi(index);
+        panel.receipt().setComboTadashi(index);
         if (!in.next(line))
             return fail();
         if (!line.isEmpty()) {
@@ -366,16 +376,16 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
         panel.setTextHikae(2, readValueLine(line));
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
-        slip.setMenzeiKeika(flag == 1);
+        slip.setOptionBoxValue(SlipField::CheckMenzeiKeika, flag);
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
-        panel.setCheckSlip(flag);
+        panel.invoice().setCheckSlip(flag);
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
-        slip.setNotZei(flag == 1);
+        slip.setOptionBoxValue(SlipField::CheckNotZei, flag);
         if (!in.next(line) || !readFlag(line, &flag))
             return fail();
-        slip.setNotRTax(flag == 1);
+        slip.setOptionBoxValue(SlipField::CheckNotRTax, flag);
         slip.ApplyNoReducedRate();
         for (int k = 0; k < 2; ++k) {
             if (!in.next(line))
@@ -393,10 +403,10 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
             return fail();
         if (!line.isEmpty()) {
             const qint64 choice = wholeValue(line);
-            if (choice < panel.comboAdd4Items().size()) {
+            if (choice < panel.exchange().comboAdd4Items().size()) {
                 if (choice < -1)
                     return fail();
-                panel.setComboAdd4(int(choice));
+                panel.exchange().setComboAdd4(int(choice));
             }
         }
         slip.ApplySlipDate();
@@ -438,25 +448,27 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << QString::number(int(slip.taxMode()));                                   // 100
     lines << flagLine(panel.copy(0));                                             // 101
     lines << valueLine(slip.text(SlipField::TextMss));                            // 102
-    lines << QString::number(panel.check1());                                     // 103
-    lines << valueLine(panel.invoiceMessage()) << valueLine(panel.invoiceTitle()); // 104, 105
+    lines << QString::number(panel.products().check1());                                     // 103
+    lines << valueLine(panel.invoice().message()) << valueLine(panel.invoice().title()); // 104, 105
     lines << valueLine(panel.textHikae(0));                                       // 106
-    lines << QString::number(panel.checkDnoL());                                  // 107
-    lines << QString::number(panel.checkSendData());                              // 108
-    lines << QString::number(int(slip.roundingMode())) << QString();                // 109, 110
-    lines << flagLine(panel.checkGNo());                                          // 111
+    lines << QString::number(panel.invoice().checkDnoL());                                  // 107
+    lines << QString::number(panel.exchange().checkSendData());                              // 108
+    lines << QString::number(int(slip.roundingMode())) << QString();              // 109, 110
+    lines << QString::number(panel.checkGNoValue());                              // 111
     lines << QString::number(windowState);                                        // 112
     lines << QString::number(panel.ruledLineColour());                            // 113
     lines << flagLine(panel.copy(1)) << valueLine(panel.textHikae(1));            // 114, 115
     lines << numberLine(-qint64(slip.layout()));                                  // 116
     lines << QString::number(panel.ecoLineColour());                              // 117
-    lines << QString::number(panel.comboTadashi());                               // 118
+    lines << QString::number(panel.receipt().comboTadashi());                               // 118
     lines << titleListLine(panel.textDenName()) << QString();                     // 119, 120
     lines << flagLine(panel.copy(2)) << valueLine(panel.textHikae(2));            // 121, 122
-    lines << flagLine(slip.menzeiKeika()) << QString::number(panel.checkSlip());  // 123, 124
-    lines << flagLine(slip.notZei()) << flagLine(slip.notRTax());                 // 125, 126
+    lines << QString::number(slip.optionBoxValue(SlipField::CheckMenzeiKeika))    // 123
+          << QString::number(panel.invoice().checkSlip());                                  // 124
+    lines << QString::number(slip.optionBoxValue(SlipField::CheckNotZei))         // 125
+          << QString::number(slip.optionBoxValue(SlipField::CheckNotRTax));       // 126
     lines << rawLine(slip.textdZei(0)) << rawLine(slip.textdZei(1));              // 127, 128
-    lines << QString::number(panel.comboAdd4());                                  // 129
+    lines << QString::number(panel.exchange().comboAdd4());                                  // 129
     while (lines.size() < kSettingsLineCount)                                     // 130–137
         lines << QString();
     return lines;

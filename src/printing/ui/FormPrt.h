@@ -8,7 +8,7 @@
 //
 // Besides the listed controls the dialog offers 印刷プレビュー, which shows the pages of the
 // document the caller is about to print (setPreviewRenderer) on the selected printer.
-#include "printing/PrintDialog.h"
+#include "printing/ui/PrintDialog.h"
 #include "printing/PrintSurface.h"
 
 #include <QDialog>

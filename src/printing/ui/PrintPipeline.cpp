@@ -1,10 +1,10 @@
-#include "printing/PrintPipeline.h"
+#include "printing/ui/PrintPipeline.h"
 
 #include "common/Folders.h"
 #include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
-#include "printing/FormPrt.h"
-#include "printing/PrintDialog.h"
+#include "printing/ui/FormPrt.h"
+#include "printing/ui/PrintDialog.h"
 #include "printing/QtPrintSurface.h"
 
 #include <QPrinter>
@@ -14,11 +14,6 @@ namespace ksrapo {
 QString proposedPdfPath(const QString& documentName)
 {
     return joinPath(desktopFolder(), documentName + QStringLiteral(".pdf"));
-}
-
-QString printFailedText(const QString& target)
-{
-    return QStringLiteral("印刷できませんでした") + QLatin1Char('\n') + target;
 }
 
 PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer& renderer,

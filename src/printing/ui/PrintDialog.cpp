@@ -1,4 +1,4 @@
-#include "printing/PrintDialog.h"
+#include "printing/ui/PrintDialog.h"
 
 #include "common/FullWidth.h"
 #include "common/Numeric.h"

@@ -1,4 +1,4 @@
-#include "printing/FormPrt.h"
+#include "printing/ui/FormPrt.h"
 
 #include "common/Folders.h"
 #include "common/Numeric.h"

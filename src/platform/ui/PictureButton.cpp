@@ -1,5 +1,5 @@
 #include "PictureButton.h"
-#include "FormColour.h"
+#include "platform/FormColour.h"
 
 #include "platform/Fonts.h"
 

@@ -59,7 +59,7 @@ public:
 
 signals:
     // A mouse button pressed on picture button `index` was released (anywhere), with the
-    // button and shift codes of platform/PictureButton.h: the window's dispatcher runs command `index`.
+    // button and shift codes of platform/ui/PictureButton.h: the window's dispatcher runs command `index`.
     void pictureButtonReleased(int index, int mouseButton, int shift);
     // The pointer moved over a picture button of the panel.
     void pictureButtonHovered(int index);

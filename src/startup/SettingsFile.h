@@ -24,8 +24,8 @@
 //    127  TextdZei(0)                     128  TextdZei(1)       129  ComboAdd4
 //  95, 97, 99, 110, 120 and 130–137 are empty. A file that ends after line 115 is the older
 //  form of the file.
-#include "shell/SideFiles.h"
-#include "shell/Startup.h"
+#include "startup/SideFiles.h"
+#include "startup/Startup.h"
 
 #include <QString>
 #include <QStringList>
