@@ -56,6 +56,29 @@ QStringList listProductFiles(const QString& folder)
     return names;
 }
 
+QByteArray emptyProductBytes()
+{
+    return QByteArray("\r\n").repeated(kEmptyProductLineCount);
+}
+
+// Writes the empty products of the numbers in one batch (one sync to disk for all of them);
+// returns the names written, and adds a line to *failures for each one refused.
+QStringList writeEmptyProducts(const QString& folder, const QList<int>& numbers, QStringList* failures = nullptr)
+{
+    QList<FileToWrite> files;
+    for (int n : numbers)
+        files.append({joinPath(folder, productNumberText(n)), emptyProductBytes()});
+    const QStringList errors = writeFilesAtomically(files);
+    QStringList written;
+    for (int k = 0; k < numbers.size(); ++k) {
+        if (errors.value(k).isEmpty())
+            written.append(productNumberText(numbers[k]));
+        else if (failures)
+            failures->append(QStringLiteral("作成できません: ") + productNumberText(numbers[k]));
+    }
+    return written;
+}
+
 } // namespace
 
 QString productNumberText(int number)
@@ -207,20 +230,14 @@ RegisterCheckResult ProductRegister::check()
     std::sort(names.begin(), names.end());
     QStringList kept;
     kept.reserve(kProductCount);
+    QList<int> missing;
     int i = 0;
     for (int n = 0; n < kProductCount; ++n) {
         int end = i;
         while (end < names.size() && productNumberOf(names[end]) == n)
             ++end;
-        if (end == i) {
-            const QString name = productNumberText(n);
-            if (writeCp932Lines(joinPath(m_folder, name), emptyProductLines()).ok) {
-                ++result.created;
-                kept.append(name);
-            } else {
-                result.failures.append(QStringLiteral("作成できません: ") + name);
-            }
-        }
+        if (end == i)
+            missing.append(n);
         // Every file of the number but the last gives way; one that cannot be removed stays.
         for (int k = i; k < end; ++k) {
             if (k + 1 < end) {
@@ -234,7 +251,9 @@ RegisterCheckResult ProductRegister::check()
         }
         i = end;
     }
-    setListing(kept);
+    const QStringList created = writeEmptyProducts(m_folder, missing, &result.failures);
+    result.created = int(created.size());
+    setListing(kept + created);
     return result;
 }
 
@@ -273,11 +292,10 @@ RegisterCheckResult ProductRegister::adoptLegacy(const QString& legacyFolder, co
 
 int ProductRegister::createEmptyProducts()
 {
-    int written = 0;
-    const QStringList empty = emptyProductLines();
+    QList<int> numbers;
     for (int n = 0; n < kProductCount; ++n)
-        if (writeCp932Lines(joinPath(m_folder, productNumberText(n)), empty).ok)
-            ++written;
+        numbers.append(n);
+    const int written = writeEmptyProducts(m_folder, numbers).size();
     reload();
     return written;
 }
@@ -327,13 +345,18 @@ RegisterCheckResult prepareProductRegister(const QString& dataRoot, bool alwaysC
     dir.mkpath(slipFilesFolder(dataRoot));
     const QString folder = productRegisterFolder(dataRoot);
     RegisterCheckResult result;
-    ProductRegister reg;
-    if (!QFileInfo::exists(folder) && dir.mkpath(folder)) {
-        reg.setFolder(folder);
-        result.created = reg.createEmptyProducts();
-    } else {
-        reg.setFolder(folder);
+    if (!QFileInfo::exists(folder)) {
+        // The new register appears as one piece with its 1000 empty products.
+        QList<FileToWrite> files;
+        for (int n = 0; n < kProductCount; ++n)
+            files.append({productNumberText(n), emptyProductBytes()});
+        const NewFolderResult made = createFolderWithFiles(folder, files);
+        if (made.error.isEmpty())
+            result.created = int(std::count(made.fileErrors.begin(), made.fileErrors.end(), QString()));
+        else
+            dir.mkpath(folder);
     }
+    ProductRegister reg(folder);
     const QString legacy = legacyProductFolder(dataRoot);
     bool checked = false;
     if (QFileInfo(legacy).isDir()) {

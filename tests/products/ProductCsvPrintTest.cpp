@@ -132,10 +132,12 @@ TEST_F(CsvTest, TheListPrint)
             EXPECT_DOUBLE_EQ(c.y1, 10.0 + 13.0 * 3);
             EXPECT_EQ(c.font.points, 12.0);
         }
-        if (c.x1 == 75.0 && c.y1 == 10.0 + 13.0 * 3)
+        if (c.x1 == 75.0 && c.y1 == 10.0 + 13.0 * 3) {
             EXPECT_EQ(c.text, QStringLiteral("      198"));
-        if (c.text == QStringLiteral("牛乳※"))
+        }
+        if (c.text == QStringLiteral("牛乳※")) {
             EXPECT_EQ(c.x1, 17.0);
+        }
     }
     prompter.queue(PromptAnswer::Cancel);
     EXPECT_FALSE(form.askPrintScope(0));
