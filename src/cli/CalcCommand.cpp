@@ -37,7 +37,7 @@ int runCalc(const QStringList& args, CliIo& io)
     SettingsPanelState panel;
     if (!applySettingsOption(parsed, doc, panel, prompter, error))
         return usageError(io, error);
-    if (!applySlipInput(input, doc, error))
+    if (!applySlipInput(input, doc, error, panel.products().check1() == 1))
         return usageError(io, error);
 
     io.out += QJsonDocument(slipState(doc, prompter.prompts())).toJson(QJsonDocument::Indented);

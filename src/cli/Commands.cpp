@@ -3,6 +3,7 @@
 #include "CalcCommand.h"
 #include "OpenSaveCommands.h"
 #include "PrintCommand.h"
+#include "ProductsCommand.h"
 
 namespace ksrapo::cli {
 
@@ -14,6 +15,7 @@ const QList<CliCommand>& commands()
         openCommand(),
         saveCommand(),
         printCommand(),
+        productsCommand(),
     };
     return list;
 }

@@ -80,7 +80,7 @@ int runSave(const QStringList& args, CliIo& io)
     SettingsPanelState panel;
     if (!applySettingsOption(parsed, doc, panel, prompter, error))
         return usageError(io, command, error);
-    if (!applySlipInput(input, doc, error))
+    if (!applySlipInput(input, doc, error, panel.products().check1() == 1))
         return usageError(io, command, error);
 
     SlipFiles files(doc, &prompter, parsed.positional.first());

@@ -1,6 +1,10 @@
 #include "SlipJson.h"
 #include "slip/SlipGlossary.h"
 
+#include "common/Folders.h"
+#include "products/ProductPicker.h"
+#include "products/ProductRegister.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -15,7 +19,7 @@ const QStringList kTopKeys = {"settings", "OptionZ", "OptionEx", "TextDay", "Com
                               "Text1", "ComboKeisyou", "TextMss", "lines"};
 const QStringList kSettingsKeys = {"TextdZei", "ComboZHashiSuu", "CheckNotRTax", "CheckNotZei",
                                    "CheckMenzeiKeika"};
-const QStringList kLineKeys = {"TextHinmei", "CheckZei", "TextSuu", "TextTanka", "TextKingaku", "TextBikou"};
+const QStringList kLineKeys = {"product", "TextHinmei", "CheckZei", "TextSuu", "TextTanka", "TextKingaku", "TextBikou"};
 
 // A whole number in [lo, hi], given as a JSON number or as a string holding one.
 bool wholeIn(const QJsonValue& v, int lo, int hi, int* out = nullptr)
@@ -165,7 +169,7 @@ bool validateSlipInput(const QJsonObject& in, QString& error)
             const QJsonObject line = lines.at(i).toObject();
             if (!checkKeys(line, kLineKeys, where, error) || !checkWhole(line, "CheckZei", 0, 1, where, error))
                 return false;
-            for (const char* key : {"TextHinmei", "TextSuu", "TextTanka", "TextKingaku", "TextBikou"})
+            for (const char* key : {"product", "TextHinmei", "TextSuu", "TextTanka", "TextKingaku", "TextBikou"})
                 if (!checkText(line, QLatin1String(key), where, error))
                     return false;
         }
@@ -173,7 +177,7 @@ bool validateSlipInput(const QJsonObject& in, QString& error)
     return true;
 }
 
-bool applySlipInput(const QJsonObject& in, SlipDocument& doc, QString& error)
+bool applySlipInput(const QJsonObject& in, SlipDocument& doc, QString& error, bool omitProductNumber)
 {
     if (!validateSlipInput(in, error))
         return false;
@@ -212,9 +216,22 @@ bool applySlipInput(const QJsonObject& in, SlipDocument& doc, QString& error)
     if (has(in, "TextMss"))
         doc.setText(F::TextMss, str(in, "TextMss"));
 
+    // A product number is typed into the name box and the box is left, as the user picks by number;
+    // the register is read once, when the first line asks for it.
+    std::unique_ptr<ProductRegister> products;
+    std::unique_ptr<ProductPicker> picker;
     const QJsonArray lines = in.value(QLatin1String("lines")).toArray();
     for (int i = 0; i < lines.size(); ++i) {
         const QJsonObject line = lines.at(i).toObject();
+        if (has(line, "product")) {
+            if (!picker) {
+                products = std::make_unique<ProductRegister>(productRegisterFolder(locateDataRoot()));
+                picker = std::make_unique<ProductPicker>(doc, *products, doc.prompter());
+                picker->setOmitNumber(omitProductNumber);
+            }
+            doc.setText(F::TextHinmei, i, str(line, "product"));
+            picker->nameLeft(i);
+        }
         if (has(line, "TextHinmei"))
             doc.setText(F::TextHinmei, i, str(line, "TextHinmei"));
         if (has(line, "CheckZei"))

@@ -25,8 +25,11 @@ bool validateSlipInput(const QJsonObject& input, QString& error);
 // ComboDenpyou, TextUserNo, Text1(0) … Text1(10), ComboKeisyou, TextMss; then line by line
 // TextHinmei, CheckZei, TextSuu, TextTanka, TextKingaku (when present, followed by its key
 // release), TextBikou. Missing keys leave the fields as they are. Validates first and
-// changes nothing when the input is invalid.
-bool applySlipInput(const QJsonObject& input, SlipDocument& doc, QString& error);
+// changes nothing when the input is invalid. A line's "product" is typed into TextHinmei and
+// the box is left before the other keys of the line, so the product of that number is picked
+// from the register under the data root (without its number in the name when omitProductNumber,
+// the option Check1 of the settings).
+bool applySlipInput(const QJsonObject& input, SlipDocument& doc, QString& error, bool omitProductNumber = false);
 
 // The slip state: every key of the slip, the 28 lines, the captions LabelQ 0 to 16 that
 // exist, the colours of LabelQ(14) and LabelQ(15), the visibility of the totals block and

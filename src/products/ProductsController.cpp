@@ -2,18 +2,57 @@
 
 namespace ksrapo {
 
+ProductsController::ProductsController(SlipDocument& slip)
+    : m_slip(slip), m_form(m_register), m_picker(slip, m_register)
+{
+}
+
+void ProductsController::setRegisterFolder(const QString& folder)
+{
+    m_register.setFolder(folder);
+    m_picker.reload();
+}
+
+void ProductsController::setPrompter(Prompter* prompter)
+{
+    m_form.setPrompter(prompter);
+    m_picker.setPrompter(prompter);
+}
+
 void ProductsController::registerCommands(CommandRegistry& registry)
 {
     registry.on(Command::OpenProductRegister, [this](const CommandEvent&) { clearRegisterChanged(); });
     registry.on(Command::CloseSettingsPanel, [this](const CommandEvent&) { closeRegister(); });
 }
 
-// The register and the picker are not connected yet: the commands and the page's requests
-// already reach these.
-void ProductsController::clearRegisterChanged() {}
-void ProductsController::closeRegister() {}
-void ProductsController::openProductList(int) {}
-void ProductsController::searchProduct(int) {}
-void ProductsController::productNameLeft(int) {}
+void ProductsController::clearRegisterChanged()
+{
+    m_register.reload();
+    m_form.clearChanged();
+}
+
+bool ProductsController::closeRegister()
+{
+    if (!m_form.closeRegister())
+        return false;
+    m_register.reload();
+    m_picker.reload();
+    return true;
+}
+
+void ProductsController::openProductList(int line)
+{
+    m_picker.OpenProductList(line);
+}
+
+void ProductsController::searchProduct(int line)
+{
+    m_picker.searchFromNameField(line);
+}
+
+void ProductsController::productNameLeft(int line)
+{
+    m_picker.nameLeft(line);
+}
 
 } // namespace ksrapo

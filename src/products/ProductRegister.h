@@ -1,0 +1,133 @@
+#pragma once
+// The product register on disk: one small file per product number 000..999 in the register
+// folder, the file's name carrying number, name and reduced-rate mark, its lines the unit
+// price and the remark.
+//
+//   file name   three digits, the name, "※" when the product is taxed at the reduced rate
+//               ("000" empty, "012りんご", "013牛乳※"); a name of exactly three characters
+//               never carries a mark
+//   content     line 1 the unit price (read by the numeric reading; empty reads as 0),
+//               line 2 the remark, then empty lines that readers ignore
+//
+// The model reads the folder listing once per operation and keeps the product of each number
+// in memory (the last file of that number in name order, which is the one the check keeps),
+// so entry n of every list is product n even while the folder has a gap or a duplicate. No
+// widget is involved: the settings panel, the picker, the CSV functions, the list print and
+// the command-line tool all work through this class.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace ksrapo {
+
+inline constexpr int kProductCount = 1000;
+inline constexpr QChar kReducedRateMark = QChar(0x203B);  // ※
+
+// "012" for 12.
+QString productNumberText(int number);
+
+// The parts of a product file name.
+struct ProductName {
+    QString number;     // the first three characters
+    QString name;       // from the fourth character on, without a final mark
+    bool reduced = false;
+};
+ProductName parseProductFileName(const QString& fileName);
+QString productFileName(int number, const QString& name, bool reduced);
+// The product number of a file name that begins with three digits, else -1.
+int productNumberOf(const QString& fileName);
+
+// Why a product file name cannot be used, as a message for the user, or empty when it can:
+// it must stay one name inside the register folder (no separators, no control characters),
+// must not end in a dot or blank (which the file systems drop or refuse), must hold only
+// characters that code page 932 can hold (the CSV export writes it), and must fit the
+// 255 bytes a file name may have in the file system's encoding.
+QString productFileNameProblem(const QString& fileName);
+
+// The lines the register writes: the price as a number line, the remark, three empty lines.
+QStringList productFileLines(const QString& priceText, const QString& remark);
+// The five empty lines of an empty product.
+QStringList emptyProductLines();
+
+// One product as the lists show it.
+struct Product {
+    int number = 0;
+    QString fileName;   // as on disk; empty when the number has no file
+    QString name;
+    bool reduced = false;
+    QString priceText;  // line 1 as read
+    QString remark;     // line 2
+    bool readable = true;  // false when the file could not be read
+    // The unit price as plain decimal text (0 for an empty or non-numeric line).
+    QString price() const;
+};
+
+// The result of the register check and of the start-up preparation.
+struct RegisterCheckResult {
+    int created = 0;   // empty products made for missing numbers
+    int renamed = 0;   // legacy products adopted under their new names
+    int deleted = 0;   // duplicate files removed
+    QStringList failures;  // steps the file system refused (skipped, as the check does)
+};
+
+class ProductRegister {
+public:
+    explicit ProductRegister(const QString& folder = {});
+
+    QString folder() const { return m_folder; }
+    void setFolder(const QString& folder);
+
+    // Reads the folder listing again.
+    void reload();
+    // Every product file name of the folder (names beginning with three digits), sorted.
+    const QStringList& listing() const { return m_listing; }
+    // The names the lists show: one per number 000..999 (the three digits where a number has no
+    // file), or none at all when the folder holds no product file (missing folder).
+    QStringList entries() const;
+    bool isEmpty() const { return m_listing.isEmpty(); }
+    // The file of a number, empty when it has none.
+    QString fileNameOf(int number) const;
+    QString pathOf(int number) const;
+
+    // Reads one product; a number without a file reads as an empty product.
+    Product product(int number) const;
+    // Every product 000..999 in order (reads each file once).
+    QList<Product> products() const;
+
+    // Makes "one file per number" true from one listing: creates the missing numbers as empty
+    // products and removes every duplicate but the last in name order. A step that fails is
+    // skipped and reported in failures.
+    RegisterCheckResult check();
+
+    // Copies each file of the legacy folder as "0" + its name (05りんご -> 005りんご), keeps a
+    // register file of the same name as it is, renames the legacy folder to adoptedFolder, then
+    // runs the check. Each failed step is skipped.
+    RegisterCheckResult adoptLegacy(const QString& legacyFolder, const QString& adoptedFolder);
+
+    // Fills an empty (or new) folder with the 1000 empty products. Returns how many were written.
+    int createEmptyProducts();
+
+    // Writes product `number`: the new file is written completely first, then the old file of
+    // that number is removed, so a failed write leaves the old product as it was.
+    struct WriteResult {
+        bool ok = false;
+        QString fileName;  // the file written (or refused)
+        QString message;   // why not, for the user; or, when ok, that the old file stayed
+    };
+    WriteResult write(int number, const QString& name, bool reduced, const QString& priceText, const QString& remark);
+
+private:
+    void setListing(QStringList names);
+
+    QString m_folder;
+    QStringList m_listing;
+    QVector<QString> m_byNumber;  // kProductCount slots
+};
+
+// Start-up's part of the register with a data root: creates the register folder with its 1000
+// empty products when it is missing, adopts a legacy product folder, and checks the register
+// when it then does not hold exactly 1000 files (or always, with alwaysCheck).
+RegisterCheckResult prepareProductRegister(const QString& dataRoot, bool alwaysCheck);
+
+} // namespace ksrapo

@@ -1,0 +1,234 @@
+#include "products/ProductRegisterForm.h"
+
+#include "common/Folders.h"
+#include "common/FullWidth.h"
+#include "common/TextFile.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+
+#include <QFileInfo>
+
+namespace ksrapo {
+
+namespace {
+
+const QString kRegisterTitle = QStringLiteral("登録");
+const QString kCsvTitle = QStringLiteral("CSV出力");
+
+} // namespace
+
+ProductRegisterForm::ProductRegisterForm(ProductRegister& reg, Prompter* prompter, QObject* parent)
+    : QObject(parent), m_register(reg), m_prompter(prompter)
+{
+}
+
+void ProductRegisterForm::select(int index)
+{
+    m_selected = index >= 0 && index < m_register.entries().size() ? index : -1;
+    emit selectionChanged(m_selected);
+    ShowProduct();
+}
+
+void ProductRegisterForm::setField(int index, const QString& text)
+{
+    if (m_fields[index] == text)
+        return;
+    m_fields[index] = text;
+    emit fieldsChanged();
+}
+
+void ProductRegisterForm::setReducedMark(bool on)
+{
+    if (m_reduced == on)
+        return;
+    m_reduced = on;
+    emit fieldsChanged();
+}
+
+void ProductRegisterForm::ShowProduct()
+{
+    if (m_selected < 0)
+        return;
+    const Product p = m_register.product(m_selected);
+    m_reduced = p.reduced;
+    m_fields[Name] = p.name;
+    m_fields[Price] = p.price();
+    m_fields[Number] = productNumberText(m_selected);
+    m_fields[Remark] = p.remark;
+    emit fieldsChanged();
+}
+
+ProductRegisterForm::RegisterOutcome ProductRegisterForm::registerQuietly(QString* why)
+{
+    if (m_selected < 0) {
+        *why = QStringLiteral("登録する商品Noをクリックしてから下さい");
+        return RegisterOutcome::NoSelection;
+    }
+    m_changed = true;
+    m_fields[Name] = makeNameFileSafe(m_fields[Name]);
+    m_fields[Remark] = makeNameFileSafe(m_fields[Remark]);
+    emit fieldsChanged();
+    const ProductRegister::WriteResult written =
+        m_register.write(m_selected, m_fields[Name], m_reduced, m_fields[Price], m_fields[Remark]);
+    if (!written.ok) {
+        *why = written.message;
+        return RegisterOutcome::Refused;
+    }
+    if (!written.message.isEmpty())
+        warn(written.message, kRegisterTitle);
+    emit listChanged();
+    if (m_selected + 1 < m_register.entries().size()) {
+        select(m_selected + 1);
+        emit focusName();
+    }
+    return RegisterOutcome::Registered;
+}
+
+ProductRegisterForm::RegisterOutcome ProductRegisterForm::RegisterProduct()
+{
+    const int number = m_selected;
+    QString why;
+    const RegisterOutcome outcome = registerQuietly(&why);
+    if (outcome == RegisterOutcome::Refused)
+        why += QStringLiteral("\n商品No") + productNumberText(number) + QStringLiteral("は登録前のまま残っています");
+    if (outcome != RegisterOutcome::Registered)
+        warn(why, kRegisterTitle);
+    return outcome;
+}
+
+bool ProductRegisterForm::checkOnRequest()
+{
+    if (!m_prompter
+        || !m_prompter->askYesNo(QStringLiteral("登録商品リストを検査しますか？"), {}, PromptIcon::Exclamation))
+        return false;
+    m_register.check();
+    emit listChanged();
+    m_prompter->inform(QStringLiteral("検査が完了しました"));
+    return true;
+}
+
+QString ProductRegisterForm::closingText()
+{
+    return QStringLiteral("商品設定を保存します\n時間がかかる場合があります");
+}
+
+bool ProductRegisterForm::closeRegister()
+{
+    if (!m_changed)
+        return false;
+    if (m_prompter)
+        m_prompter->inform(closingText(), PromptIcon::None);
+    m_changed = false;
+    return true;
+}
+
+// ---- CSV -------------------------------------------------------------------------------------
+
+ProductCsvExport ProductRegisterForm::exportCsv(const QString& path)
+{
+    ProductCsvExport result;
+    const QList<Product> products = m_register.isEmpty() ? QList<Product>() : m_register.products();
+    const TextWriteResult written = writeCp932Lines(path, productCsvLines(products));
+    result.ok = written.ok;
+    result.products = written.ok ? int(products.size()) : 0;
+    if (!written.ok)
+        result.error = written.character.isEmpty()
+                           ? QStringLiteral("ファイル ") + path + QStringLiteral(" を書き込めませんでした\n") + written.error
+                           : QStringLiteral("商品No%1 に CSV ファイルに書けない文字 %2 があります")
+                                 .arg(productNumberText(written.line - 1), describeCharacter(written.character));
+    return result;
+}
+
+void ProductRegisterForm::ExportProductCsv(const QString& slipDate, Launcher* launcher)
+{
+    const QString name = productCsvFileName(slipDate);
+    const QString path = joinPath(desktopFolder(), name);
+    if (!m_prompter || !m_prompter->askYesNo(productCsvQuestion(name, QFileInfo::exists(path)), kCsvTitle))
+        return;
+    const ProductCsvExport result = exportCsv(path);
+    if (!result.ok) {
+        warn(result.error, kCsvTitle);
+        return;
+    }
+    if (launcher)
+        launcher->openWithAssociatedProgram(path);
+}
+
+ProductCsvImport ProductRegisterForm::ImportProductCsv(const QString& path)
+{
+    ProductCsvImport result;
+    if (m_prompter)
+        m_prompter->inform(productCsvImportAnnouncement(path), PromptIcon::None);
+    const TextReadResult read = readCp932Lines(path);
+    if (!read.ok || read.malformed) {
+        result.error = read.ok ? QStringLiteral("ファイル ") + path
+                                     + QStringLiteral(" には Shift_JIS として読めない文字があるため、取り込みませんでした")
+                               : QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした");
+        warn(result.error, {});
+        return result;
+    }
+    result.read = true;
+    for (int k = 0; k < read.lines.size(); ++k) {
+        ProductCsvRow row;
+        switch (parseProductCsvRow(read.lines[k], &row)) {
+        case ProductCsvRowKind::Skipped:
+            continue;
+        case ProductCsvRowKind::OutOfRange:
+            result.skipped.append({k + 1, read.lines[k], QStringLiteral("商品Noが000～999の範囲にありません")});
+            continue;
+        case ProductCsvRowKind::Row:
+            break;
+        }
+        select(row.number);
+        m_reduced = row.reduced;
+        m_fields[Name] = row.name;
+        m_fields[Price] = row.price;
+        m_fields[Remark] = row.remark;
+        QString why;
+        if (registerQuietly(&why) == RegisterOutcome::Registered)
+            ++result.imported;
+        else
+            result.skipped.append({k + 1, read.lines[k], why});
+    }
+    if (!result.skipped.isEmpty())
+        warn(productCsvSkipReport(result.skipped), {});
+    return result;
+}
+
+// ---- List print ------------------------------------------------------------------------------
+
+std::optional<ProductListScope> ProductRegisterForm::askPrintScope(int firstVisible)
+{
+    if (!m_prompter)
+        return ProductListScope{};
+    const PromptAnswer answer = m_prompter->ask(Prompt{productListQuestion(), QStringLiteral("リスト印刷"),
+                                                       PromptButtons::YesNoCancel, PromptIcon::Question,
+                                                       PromptAnswer::Yes});
+    if (answer == PromptAnswer::Cancel)
+        return std::nullopt;
+    return ProductListScope{answer == PromptAnswer::Yes, answer == PromptAnswer::Yes ? 0 : firstVisible};
+}
+
+QList<ProductListRow> ProductRegisterForm::printRows() const
+{
+    QList<ProductListRow> rows;
+    if (m_register.isEmpty())
+        return rows;
+    for (const Product& p : m_register.products())
+        rows.append(productListRow(p));
+    return rows;
+}
+
+std::function<void(PrintSurface&)> ProductRegisterForm::listPrintRenderer(const ProductListScope& scope,
+                                                                          const QString& face) const
+{
+    return [rows = printRows(), scope, face](PrintSurface& surface) { PrintProductList(surface, rows, scope, face); };
+}
+
+void ProductRegisterForm::warn(const QString& text, const QString& title)
+{
+    if (m_prompter)
+        m_prompter->warn(text, title);
+}
+
+} // namespace ksrapo

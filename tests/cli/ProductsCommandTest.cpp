@@ -1,0 +1,97 @@
+// ksrapo-cli products, run in-process against a register under the sandbox's data root, and the
+// "product" key of a slip line.
+#include "CliRun.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using ksrapo::test::CliRun;
+using ksrapo::test::runCliWith;
+
+namespace {
+
+QJsonArray array(const CliRun& r)
+{
+    return QJsonDocument::fromJson(r.raw).array();
+}
+
+struct ProductsCli : ::testing::Test {
+    ksrapo::test::Sandbox sandbox;
+    void SetUp() override
+    {
+        const CliRun check = runCliWith({"products", "check"});
+        ASSERT_EQ(check.rc, 0) << check.err.toStdString();
+        EXPECT_EQ(check.out.value("created").toInt(), 1000);
+        const CliRun reg = runCliWith({"products", "register", "012"},
+                                      R"({"name": "りんご", "price": "120", "remark": "青森", "reduced": 1})");
+        ASSERT_EQ(reg.rc, 0) << reg.err.toStdString();
+        EXPECT_EQ(reg.out, QJsonObject({{"no", "012"}, {"name", "りんご"}, {"reduced", 1}, {"price", "120"}, {"remark", "青森"}}));
+    }
+};
+
+TEST_F(ProductsCli, ListSearchExportImportAndPrint)
+{
+    const QJsonArray list = array(runCliWith({"products", "list"}));
+    ASSERT_EQ(list.size(), 1000);
+    EXPECT_EQ(list[12].toObject().value("name").toString(), QStringLiteral("りんご"));
+    EXPECT_EQ(list[13].toObject(), QJsonObject({{"no", "013"}, {"name", ""}, {"reduced", 0}, {"price", "0"}, {"remark", ""}}));
+
+    EXPECT_EQ(array(runCliWith({"products", "search", "りんご", "120"})), QJsonArray({"012"}));
+    EXPECT_EQ(array(runCliWith({"products", "search", "みかん"})), QJsonArray());
+
+    const QString csv = QDir(sandbox.root()).filePath("p.csv");
+    const CliRun exported = runCliWith({"products", "export", csv});
+    EXPECT_EQ(exported.rc, 0);
+    EXPECT_EQ(exported.out.value("products").toInt(), 1000);
+    const CliRun imported = runCliWith({"products", "import", csv});
+    EXPECT_EQ(imported.rc, 0) << imported.raw.toStdString();
+    EXPECT_EQ(imported.out.value("imported").toInt(), 1000);
+    EXPECT_EQ(array(runCliWith({"products", "list"})), list);
+
+    const CliRun record = runCliWith({"products", "print", "--record"});
+    EXPECT_EQ(record.rc, 0);
+    EXPECT_EQ(record.raw.count(R"({"op": "page"})"), 49);
+    const CliRun pdf = runCliWith({"products", "print", "--pdf", QDir(sandbox.root()).filePath("l.pdf")});
+    EXPECT_EQ(pdf.rc, 0) << pdf.raw.toStdString();
+    EXPECT_EQ(pdf.out.value("pages").toInt(), 50);
+}
+
+TEST_F(ProductsCli, ASlipLinePicksByNumber)
+{
+    const CliRun r = ksrapo::test::calc(R"({"TextDay": "2024/01/15", "lines": [{"product": "012", "TextSuu": "3"}, {"product": "12"}]})");
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonArray lines = r.out.value("lines").toArray();
+    const QJsonObject first = lines[0].toObject();
+    EXPECT_EQ(first.value("TextHinmei").toString(), QStringLiteral("012りんご"));
+    EXPECT_EQ(first.value("TextTanka").toString(), QStringLiteral("120"));
+    EXPECT_EQ(first.value("TextKingaku").toString(), QStringLiteral("360"));
+    EXPECT_EQ(first.value("TextBikou").toString(), QStringLiteral("青森"));
+    EXPECT_EQ(first.value("CheckZei").toInt(), 1);
+    EXPECT_EQ(lines[1].toObject().value("TextHinmei").toString(), QStringLiteral("12"));
+
+    // The settings' Check1 keeps the number out of the name.
+    const CliRun omitted = ksrapo::test::calc(R"({"TextDay": "2024/01/15", "lines": [{"product": "012"}]})",
+                                              {"--settings", ksrapo::test::testData("settings/full.ini")});
+    ASSERT_EQ(omitted.rc, 0) << omitted.raw.toStdString();
+    EXPECT_EQ(omitted.out.value("lines").toArray()[0].toObject().value("TextHinmei").toString(), QStringLiteral("りんご"));
+}
+
+TEST_F(ProductsCli, RefusalsAndUsage)
+{
+    const CliRun refused = runCliWith({"products", "register", "12"}, R"({"name": "abc."})");
+    EXPECT_EQ(refused.rc, 1);
+    EXPECT_EQ(refused.out.value("name").toString(), QStringLiteral("りんご"));
+    EXPECT_EQ(refused.out.value("messages").toArray().size(), 1);
+    for (const QStringList& args : {QStringList{"products"}, QStringList{"products", "register", "1000"},
+                                    QStringList{"products", "bogus"}, QStringList{"products", "print"},
+                                    QStringList{"products", "export"}}) {
+        EXPECT_EQ(runCliWith(args, "{}").rc, 2) << args.join(' ').toStdString();
+    }
+    const CliRun missing = runCliWith({"products", "import", QDir(sandbox.root()).filePath("none.csv")});
+    EXPECT_EQ(missing.rc, 1);
+}
+
+} // namespace

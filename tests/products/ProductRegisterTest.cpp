@@ -1,0 +1,164 @@
+// The register on disk: the 1000 files, the check from one listing, the adoption of legacy
+// products, the registration through the register frame and its refusals.
+#include "ProductsTestSupport.h"
+
+#include "common/Folders.h"
+
+#include <QFileInfo>
+
+using namespace ksrapo;
+using namespace ksrapo::test;
+
+namespace {
+
+using Outcome = ProductRegisterForm::RegisterOutcome;
+
+TEST_F(RegisterFixture, AFreshRegisterHoldsTheThousandEmptyProducts)
+{
+    const QStringList names = files();
+    ASSERT_EQ(names.size(), 1000);
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_EQ(names[n], productNumberText(n));
+    EXPECT_EQ(readAll(joinPath(folder, QStringLiteral("999"))), QByteArray("\r\n\r\n\r\n\r\n\r\n"));
+}
+
+TEST(ProductRegisterPrepare, DuplicatesGapsAndLegacyProductsEndWithOneFilePerNumber)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString folder = productRegisterFolder(root);
+    QDir().mkpath(folder);
+    QDir().mkpath(legacyProductFolder(root));
+    ProductRegister reg(folder);
+    reg.createEmptyProducts();
+    QFile::remove(joinPath(folder, QStringLiteral("345")));
+    for (const QString& extra : {QStringLiteral("012りんご"), QStringLiteral("013あ"), QStringLiteral("013い")})
+        ASSERT_TRUE(writeCp932Lines(joinPath(folder, extra), {QStringLiteral(" 10"), QString()}).ok);
+    ASSERT_TRUE(writeCp932Lines(joinPath(legacyProductFolder(root), QStringLiteral("05みかん")), {QStringLiteral("80")}).ok);
+    ASSERT_TRUE(writeCp932Lines(joinPath(legacyProductFolder(root), QStringLiteral("07x")), {QStringLiteral("7")}).ok);
+
+    const RegisterCheckResult r = prepareProductRegister(root, false);
+
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 1000);
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_EQ(productNumberOf(names[n]), n) << names[n].toStdString();
+    EXPECT_EQ(names[5], QStringLiteral("005みかん"));
+    EXPECT_EQ(readCp932Lines(joinPath(folder, names[5])).lines.value(0), QStringLiteral("80"));
+    EXPECT_EQ(names[7], QStringLiteral("007x"));
+    EXPECT_EQ(names[12], QStringLiteral("012りんご"));
+    EXPECT_EQ(names[13], QStringLiteral("013い"));
+    EXPECT_EQ(names[345], QStringLiteral("345"));
+    EXPECT_EQ(readCp932Lines(joinPath(folder, names[345])).lines, emptyProductLines());
+    EXPECT_EQ(r.renamed, 2);
+    EXPECT_EQ(r.created, 1);
+    EXPECT_EQ(r.deleted, 5);  // the empty 005, 007, 012 and 013, and 013あ
+    EXPECT_TRUE(QFileInfo(adoptedLegacyProductFolder(root)).isDir());
+    EXPECT_FALSE(QFileInfo::exists(legacyProductFolder(root)));
+    EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RegisterFixture, RegisteringWritesNameMarkPriceAndRemark)
+{
+    struct Case {
+        int number;
+        QString name, price, remark;
+        bool box;
+        QString file;
+        QStringList lines;
+        bool readsReduced;
+    };
+    const Case cases[] = {
+        {12, "A/B 100g", "120", "", false, "012Ａ／Ｂ　１００ｇ", {" 120", "", "", "", ""}, false},
+        {123, "りんご", "98", "青森", true, "123りんご※", {" 98", "青森", "", "", ""}, true},
+        {200, "牛乳※", "-5", "a,b", false, "200牛乳※", {"-5", "ａ，ｂ", "", "", ""}, true},
+        {201, "", "", "", false, "201", {" 0", "", "", "", ""}, false},
+        {202, "abc", "1,200円", "", false, "202abc", {" 1", "", "", "", ""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_EQ(enter(c.number, c.name, c.price, c.remark, c.box), Outcome::Registered);
+        EXPECT_EQ(reg.fileNameOf(c.number), c.file);
+        EXPECT_EQ(linesOf(c.file), c.lines);
+        EXPECT_EQ(reg.product(c.number).reduced, c.readsReduced);
+        EXPECT_EQ(files().size(), 1000);
+    }
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+TEST_F(RegisterFixture, ShowProductReadsTheFileAndRegisteringMovesOn)
+{
+    put(7, QStringLiteral("007牛乳※"), {QStringLiteral("  1200  "), QStringLiteral("冷蔵")});
+    form.select(7);
+    EXPECT_EQ(form.field(ProductRegisterForm::Name), QStringLiteral("牛乳"));
+    EXPECT_EQ(form.field(ProductRegisterForm::Price), QStringLiteral("1200"));
+    EXPECT_EQ(form.field(ProductRegisterForm::Number), QStringLiteral("007"));
+    EXPECT_EQ(form.field(ProductRegisterForm::Remark), QStringLiteral("冷蔵"));
+    EXPECT_TRUE(form.reducedMark());
+    form.select(8);
+    EXPECT_EQ(form.field(ProductRegisterForm::Price), QStringLiteral("0"));
+    EXPECT_FALSE(form.reducedMark());
+
+    form.select(998);
+    form.RegisterProduct();
+    EXPECT_EQ(form.selected(), 999);
+    EXPECT_EQ(form.field(ProductRegisterForm::Number), QStringLiteral("999"));
+    form.RegisterProduct();
+    EXPECT_EQ(form.selected(), 999);
+    EXPECT_TRUE(form.changed());
+    EXPECT_TRUE(form.closeRegister());
+    EXPECT_FALSE(form.changed());
+    EXPECT_FALSE(form.closeRegister());
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, ProductRegisterForm::closingText());
+    EXPECT_EQ(prompter.prompts()[0].title, mainCaption());
+}
+
+TEST_F(RegisterFixture, WithoutSelectionOnlyTheMessage)
+{
+    form.select(-1);
+    EXPECT_EQ(form.RegisterProduct(), Outcome::NoSelection);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("登録する商品Noをクリックしてから下さい"));
+    EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("登録"));
+    EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(files().size(), 1000);
+}
+
+TEST_F(RegisterFixture, ANameThatCannotBeAFileNameOrAFailedWriteKeepsTheProduct)
+{
+    put(40, QStringLiteral("040りんご"), {QStringLiteral(" 120"), QStringLiteral("赤")});
+    // A folder in the way of the new file makes its write fail.
+    QDir().mkpath(joinPath(folder, QStringLiteral("040みかん")));
+    const QString refused[] = {QString(200, QChar(0x3042)), QStringLiteral("abc."), QStringLiteral("abc "),
+                               QStringLiteral("😀"), QStringLiteral("みかん")};
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        prompter.clear();
+        EXPECT_EQ(enter(40, name, QStringLiteral("1"), QString(), false), Outcome::Refused);
+        EXPECT_EQ(reg.fileNameOf(40), QStringLiteral("040りんご"));
+        EXPECT_EQ(linesOf(QStringLiteral("040りんご")).mid(0, 2), QStringList({" 120", "赤"}));
+        EXPECT_EQ(form.selected(), 40);
+        ASSERT_EQ(prompter.prompts().size(), 1);
+        EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("登録"));
+        EXPECT_TRUE(prompter.prompts()[0].text.contains(QStringLiteral("商品No040は登録前のまま残っています")));
+    }
+}
+
+TEST_F(RegisterFixture, FiveOnTheListAsksThenChecks)
+{
+    QFile::remove(joinPath(folder, QStringLiteral("100")));
+    prompter.queue(PromptAnswer::No);
+    EXPECT_FALSE(form.checkOnRequest());
+    EXPECT_EQ(files().size(), 999);
+    prompter.queue(PromptAnswer::Yes);
+    EXPECT_TRUE(form.checkOnRequest());
+    EXPECT_EQ(files().size(), 1000);
+    ASSERT_EQ(prompter.prompts().size(), 3);
+    EXPECT_EQ(prompter.prompts()[1].text, QStringLiteral("登録商品リストを検査しますか？"));
+    EXPECT_EQ(prompter.prompts()[1].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompter.prompts()[2].text, QStringLiteral("検査が完了しました"));
+    EXPECT_EQ(prompter.prompts()[2].icon, PromptIcon::Information);
+}
+
+} // namespace
