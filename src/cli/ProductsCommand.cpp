@@ -8,7 +8,7 @@
 #include "printing/RecordingPrintSurface.h"
 #include "products/ProductListPrint.h"
 #include "products/ProductPicker.h"
-#include "products/ProductRegister.h"
+#include "products/core/ProductRegister.h"
 #include "products/ProductRegisterForm.h"
 #include "slip/SlipDocument.h"
 

@@ -3,7 +3,7 @@
 
 #include "common/Folders.h"
 #include "products/ProductPicker.h"
-#include "products/ProductRegister.h"
+#include "products/core/ProductRegister.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 // price right-aligned in 9 characters at 75 mm, remark (at most 85 mm) at 105 mm. A name or
 // remark wider than its column is printed smaller so that it fits.
 #include "printing/PrintSurface.h"
-#include "products/ProductRegister.h"
+#include "products/core/ProductRegister.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "common/Numeric.h"
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
-#include "products/ProductRegister.h"
+#include "products/core/ProductRegister.h"
 #include "slip/SlipDocument.h"
 
 #include <QFile>

@@ -6,9 +6,9 @@
 // The window shows entries() in its list (entry n is product n), calls select() when the user
 // picks an entry, binds the fields both ways (setField / fieldsChanged), and calls the button
 // functions. Every message goes through the Prompter.
-#include "products/ProductCsv.h"
+#include "products/core/ProductCsv.h"
 #include "products/ProductListPrint.h"
-#include "products/ProductRegister.h"
+#include "products/core/ProductRegister.h"
 
 #include <QObject>
 #include <QString>

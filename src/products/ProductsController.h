@@ -6,7 +6,7 @@
 // form().entries() and picker().entries() in its two lists and binds the signals of both.
 #include "platform/Commands.h"
 #include "products/ProductPicker.h"
-#include "products/ProductRegister.h"
+#include "products/core/ProductRegister.h"
 #include "products/ProductRegisterForm.h"
 
 namespace ksrapo {

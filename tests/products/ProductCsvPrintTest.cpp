@@ -3,7 +3,7 @@
 
 #include "platform/Launcher.h"
 #include "printing/RecordingPrintSurface.h"
-#include "products/ProductCsv.h"
+#include "products/core/ProductCsv.h"
 #include "products/ProductListPrint.h"
 
 using namespace ksrapo;

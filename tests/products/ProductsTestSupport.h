@@ -4,7 +4,7 @@
 #include "common/Folders.h"
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
-#include "products/ProductRegister.h"
+#include "products/core/ProductRegister.h"
 #include "products/ProductRegisterForm.h"
 #include "support/TestSupport.h"
 

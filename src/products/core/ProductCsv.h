@@ -2,7 +2,7 @@
 // The product CSV file: the header "商品No,商品名,単価,備考", then one line per product in
 // register order: three-digit number, name with its "※", price as plain decimal text (0 for
 // an empty product), remark. Code page 932, CR LF, no quoting and no escape.
-#include "products/ProductRegister.h"
+#include "products/core/ProductRegister.h"
 
 #include <QList>
 #include <QString>

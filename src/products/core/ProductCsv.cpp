@@ -1,4 +1,4 @@
-#include "products/ProductCsv.h"
+#include "products/core/ProductCsv.h"
 
 #include "common/FullWidth.h"
 #include "common/Numeric.h"

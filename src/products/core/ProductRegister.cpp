@@ -1,4 +1,4 @@
-#include "products/ProductRegister.h"
+#include "products/core/ProductRegister.h"
 
 #include "common/DataLines.h"
 #include "common/Folders.h"
