@@ -793,17 +793,26 @@ TEST(Form1Startup, TheFontMarkerSwitchesItsTwoGroupsOfFieldsOnly)
     EXPECT_EQ(family(F::TextUserNo), userNo);
 }
 
-TEST(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
-{
+// The window after its start-up, shown and active.
+class Form1SlipFiles : public ::testing::Test {
+protected:
+    Form1SlipFiles() : doc(&prompter), ctx({}, &doc), form(ctx)
+    {
+        form.runStartup();
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+    }
+
     test::Sandbox box;
     ScriptedPrompter prompter;
-    SlipDocument doc(&prompter);
-    StartupContext ctx({}, &doc);
-    Form1 form(ctx);
-    form.runStartup();
-    form.show();
-    form.activateWindow();
-    QApplication::processEvents();
+    SlipDocument doc;
+    StartupContext ctx;
+    Form1 form;
+};
+
+TEST_F(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
+{
     doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
     doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
     doc.setText(F::TextUserNo, QStringLiteral("00000001"));
@@ -832,17 +841,8 @@ TEST(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
     EXPECT_EQ(form.page()->fieldWidget(F::TextKingaku, 0)->property("text").toString(), QStringLiteral("300"));
 }
 
-TEST(Form1SlipFiles, SaveRightAfterTypingTheDateSettlesItFirst)
+TEST_F(Form1SlipFiles, SaveRightAfterTypingTheDateSettlesItFirst)
 {
-    test::Sandbox box;
-    ScriptedPrompter prompter;
-    SlipDocument doc(&prompter);
-    StartupContext ctx({}, &doc);
-    Form1 form(ctx);
-    form.runStartup();
-    form.show();
-    form.activateWindow();
-    QApplication::processEvents();
     doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
     doc.setText(F::TextUserNo, QStringLiteral("00000003"));
     form.page()->focusField(F::TextDay);
