@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "CalcCommand.h"
+#include "ExportCommands.h"
 #include "OpenSaveCommands.h"
 #include "PrintCommand.h"
 #include "ProductsCommand.h"
@@ -16,6 +17,8 @@ const QList<CliCommand>& commands()
         saveCommand(),
         printCommand(),
         productsCommand(),
+        exportCommand(),
+        linesCommand(),
     };
     return list;
 }

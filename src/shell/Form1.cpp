@@ -151,6 +151,8 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_exchange = std::make_unique<ExchangeController>(*m_doc);
     m_products->registerCommands(m_commands);
     m_exports->registerCommands(m_commands);
+    m_exports->setPrompter(m_prompter);
+    m_exports->setLauncher(m_launcher);
     m_invoice->registerCommands(m_commands);
     m_receipt->registerCommands(m_commands);
     m_exchange->registerCommands(m_commands);
@@ -288,6 +290,7 @@ void Form1::connectPage()
     connect(m_page, &SlipPage::productListRequested, this, [this](int line) { m_products->openProductList(line); });
     connect(m_page, &SlipPage::productSearchRequested, this, [this](int line) { m_products->searchProduct(line); });
     connect(m_page, &SlipPage::productNameLeft, this, [this](int line) { m_products->productNameLeft(line); });
+    connect(m_page, &SlipPage::linesFileDropped, this, [this](const QString& path) { m_exports->loadLinesFromFile(path); });
     connect(m_page, &SlipPage::dateEntered, this, &Form1::hideSettingsPanel);
     connect(m_page, &SlipPage::supplierProfileRequested, this, &Form1::supplierProfileClicked);
     connect(m_page, &SlipPage::supplierProfileHovered, this, &Form1::highlightSupplierButton);
@@ -872,6 +875,12 @@ void Form1::printSlipCommand()
     const SlipPrintOptions options = slipPrintOptions();
     runSlipPrintCommand(applicationPrinter(), *m_files, m_settings, options,
                         windowPrintHooks(FormPrt::shared(), fileDialogs()), m_prompter);
+}
+
+void Form1::setLauncher(Launcher* launcher)
+{
+    m_launcher = launcher;
+    m_exports->setLauncher(launcher);
 }
 
 FileDialogs& Form1::fileDialogs()

@@ -141,7 +141,7 @@ public:
     CommandRegistry& commands() { return m_commands; }
     // Programs and associated files are started through this (the application's launcher
     // unless a test set another).
-    void setLauncher(Launcher* launcher) { m_launcher = launcher; }
+    void setLauncher(Launcher* launcher);
     // Keys of the window (Windows key codes; only the plain Shift state 1 counts):
     // Shift+F12, Shift+F11, Shift+F9, Shift+F7.
     void WindowKeys(int keyCode, int shift);

@@ -6,6 +6,9 @@
 #include "slip/EntryRules.h"
 #include "slip/SettingsPanelState.h"
 
+#include <QUrl>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -151,6 +154,7 @@ SlipPage::SlipPage(SlipDocument& doc, QWidget* parent) : QWidget(parent), m_doc(
     m_pxPerMm = logicalDpiY() / 25.4;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setMouseTracking(true);
+    setAcceptDrops(true);
     setStyleSheet(QString::fromLatin1(kPageStyle));
     build();
 
@@ -734,6 +738,10 @@ void SlipPage::placeMessage()
 
 bool SlipPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // A file dropped on a field fills the slip's lines as one dropped on the page does; the
+    // field would otherwise take the file's address as text.
+    if (takeFileDrop(event))
+        return true;
     if (watched == m_sealBox) {
         // The seal box takes the press, so that its release comes back here: the release
         // opens the seal menu.
@@ -989,6 +997,43 @@ void SlipPage::paintEvent(QPaintEvent*)
     p.fillRect(QRectF(QPointF(at(kTotalsColumnRules[2]) + 0.5, at(kRowTop[2] + m_shiftMm) - 0.5),
                       QPointF(boxRight - 0.5, boxBottom - 0.5)),
                totalTint);
+}
+
+// ---- Dropped files ----------------------------------------------------------------------------------
+
+bool SlipPage::takeFileDrop(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    QString path;
+    if (drop->mimeData()) {
+        for (const QUrl& url : drop->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                path = url.toLocalFile();
+                break;
+            }
+        }
+    }
+    if (path.isEmpty())
+        return false;  // text and everything else go their usual way
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop)
+        emit linesFileDropped(path);
+    return true;
+}
+
+void SlipPage::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!takeFileDrop(event))
+        QWidget::dragEnterEvent(event);
+}
+
+void SlipPage::dropEvent(QDropEvent* event)
+{
+    if (!takeFileDrop(event))
+        QWidget::dropEvent(event);
 }
 
 } // namespace ksrapo

@@ -135,13 +135,20 @@ signals:
     void sealReleased(const QPoint& globalPos);   // a mouse button released over the seal box
     void fieldFocused(QWidget* widget);           // any field got the focus
     void pageHeightChanged();
+    // A file dropped anywhere on the page (its fields included): the first local file.
+    void linesFileDropped(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
 
 private:
+    // Takes a drag or drop of files; true when the event was one.
+    bool takeFileDrop(QEvent* event);
+
     struct Key {
         SlipField field;
         int index;

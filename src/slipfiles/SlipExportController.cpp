@@ -1,6 +1,37 @@
 #include "slipfiles/SlipExportController.h"
 
+#include "common/Folders.h"
+#include "common/TextFile.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "slip/EntryRules.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+
 namespace ksrapo {
+
+QString writeSlipExport(const SlipDocument& doc, SlipExportKind kind, const QString& path)
+{
+    const SlipFileText text = slipExportText(doc, kind);
+    for (int i = 0; i < text.lines.size(); ++i) {
+        const QString ch = firstUnencodableCp932(text.lines.at(i));
+        if (!ch.isEmpty())
+            return text.fields.at(i) + QStringLiteral("に出力できない文字") + describeCharacter(ch) +
+                   QStringLiteral("があります。\nこの文字を別の文字に直してから出力してください。");
+    }
+    const TextWriteResult written = writeCp932Lines(path, text.lines, text.fields);
+    return written.ok ? QString() : written.error;
+}
+
+SlipExportController::SlipExportController(SlipDocument& slip)
+    : m_slip(slip), m_clipboardText([] {
+          const QClipboard* clipboard = QGuiApplication::clipboard();
+          return clipboard ? clipboard->text() : QString();
+      })
+{
+}
 
 void SlipExportController::registerCommands(CommandRegistry& registry)
 {
@@ -9,9 +40,45 @@ void SlipExportController::registerCommands(CommandRegistry& registry)
     registry.onKey(WindowKey::F7, [this] { pasteLines(); });
 }
 
-// The exports and the line import are not connected yet: the commands already reach these.
-void SlipExportController::exportSlipText() {}
-void SlipExportController::exportSlipCsv() {}
-void SlipExportController::pasteLines() {}
+void SlipExportController::warn(const QString& text, const QString& title)
+{
+    if (m_prompter)
+        m_prompter->warn(text, title);
+}
+
+QString SlipExportController::exportSlip(SlipExportKind kind)
+{
+    // The date box may still hold the date as typed: the name carries the date it will read.
+    entry::settleSlipDate(m_slip);
+    const QString name = slipExportFileName(m_slip, kind);
+    const QString path = joinPath(desktopFolder(), name);
+    const QString title = slipExportTitle(kind);
+    if (m_prompter) {
+        const Prompt question{slipExportQuestion(name, QFileInfo::exists(path)), title, PromptButtons::YesNo,
+                              PromptIcon::None, PromptAnswer::Yes};
+        if (m_prompter->ask(question) != PromptAnswer::Yes)
+            return {};
+    }
+    const QString error = writeSlipExport(m_slip, kind, path);
+    if (!error.isEmpty()) {
+        warn(QStringLiteral("ファイル ") + name + QStringLiteral(" を出力できませんでした。\n") + error, title);
+        return {};
+    }
+    Launcher& launcher = m_launcher ? *m_launcher : applicationLauncher();
+    launcher.openWithAssociatedProgram(path);
+    return path;
+}
+
+void SlipExportController::pasteLines()
+{
+    fillLinesFromRows(m_slip, clipboardRows(m_clipboardText ? m_clipboardText() : QString()), QLatin1Char('\t'));
+}
+
+void SlipExportController::loadLinesFromFile(const QString& path)
+{
+    const LinesFileResult r = loadLinesFile(m_slip, path);
+    if (!r.ok)
+        warn(r.error);
+}
 
 } // namespace ksrapo

@@ -3,23 +3,48 @@
 // and as CSV on the desktop, and lines from the clipboard (Shift+F7) and from a dropped file.
 // It registers its commands and window key with the window's registry.
 #include "platform/Commands.h"
+#include "slipfiles/SlipExport.h"
+
+#include <functional>
 
 namespace ksrapo {
 
+class Launcher;
+class Prompter;
 class SlipDocument;
 
 class SlipExportController {
 public:
-    explicit SlipExportController(SlipDocument& slip) : m_slip(slip) {}
+    explicit SlipExportController(SlipDocument& slip);
 
     void registerCommands(CommandRegistry& registry);
 
-    void exportSlipText();
-    void exportSlipCsv();
+    void setPrompter(Prompter* prompter) { m_prompter = prompter; }
+    void setLauncher(Launcher* launcher) { m_launcher = launcher; }
+    // Where the clipboard's text comes from (the application's clipboard unless a test sets
+    // another source).
+    void setClipboardText(std::function<QString()> source) { m_clipboardText = std::move(source); }
+
+    // The export to the desktop after the question; the file then opens with its program.
+    // Returns the path written, or an empty text (declined, refused or failed, each said).
+    QString exportSlip(SlipExportKind kind);
+    void exportSlipText() { exportSlip(SlipExportKind::Text); }
+    void exportSlipCsv() { exportSlip(SlipExportKind::Csv); }
     void pasteLines();
+    void loadLinesFromFile(const QString& path);
 
 private:
+    void warn(const QString& text, const QString& title = {});
+
     SlipDocument& m_slip;
+    Prompter* m_prompter = nullptr;
+    Launcher* m_launcher = nullptr;
+    std::function<QString()> m_clipboardText;
 };
+
+// Writes the export to path (no question, nothing opened). Returns an empty text, or the
+// message of a character code page 932 cannot hold (field and character) or of a failed write;
+// nothing is written then.
+QString writeSlipExport(const SlipDocument& doc, SlipExportKind kind, const QString& path);
 
 } // namespace ksrapo

@@ -1,0 +1,56 @@
+// ksrapo-cli export and lines.
+#include "CliRun.h"
+#include "common/TextFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using ksrapo::test::CliRun;
+using ksrapo::test::runCliWith;
+
+namespace {
+
+const QByteArray kSlip = R"({"OptionZ": 0, "TextDay": "2024/01/15", "ComboDenpyou": "納品書", "TextUserNo": "12",
+  "Text1": ["", "", "", "山田商店"],
+  "lines": [{"TextHinmei": "りんご", "TextSuu": "10", "TextTanka": "100"},
+            {"TextHinmei": "みかん", "CheckZei": 1, "TextSuu": "5", "TextTanka": "100"}]})";
+
+TEST(ExportLinesCommand, ExportsASavedSlipAndFillsLinesFromAFile)
+{
+    test::Sandbox box;
+    QTemporaryDir dir;
+    ASSERT_EQ(runCliWith({"save", dir.path()}, kSlip).rc, cli::ExitOk);
+    const QString slip = dir.filePath(QStringLiteral("240115_00000012_山田商店"));
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    const CliRun exported = runCliWith({"export", slip, "--csv", csv});
+    ASSERT_EQ(exported.rc, cli::ExitOk) << exported.err.toStdString();
+    EXPECT_EQ(exported.out, (QJsonObject{{"file", csv}}));
+    const QStringList lines = readCp932Lines(csv).lines;
+    EXPECT_TRUE(lines.contains(QStringLiteral("みかん※,5,100,500,")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("(8%対象※),500,40,540")));
+    EXPECT_TRUE(QDir(box.desktop()).entryList(QDir::Files).isEmpty());  // nothing on the desktop
+
+    const CliRun text = runCliWith({"export", slip, "--text", dir.filePath(QStringLiteral("out.txt"))});
+    EXPECT_EQ(text.rc, cli::ExitOk);
+    EXPECT_TRUE(readCp932Lines(dir.filePath(QStringLiteral("out.txt")))
+                    .lines.contains(QStringLiteral("みかん (数量)5※ (単価)100 (金額)500 (備考)")));
+
+    const CliRun filled = runCliWith({"lines", csv});
+    ASSERT_EQ(filled.rc, cli::ExitOk) << filled.err.toStdString();
+    // The export's own lines come back as rows: its heading rows are lines too.
+    EXPECT_EQ(filled.out["lines"].toArray().at(11)["TextHinmei"].toString(), QStringLiteral("りんご"));
+    EXPECT_EQ(filled.out["OptionEx"].toInt(), 1);  // more than seven rows: 28 lines
+
+    // Usage errors and messages.
+    EXPECT_EQ(runCliWith({"export", slip}).rc, cli::ExitUsage);
+    EXPECT_EQ(runCliWith({"export", slip, "--csv", csv, "--text", csv}).rc, cli::ExitUsage);
+    const CliRun missing = runCliWith({"lines", dir.filePath(QStringLiteral("none.csv"))});
+    EXPECT_EQ(missing.rc, cli::ExitMessage);
+    EXPECT_FALSE(missing.out["messages"].toArray().isEmpty());
+}
+
+} // namespace
