@@ -115,8 +115,12 @@ ProductRegisterFrame::ProductRegisterFrame(ProductRegisterForm& form, SettingsPa
     right->setRowStretch(7, 1);
     columns->addLayout(right, 1);
 
-    connect(m_file1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_updating && row != m_form.selected())
+    // A selection is the user's choice; the current entry alone (which the list sets when it
+    // gets the focus) selects nothing.
+    connect(m_file1, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = m_file1->selectedItems();
+        const int row = chosen.isEmpty() ? -1 : m_file1->row(chosen.first());
+        if (!m_updating && row >= 0 && row != m_form.selected())
             m_form.select(row);
     });
     connect(&m_form, &ProductRegisterForm::fieldsChanged, this, &ProductRegisterFrame::showFields);
@@ -147,8 +151,18 @@ void ProductRegisterFrame::showEntries()
         m_file1->clear();
         m_file1->addItems(entries);
     }
-    m_file1->setCurrentRow(m_form.selected());
+    showRow(m_form.selected());
     m_updating = false;
+}
+
+void ProductRegisterFrame::showRow(int index)
+{
+    if (index < 0) {
+        m_file1->clearSelection();
+        return;
+    }
+    m_file1->setCurrentRow(index);
+    m_file1->scrollToItem(m_file1->item(index));
 }
 
 void ProductRegisterFrame::showFields()
@@ -166,9 +180,7 @@ void ProductRegisterFrame::showSelection(int index)
     m_updating = true;
     if (m_file1->count() != m_form.entries().size())
         showEntries();
-    m_file1->setCurrentRow(index);
-    if (index >= 0)
-        m_file1->scrollToItem(m_file1->item(index));
+    showRow(index);
     m_updating = false;
 }
 

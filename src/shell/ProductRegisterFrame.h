@@ -45,6 +45,7 @@ protected:
 private:
     void showFields();
     void showSelection(int index);
+    void showRow(int index);
     void showCheck1();
 
     ProductRegisterForm& m_form;
