@@ -1,6 +1,7 @@
 // The product register in the main window: the 登録商品設定 frame of the settings panel
 // (registering, F5) and the picker list on the slip lines (▼, a typed number, F3), with the
 // picked line flowing into the totals.
+#include "common/TextFile.h"
 #include "platform/Commands.h"
 #include "platform/Prompter.h"
 #include "products/ProductsController.h"
@@ -20,9 +21,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace ksrapo;
@@ -198,6 +201,47 @@ TEST_F(ProductWindowTest, F5OnTheListChecksTheRegisterOnlyWhenConfirmed)
     EXPECT_TRUE(QFileInfo(QDir(registerFolder()).filePath(QStringLiteral("345"))).isFile());
     EXPECT_EQ(file1->count(), 1000);
     EXPECT_EQ(file1->item(345)->text(), QStringLiteral("345"));
+}
+
+// CSV: a click writes the register to the desktop after asking; a file dropped on the button
+// is registered row by row. 印刷 asks for the scope first and stops on Cancel.
+TEST_F(ProductWindowTest, CsvButtonExportsOnClickAndImportsADroppedFile)
+{
+    registerOnPanel(kApple);
+    prompter.clear();
+    prompter.queue(PromptAnswer::Yes);
+    frame().command3()->click();
+    const QString exported = QDir(box.desktop()).filePath(QStringLiteral("240501 登録商品リスト.csv"));
+    ASSERT_TRUE(QFileInfo(exported).isFile());
+    const QStringList lines = readCp932Lines(exported).lines;
+    EXPECT_EQ(lines.value(0), QStringLiteral("商品No,商品名,単価,備考"));
+    EXPECT_EQ(lines.value(13), QStringLiteral("012,りんご※,120,冷蔵"));
+
+    const QString dropped = QDir(box.root()).filePath(QStringLiteral("in.csv"));
+    ASSERT_TRUE(writeCp932Lines(dropped, {QStringLiteral("商品No,商品名,単価,備考"), QStringLiteral("5,みかん,80"),
+                                          QStringLiteral("12,りんご,130,常温")})
+                    .ok);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame().command3(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    prompter.clear();
+    prompter.queue(PromptAnswer::Ok);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame().command3(), &drop);
+    ASSERT_FALSE(prompter.prompts().isEmpty());
+    EXPECT_TRUE(prompter.prompts()[0].text.endsWith(QStringLiteral(" をインポートします")));
+    EXPECT_EQ(frame().file1()->item(5)->text(), QStringLiteral("005みかん"));
+    EXPECT_EQ(frame().file1()->item(12)->text(), QStringLiteral("012りんご"));
+    EXPECT_EQ(readCp932Lines(QDir(registerFolder()).filePath(QStringLiteral("012りんご"))).lines.value(1),
+              QStringLiteral("常温"));
+
+    prompter.clear();
+    prompter.queue(PromptAnswer::Cancel);
+    frame().command2()->click();
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("リスト印刷"));
 }
 
 // A product registered on the panel reaches a line by ▼ and Enter, by a click, by its typed
