@@ -297,7 +297,13 @@ void Form1::connectPage()
     connect(m_page, &SlipPage::backgroundHovered, this, &Form1::hideHighlight);
     connect(m_page, &SlipPage::nextSlipNoRequested, this, &Form1::nextSlipNo);
     m_productList = new ProductPickerList(m_products->picker(), *m_page);
-    connect(m_page, &SlipPage::productListRequested, this, [this](int line) { m_products->openProductList(line); });
+    connect(m_page, &SlipPage::productListRequested, this, [this](int line) {
+        // The ▼ of another line while the list is open moves the list there; the same ▼ closes it.
+        ProductPicker& picker = m_products->picker();
+        if (picker.listVisible() && picker.targetLine() != line)
+            picker.setListVisible(false);
+        m_products->openProductList(line);
+    });
     connect(m_page, &SlipPage::productSearchRequested, this, [this](int line) { m_products->searchProduct(line); });
     connect(m_page, &SlipPage::productNameLeft, this, [this](int line) { m_products->productNameLeft(line); });
     connect(m_page, &SlipPage::dateEntered, this, &Form1::hideSettingsPanel);

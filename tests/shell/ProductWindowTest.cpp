@@ -324,13 +324,18 @@ TEST_F(ProductWindowTest, TheListOpensUpwardsNearTheBottomAndHidesWhenLeft)
     EXPECT_EQ(list().y() + list().height(), button->mapTo(&page(), QPoint(0, 0)).y());
     EXPECT_LE(list().geometry().bottom(), page().height());
 
-    // Leaving the list hides it; ▼ again on an open list closes it.
+    // Leaving the list hides it; the ▼ of another line moves it there, the same ▼ closes it.
     focus(F::TextSuu, 0);
     EXPECT_FALSE(list().isVisible());
     EXPECT_FALSE(form.products().picker().listVisible());
     page().productButton(3)->click();
     ASSERT_TRUE(list().isVisible());
-    page().productButton(3)->click();
+    page().productButton(4)->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(list().isVisible());
+    EXPECT_EQ(form.products().picker().targetLine(), 4);
+    EXPECT_EQ(list().y(), list().placeFor(4).y());
+    page().productButton(4)->click();
     QApplication::processEvents();
     EXPECT_FALSE(list().isVisible());
 }
