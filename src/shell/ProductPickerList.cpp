@@ -1,6 +1,7 @@
 #include "shell/ProductPickerList.h"
 
 #include "products/ProductPicker.h"
+#include "shell/ListEntries.h"
 #include "shell/SlipPage.h"
 
 #include <QApplication>
@@ -68,15 +69,8 @@ void ProductPickerList::showFor(int line, int selected)
 void ProductPickerList::showEntries()
 {
     // The picker's list changes only when it reads the register again.
-    const QStringList& entries = m_picker.entries();
-    bool same = count() == entries.size();
-    for (int k = 0; same && k < entries.size(); ++k)
-        same = item(k)->text() == entries[k];
-    if (same)
-        return;
     m_updating = true;
-    clear();
-    addItems(entries);
+    showListEntries(this, m_picker.entries());
     m_updating = false;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ProductRegisterFrame.h"
 
 #include "products/ProductRegisterForm.h"
+#include "shell/ListEntries.h"
 #include "slip/SettingsPanelState.h"
 
 #include <QCheckBox>
@@ -142,15 +143,8 @@ int ProductRegisterFrame::firstVisibleEntry() const
 
 void ProductRegisterFrame::showEntries()
 {
-    const QStringList entries = m_form.entries();
-    bool same = m_file1->count() == entries.size();
-    for (int k = 0; same && k < entries.size(); ++k)
-        same = m_file1->item(k)->text() == entries[k];
     m_updating = true;
-    if (!same) {
-        m_file1->clear();
-        m_file1->addItems(entries);
-    }
+    showListEntries(m_file1, m_form.entries());
     showRow(m_form.selected());
     m_updating = false;
 }
