@@ -2,6 +2,7 @@
 
 #include "CalcCommand.h"
 #include "ExportCommands.h"
+#include "InvoiceCommand.h"
 #include "OpenSaveCommands.h"
 #include "PrintCommand.h"
 #include "ProductsCommand.h"
@@ -19,6 +20,7 @@ const QList<CliCommand>& commands()
         productsCommand(),
         exportCommand(),
         linesCommand(),
+        invoiceCommand(),
     };
     return list;
 }
