@@ -51,6 +51,11 @@ struct EdgeCase {
     bool reduced;
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ImportEdgeCases : public ImportFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(ImportEdgeCases, LeaveTheNumberWithOneFile)
@@ -222,6 +227,15 @@ TEST_F(ImportFixture, ACsvThatCannotBeReadWritesNothing)
     EXPECT_EQ(cut.imported, 1);
     EXPECT_EQ(cut.readError, QStringLiteral("CSVファイルの 2 行目が長すぎるため、読み込みをそこで止めました"));
     EXPECT_EQ(filesOf(6), QStringList{"006"});
+
+    // Bytes that are no code page 932 leave their row out rather than write a changed name.
+    ASSERT_TRUE(ksrapo::test::writeAll(csv, QByteArray("7,\x81\x7f,1\r\n8,ok,2\r\n")));
+    const CsvImportResult malformed = import();
+    EXPECT_EQ(malformed.imported, 1);
+    ASSERT_EQ(malformed.skipped.size(), 1);
+    EXPECT_EQ(malformed.skipped[0].why, QStringLiteral("読めない文字が含まれています"));
+    EXPECT_EQ(filesOf(7), QStringList{"007"});
+    EXPECT_EQ(filesOf(8), QStringList{"008ok"});
 }
 
 } // namespace
