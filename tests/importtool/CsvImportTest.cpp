@@ -207,6 +207,16 @@ TEST_F(ImportFixture, AnOldFileThatCannotBeRemovedSkipsTheRow)
     EXPECT_EQ(r.skipped[0].why, QStringLiteral("前の商品ファイル 004古 を削除できませんでした"));
     EXPECT_EQ(filesOf(4), QStringList{"004古"});
     EXPECT_EQ(filesOf(9), QStringList{"009九"});
+
+    // A row that rewrites a file of its own name cannot be taken back: it counts, and the old
+    // file that stayed is told.
+    put("004新", {"1"});
+    writeCsv({"4,新,3"});
+    const CsvImportResult rewritten = import(refuseOld);
+    EXPECT_EQ(rewritten.imported, 1);
+    EXPECT_TRUE(rewritten.skipped.isEmpty());
+    EXPECT_EQ(rewritten.failures, QStringList{"004：前の商品ファイル 004古 を削除できませんでした"});
+    EXPECT_EQ(linesOf("004新").value(0), QStringLiteral("3"));
 }
 
 TEST_F(ImportFixture, ACsvThatCannotBeReadWritesNothing)
