@@ -20,14 +20,6 @@ QString withoutBlanks(QString text)
     return text;
 }
 
-QString csvRow(const QStringList& fields)
-{
-    QStringList quoted;
-    for (const QString& f : fields)
-        quoted << csvField(f);
-    return quoted.join(QLatin1Char(','));
-}
-
 } // namespace
 
 InvoiceForm::InvoiceForm()
