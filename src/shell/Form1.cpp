@@ -8,6 +8,7 @@
 #include "common/Folders.h"
 #include "exchange/ExchangeController.h"
 #include "invoice/InvoiceController.h"
+#include "invoice/ui/ClosingPeriodPanel.h"
 #include "products/ProductsController.h"
 #include "shell/ProductPickerList.h"
 #include "shell/ProductRegisterFrame.h"
@@ -28,6 +29,7 @@
 #include "shell/SlipPrintCommand.h"
 #include "slip/EntryRules.h"
 #include "slip/SlipDocument.h"
+#include "slip/SlipGlossary.h"
 #include "slipfiles/ui/OpenPanel.h"
 #include "slipfiles/SlipExportController.h"
 #include "slipfiles/SlipFiles.h"
@@ -271,6 +273,20 @@ void Form1::buildPanels()
         connect(panel, &TitledPanel::backgroundHovered, this, &Form1::hideHighlight);
     }
     m_closingPanel->resize(520, 430);
+    m_periodPanel = new ClosingPeriodPanel(*m_invoice, m_settings, m_closingPanel->content());
+    auto* periodLayout = new QVBoxLayout(m_closingPanel->content());
+    periodLayout->setContentsMargins(0, 0, 0, 0);
+    periodLayout->addWidget(m_periodPanel);
+    m_invoice->setSlipList(&m_files->list());
+    m_invoice->setPrompter(m_prompter);
+    m_invoice->setChanged([this] { m_periodPanel->refresh(); });
+    m_invoice->setShowPanel([this] {
+        for (int r = 0; r < 2; ++r)
+            m_periodPanel->setRowCaption(r, m_doc->text(F::LabelQ, caption::ofRateRow(r)));
+        m_closingPanel->show();
+        m_closingPanel->raise();
+        m_periodPanel->listGD()->setFocus();
+    });
 
     // The supplier-profile panel fills the frame PictureS, whose title band and close
     // button (picture button 31) it uses instead of its own.

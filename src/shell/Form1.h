@@ -32,6 +32,7 @@ class QWidget;
 
 namespace ksrapo {
 
+class ClosingPeriodPanel;
 class ExchangeController;
 class FileDialogs;
 class HighlightMask;
@@ -119,6 +120,7 @@ public:
     ProductsController& products() { return *m_products; }
     ProductPickerList* productList() const { return m_productList; }  // File2 on the slip page
     TitledPanel* closingPanel() const { return m_closingPanel; }
+    ClosingPeriodPanel* closingPeriodPanel() const { return m_periodPanel; }
     TitledPanel* supplierPanel() const { return m_supplierPanel; }          // PictureS, the frame
     SupplierProfilePanel* supplierProfilePanel() const { return m_profilePanel; }  // its list, name and buttons
     QMenu* sealMenu() const { return m_sealMenu; }  // "はんこメニュー"
@@ -252,6 +254,7 @@ private:
     ProductRegisterFrame* m_registerFrame = nullptr;
     ProductPickerList* m_productList = nullptr;
     TitledPanel* m_closingPanel = nullptr;
+    ClosingPeriodPanel* m_periodPanel = nullptr;
     TitledPanel* m_supplierPanel = nullptr;
     SupplierProfilePanel* m_profilePanel = nullptr;
     QMenu* m_sealMenu = nullptr;
