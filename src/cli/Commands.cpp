@@ -5,6 +5,7 @@
 #include "OpenSaveCommands.h"
 #include "PrintCommand.h"
 #include "ProductsCommand.h"
+#include "ReceiptCommand.h"
 
 namespace ksrapo::cli {
 
@@ -17,6 +18,7 @@ const QList<CliCommand>& commands()
         saveCommand(),
         printCommand(),
         productsCommand(),
+        receiptCommand(),
         exportCommand(),
         linesCommand(),
     };

@@ -42,17 +42,6 @@ QJsonArray messagesJson(const QList<Prompt>& prompts)
     return messages;
 }
 
-// True when both paths name the same existing file (through links too).
-bool sameFile(const QString& a, const QString& b)
-{
-    const auto path = [](const QString& p) {
-        const QByteArray utf8 = p.toUtf8();
-        return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()), utf8.size()));
-    };
-    std::error_code error;
-    return std::filesystem::equivalent(path(a), path(b), error) && !error;
-}
-
 // The recording as a JSON array with one drawing call per line.
 QByteArray recordingText(const RecordingPrintSurface& surface)
 {
@@ -87,26 +76,50 @@ int runPrint(const QStringList& args, CliIo& io)
     if (!applySettingsOption(parsed, slip, settings, prompter, error))
         return usageError(io, error);
 
-    // Open the slip as the open command does; the seal of its supplier comes with it.
     SealState seal;
-    const QString dataRoot = locateDataRoot();
-    const SlipReadResult read = openSlipFile(slip, parsed.positional.first(), &prompter, [&] {
-        LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8));
-    });
-    if (!read.ok()) {
-        io.out += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
-                      .toJson(QJsonDocument::Indented);
+    if (!openSlipForPrint(parsed.positional.first(), slip, seal, prompter, io))
         return ExitMessage;
-    }
 
     SlipPrintOptions options;
     options.seal = slipSealStamp(seal);
     if (QFileInfo::exists(joinPath(driveRoot(), kFontMarkerFileName)))
         options.fonts.applyFontMarker();
 
+    return printToOutput(record, pdfPath, slipFileNameOf(slip),
+                         [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); }, prompter, io);
+}
+
+} // namespace
+
+bool openSlipForPrint(const QString& path, SlipDocument& slip, SealState& seal, ScriptedPrompter& prompter, CliIo& io)
+{
+    const QString dataRoot = locateDataRoot();
+    const SlipReadResult read = openSlipFile(slip, path, &prompter, [&] {
+        LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8));
+    });
+    if (read.ok())
+        return true;
+    io.out += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
+                  .toJson(QJsonDocument::Indented);
+    return false;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const auto path = [](const QString& p) {
+        const QByteArray utf8 = p.toUtf8();
+        return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()), utf8.size()));
+    };
+    std::error_code error;
+    return std::filesystem::equivalent(path(a), path(b), error) && !error;
+}
+
+int printToOutput(bool record, const QString& pdfPath, const QString& title,
+                  const std::function<void(PrintSurface&)>& render, ScriptedPrompter& prompter, CliIo& io)
+{
     if (record) {
         RecordingPrintSurface surface;
-        PrintSlip(surface, slip, settings, options);
+        render(surface);
         io.out += recordingText(surface);
         if (!prompter.prompts().isEmpty())
             io.err += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
@@ -117,9 +130,9 @@ int runPrint(const QStringList& args, CliIo& io)
     int pages = 0;
     bool printed = false;
     {
-        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(pdfPath, slipFileNameOf(slip));
+        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(pdfPath, title);
         QtPrintSurface surface(writer.get());
-        PrintSlip(surface, slip, settings, options);
+        render(surface);
         printed = surface.finish();
         pages = surface.pageCount();
     }
@@ -134,8 +147,6 @@ int runPrint(const QStringList& args, CliIo& io)
     io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);
     return !printed || hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
 }
-
-} // namespace
 
 CliCommand printCommand()
 {
