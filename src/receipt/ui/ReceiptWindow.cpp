@@ -85,8 +85,11 @@ QFont screenFont(const PrintFont& f)
 
 void setTextIfDifferent(QLineEdit* e, const QString& text)
 {
-    if (e->text() != text)
-        e->setText(text);
+    if (e->text() == text)
+        return;
+    e->setText(text);
+    if (!e->hasFocus())
+        e->setCursorPosition(0);  // a text wider than its box shows its beginning
 }
 
 void setComboTextIfDifferent(QComboBox* c, const QString& text)
