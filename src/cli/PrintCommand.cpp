@@ -30,8 +30,7 @@ const QString kRecordOption = QStringLiteral("--record");
 
 int usageError(CliIo& io, const QString& message)
 {
-    io.err += (QStringLiteral("ksrapo-cli print: ") + message + QLatin1Char('\n') + usageText()).toUtf8();
-    return ExitUsage;
+    return commandUsageError(kCommand, io, message);
 }
 
 QJsonArray messagesJson(const QList<Prompt>& prompts)
@@ -51,23 +50,11 @@ QByteArray recordingText(const RecordingPrintSurface& surface)
 
 int runPrint(const QStringList& args, CliIo& io)
 {
-    ParsedArgs parsed;
+    SavedSlipPrintArgs a;
+    if (!parseSavedSlipPrintArgs(kCommand, args, {}, true, a, io))
+        return ExitUsage;
+    const ParsedArgs& parsed = a.parsed;
     QString error;
-    if (!parseArgs(args, {kSettingsOption, kPdfOption}, {kRecordOption}, parsed, error))
-        return usageError(io, error);
-    if (parsed.positional.size() != 1)
-        return usageError(io, parsed.positional.isEmpty() ? QStringLiteral("missing argument")
-                                                          : QStringLiteral("unexpected argument ") + parsed.positional.at(1));
-    const bool toPdf = parsed.options.contains(kPdfOption);
-    const bool record = parsed.options.contains(kRecordOption);
-    if (toPdf == record)
-        return usageError(io, QStringLiteral("give either --pdf OUT or --record"));
-    const QString pdfPath = parsed.options.value(kPdfOption);
-    if (toPdf && pdfPath.isEmpty())
-        return usageError(io, QStringLiteral("--pdf needs a file name"));
-    // The PDF would be written over the saved slip it prints.
-    if (toPdf && sameFile(pdfPath, parsed.positional.first()))
-        return usageError(io, QStringLiteral("--pdf OUT is the slip file itself"));
 
     // Every question is answered with its default button; every message is reported.
     ScriptedPrompter prompter;
@@ -77,7 +64,7 @@ int runPrint(const QStringList& args, CliIo& io)
         return usageError(io, error);
 
     SealState seal;
-    if (!openSlipForPrint(parsed.positional.first(), slip, seal, prompter, io))
+    if (!openSlipForPrint(a.file, slip, seal, prompter, io))
         return ExitMessage;
 
     SlipPrintOptions options;
@@ -85,11 +72,48 @@ int runPrint(const QStringList& args, CliIo& io)
     if (QFileInfo::exists(joinPath(driveRoot(), kFontMarkerFileName)))
         options.fonts.applyFontMarker();
 
-    return printToOutput(record, pdfPath, slipFileNameOf(slip),
+    return printToOutput(a.record, a.pdfPath, slipFileNameOf(slip),
                          [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); }, prompter, io);
 }
 
 } // namespace
+
+int commandUsageError(const QString& command, CliIo& io, const QString& message)
+{
+    io.err += (QStringLiteral("ksrapo-cli ") + command + QStringLiteral(": ") + message + QLatin1Char('\n') + usageText())
+                  .toUtf8();
+    return ExitUsage;
+}
+
+bool parseSavedSlipPrintArgs(const QString& command, const QStringList& args, const QStringList& flags,
+                             bool printRequired, SavedSlipPrintArgs& out, CliIo& io)
+{
+    QString error;
+    if (!parseArgs(args, {kSettingsOption, kPdfOption}, QStringList{kRecordOption} + flags, out.parsed, error)) {
+        commandUsageError(command, io, error);
+        return false;
+    }
+    const QStringList& positional = out.parsed.positional;
+    if (positional.size() != 1) {
+        commandUsageError(command, io, positional.isEmpty() ? QStringLiteral("missing argument")
+                                                            : QStringLiteral("unexpected argument ") + positional.at(1));
+        return false;
+    }
+    out.file = positional.first();
+    out.toPdf = out.parsed.options.contains(kPdfOption);
+    out.record = out.parsed.options.contains(kRecordOption);
+    out.pdfPath = out.parsed.options.value(kPdfOption);
+    if ((out.toPdf && out.record) || (printRequired && !out.toPdf && !out.record))
+        error = QStringLiteral("give either --pdf OUT or --record");
+    else if (out.toPdf && out.pdfPath.isEmpty())
+        error = QStringLiteral("--pdf needs a file name");
+    else if (out.toPdf && sameFile(out.pdfPath, out.file))  // the PDF would overwrite the slip
+        error = QStringLiteral("--pdf OUT is the slip file itself");
+    if (error.isEmpty())
+        return true;
+    commandUsageError(command, io, error);
+    return false;
+}
 
 bool openSlipForPrint(const QString& path, SlipDocument& slip, SealState& seal, ScriptedPrompter& prompter, CliIo& io)
 {

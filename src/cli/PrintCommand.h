@@ -18,6 +18,22 @@ namespace ksrapo::cli {
 // and captions of the settings, into the PDF file OUT or onto the recording surface.
 CliCommand printCommand();
 
+// A usage error of a command: "ksrapo-cli COMMAND: message" and the usage on stderr.
+int commandUsageError(const QString& command, CliIo& io, const QString& message);
+
+// The arguments of a command that prints a saved slip file: FILE, --settings F, --pdf OUT or
+// --record (one of them when printRequired, else at most one), and the command's own flags.
+struct SavedSlipPrintArgs {
+    ParsedArgs parsed;
+    QString file;
+    bool toPdf = false;
+    bool record = false;
+    QString pdfPath;
+};
+// False after writing the usage error to io.err.
+bool parseSavedSlipPrintArgs(const QString& command, const QStringList& args, const QStringList& flags,
+                             bool printRequired, SavedSlipPrintArgs& out, CliIo& io);
+
 // Opens the saved slip file as the open command does; the seal of its supplier comes with it.
 // A slip that cannot be read writes {"messages": […]} to io.out and gives false.
 bool openSlipForPrint(const QString& path, SlipDocument& slip, SealState& seal, ScriptedPrompter& prompter, CliIo& io);

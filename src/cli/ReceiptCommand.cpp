@@ -18,15 +18,7 @@ namespace ksrapo::cli {
 namespace {
 
 const QString kCommand = QStringLiteral("receipt");
-const QString kPdfOption = QStringLiteral("--pdf");
-const QString kRecordOption = QStringLiteral("--record");
 const QString kZoomOption = QStringLiteral("--zoom");
-
-int usageError(CliIo& io, const QString& message)
-{
-    io.err += (QStringLiteral("ksrapo-cli receipt: ") + message + QLatin1Char('\n') + usageText()).toUtf8();
-    return ExitUsage;
-}
 
 QJsonArray jsonTexts(const QStringList& texts)
 {
@@ -66,30 +58,18 @@ QJsonObject receiptState(const ReceiptForm& form, const QList<Prompt>& prompts)
 
 int runReceipt(const QStringList& args, CliIo& io)
 {
-    ParsedArgs parsed;
-    QString error;
-    if (!parseArgs(args, {kSettingsOption, kPdfOption}, {kRecordOption, kZoomOption}, parsed, error))
-        return usageError(io, error);
-    if (parsed.positional.size() != 1)
-        return usageError(io, parsed.positional.isEmpty() ? QStringLiteral("missing argument")
-                                                          : QStringLiteral("unexpected argument ") + parsed.positional.at(1));
-    const bool toPdf = parsed.options.contains(kPdfOption);
-    const bool record = parsed.options.contains(kRecordOption);
-    if (toPdf && record)
-        return usageError(io, QStringLiteral("give either --pdf OUT or --record, not both"));
-    const QString pdfPath = parsed.options.value(kPdfOption);
-    if (toPdf && pdfPath.isEmpty())
-        return usageError(io, QStringLiteral("--pdf needs a file name"));
-    if (toPdf && sameFile(pdfPath, parsed.positional.first()))
-        return usageError(io, QStringLiteral("--pdf OUT is the slip file itself"));
+    SavedSlipPrintArgs a;
+    if (!parseSavedSlipPrintArgs(kCommand, args, {kZoomOption}, false, a, io))
+        return ExitUsage;
 
     ScriptedPrompter prompter;
     SlipDocument slip(&prompter);
     SettingsPanelState settings;
-    if (!applySettingsOption(parsed, slip, settings, prompter, error))
-        return usageError(io, error);
+    QString error;
+    if (!applySettingsOption(a.parsed, slip, settings, prompter, error))
+        return commandUsageError(kCommand, io, error);
     SealState seal;
-    if (!openSlipForPrint(parsed.positional.first(), slip, seal, prompter, io))
+    if (!openSlipForPrint(a.file, slip, seal, prompter, io))
         return ExitMessage;
 
     // The receipt as the window holds it after its load and the hand-over. The window is not
@@ -99,12 +79,12 @@ int runReceipt(const QStringList& args, CliIo& io)
     form.loadSettings();
     controller.setSources(settings, seal);
     controller.handOverToReceiptWindow();
-    if (parsed.options.contains(kZoomOption))
+    if (a.parsed.options.contains(kZoomOption))
         form.setZoom(true);
 
-    if (toPdf || record) {
+    if (a.toPdf || a.record) {
         const ReceiptPrintOptions options = receiptPrintOptions(settings);
-        return printToOutput(record, pdfPath, receiptDocumentName(form),
+        return printToOutput(a.record, a.pdfPath, receiptDocumentName(form),
                              [&](PrintSurface& surface) { PrintReceipt(surface, form, options); }, prompter, io);
     }
     io.out += QJsonDocument(receiptState(form, prompter.prompts())).toJson(QJsonDocument::Indented);
