@@ -131,7 +131,7 @@ BENCHMARK(BM_ProgramSecondStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The step alone: folders and the 1000 empty products.
 void BM_CreateRegister(benchmark::State& state)
 {
-    timeFirstStarts(state, [](Folders& folders) { benchmark::DoNotOptimize(createSlipFolders(folders.dataRoot())); });
+    timeFirstStarts(state, [](Folders& folders) { benchmark::DoNotOptimize(prepareProductRegister(folders.dataRoot(), false).created); });
 }
 BENCHMARK(BM_CreateRegister)->Unit(benchmark::kMillisecond);
 

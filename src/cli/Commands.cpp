@@ -2,6 +2,7 @@
 
 #include "CalcCommand.h"
 #include "ExportCommands.h"
+#include "InvoiceCommand.h"
 #include "OpenSaveCommands.h"
 #include "PrintCommand.h"
 #include "ProductsCommand.h"
@@ -21,6 +22,7 @@ const QList<CliCommand>& commands()
         receiptCommand(),
         exportCommand(),
         linesCommand(),
+        invoiceCommand(),
     };
     return list;
 }

@@ -266,9 +266,6 @@ void discard(StagedFile& staged, const QString& error)
         staged.error = error;
 }
 
-// Writes bytes into a new temporary file beside the target. Every write is checked as it
-// happens, and the size on disk is compared with the bytes before the file is closed. With
-// syncNow the file is also synced to disk before it is closed.
 // Writes bytes into an open, unbuffered file and closes it: every write is checked as it
 // happens, the size on disk is compared with the bytes, and with syncNow the file is synced
 // to disk before it is closed. Returns why it failed, or an empty string.

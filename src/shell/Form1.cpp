@@ -9,6 +9,8 @@
 #include "exchange/ExchangeController.h"
 #include "invoice/InvoiceController.h"
 #include "products/ProductsController.h"
+#include "shell/ProductPickerList.h"
+#include "shell/ProductRegisterFrame.h"
 #include "receipt/ReceiptController.h"
 #include "receipt/ui/ReceiptWindow.h"
 #include "common/Numeric.h"
@@ -150,6 +152,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_invoice = std::make_unique<InvoiceController>(*m_doc);
     m_receipt = std::make_unique<ReceiptController>(*m_doc);
     m_exchange = std::make_unique<ExchangeController>(*m_doc);
+    m_products->setPrompter(m_prompter);
     m_products->registerCommands(m_commands);
     m_exports->registerCommands(m_commands);
     m_exports->setPrompter(m_prompter);
@@ -248,6 +251,14 @@ void Form1::buildPanels()
     connect(m_settingsPanel, &SettingsPanel::pictureButtonHovered, this, &Form1::HighlightButton);
     connect(m_settingsPanel, &SettingsPanel::backgroundHovered, this, &Form1::hideHighlight);
     connect(m_settingsPanel, &SettingsPanel::chooseRuledLineColourRequested, this, &Form1::chooseRuledLineColour);
+    m_registerFrame = new ProductRegisterFrame(m_products->form(), m_settings);
+    m_settingsPanel->setProductRegister(m_registerFrame);
+    connect(m_registerFrame, &ProductRegisterFrame::printRequested, this, &Form1::printProductList);
+    connect(m_registerFrame, &ProductRegisterFrame::csvExportRequested, this,
+            [this] { m_products->form().ExportProductCsv(m_doc->text(F::TextDay), m_launcher); });
+    // Check1 is read by the picker whenever it picks.
+    connect(&m_settings, &SettingsPanelState::changed, this,
+            [this] { m_products->setOmitNumber(m_settings.products().check1() == 1); });
 
     m_closingPanel = new TitledPanel(QStringLiteral("PictureGD0"), QStringLiteral("LabelVVer3"), QStringLiteral("　合計　計算"), 3,
                                      0x80FFFF, {22, 23, 24, 25}, TitledPanel::ButtonPlace::BottomRow, m_desk);
@@ -289,7 +300,14 @@ void Form1::connectPage()
     connect(m_page, &SlipPage::pictureButtonHovered, this, &Form1::HighlightButton);
     connect(m_page, &SlipPage::backgroundHovered, this, &Form1::hideHighlight);
     connect(m_page, &SlipPage::nextSlipNoRequested, this, &Form1::nextSlipNo);
-    connect(m_page, &SlipPage::productListRequested, this, [this](int line) { m_products->openProductList(line); });
+    m_productList = new ProductPickerList(m_products->picker(), *m_page);
+    connect(m_page, &SlipPage::productListRequested, this, [this](int line) {
+        // The ▼ of another line while the list is open moves the list there; the same ▼ closes it.
+        ProductPicker& picker = m_products->picker();
+        if (picker.listVisible() && picker.targetLine() != line)
+            picker.setListVisible(false);
+        m_products->openProductList(line);
+    });
     connect(m_page, &SlipPage::productSearchRequested, this, [this](int line) { m_products->searchProduct(line); });
     connect(m_page, &SlipPage::productNameLeft, this, [this](int line) { m_products->productNameLeft(line); });
     connect(m_page, &SlipPage::linesFileDropped, this, [this](const QString& path) { m_exports->loadLinesFromFile(path); });
@@ -396,6 +414,12 @@ StartupSteps Form1::windowSteps()
         m_settings.exchange().setComboAdd4(0);
     };
     steps.selectDefaultLayout = [this](StartupContext&) { layoutOptionClicked(SlipDocument::HalfSheet7); };
+    // The register list and the picker list read the register once start-up prepared it.
+    steps.refreshProductLists = [this](StartupContext& ctx) {
+        m_products->setRegisterFolder(productRegisterFolder(ctx.dataRoot));
+        m_products->setOmitNumber(m_settings.products().check1() == 1);
+        m_registerFrame->showEntries();
+    };
     steps.showVersion = [this](StartupContext& ctx) { versionLabel()->setText(ctx.versionLabel); };
     // The settings file, the label file and the font marker.
     plugSettingsSteps(steps, settingsBinding(), &m_screenFonts);
@@ -709,6 +733,7 @@ void Form1::run(Command command, const CommandEvent& event)
         break;
     case Command::OpenProductRegister:
         m_commands.run(command, event);
+        m_registerFrame->showEntries();
         showSettingsPanel();
         focusProductRegisterList();
         return;
@@ -870,6 +895,19 @@ SlipPrintOptions Form1::slipPrintOptions() const
     if (m_screenFonts.switched())
         options.fonts.applyFontMarker();
     return options;
+}
+
+void Form1::printProductList(int firstVisible)
+{
+    ProductRegisterForm& form = m_products->form();
+    const std::optional<ProductListScope> scope = form.askPrintScope(firstVisible);
+    if (!scope)
+        return;
+    // The list goes to the current printer without the print dialog.
+    PrintCommandHooks hooks = windowPrintHooks(FormPrt::shared(), fileDialogs());
+    hooks.showPrintDialog = [](const PrintRenderer&) { return QStringLiteral("0"); };
+    runPrintCommand(applicationPrinter(), form.listPrintRenderer(*scope, slipPrintOptions().fonts.comboDenpyou.face),
+                    QStringLiteral("登録商品リスト"), hooks, m_prompter);
 }
 
 void Form1::printSlipCommand()

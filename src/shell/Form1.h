@@ -38,6 +38,8 @@ class HighlightMask;
 class InvoiceController;
 class Launcher;
 class ProductsController;
+class ProductPickerList;
+class ProductRegisterFrame;
 class ReceiptController;
 class SlipExportController;
 class OpenPanel;
@@ -114,6 +116,8 @@ public:
     QWidget* desk() const { return m_desk; }
     OpenPanel* openPanel() const { return m_openPanel; }
     SettingsPanel* settingsPanel() const { return m_settingsPanel; }
+    ProductsController& products() { return *m_products; }
+    ProductPickerList* productList() const { return m_productList; }  // File2 on the slip page
     TitledPanel* closingPanel() const { return m_closingPanel; }
     TitledPanel* supplierPanel() const { return m_supplierPanel; }          // PictureS, the frame
     SupplierProfilePanel* supplierProfilePanel() const { return m_profilePanel; }  // its list, name and buttons
@@ -214,6 +218,8 @@ private:
     QString programFolderPath() const;
 
     void printSlipCommand();
+    // 印刷 of the register frame: the scope asked, then the list on the current printer.
+    void printProductList(int firstVisible);
     void chooseRuledLineColour();  // CommandCol
 
     StartupContext& m_context;
@@ -243,6 +249,8 @@ private:
     QScrollBar* m_vscroll = nullptr;
     OpenPanel* m_openPanel = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;
+    ProductRegisterFrame* m_registerFrame = nullptr;
+    ProductPickerList* m_productList = nullptr;
     TitledPanel* m_closingPanel = nullptr;
     TitledPanel* m_supplierPanel = nullptr;
     SupplierProfilePanel* m_profilePanel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/PictureButton.h"
 #include "SlipPage.h"
+#include "shell/ProductRegisterFrame.h"
 #include "platform/Fonts.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -288,6 +290,15 @@ void SettingsPanel::build()
         connect(m_checkMenzeiKeika, &QCheckBox::clicked, this, [this](bool on) { m_doc.setMenzeiKeika(on); });
         g->setRowStretch(7, 1);
     }
+}
+
+void SettingsPanel::setProductRegister(ProductRegisterFrame* frame)
+{
+    m_productRegister = frame;
+    auto* v = new QVBoxLayout(m_productArea);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(frame);
+    m_productArea->setFocusProxy(frame->file1());
 }
 
 void SettingsPanel::showSettings()

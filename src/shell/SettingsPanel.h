@@ -19,6 +19,7 @@ namespace ksrapo {
 
 class HighlightMask;
 class PictureButton;
+class ProductRegisterFrame;
 class SettingsPanelState;
 class SlipDocument;
 
@@ -33,6 +34,9 @@ public:
 
     QGroupBox* frame(int k) const { return m_frames[k]; }
     QWidget* productRegisterArea() const { return m_productArea; }  // inside 登録商品設定
+    // The register's controls, laid into the product area; File1 takes the area's focus.
+    void setProductRegister(ProductRegisterFrame* frame);
+    ProductRegisterFrame* productRegister() const { return m_productRegister; }
     PictureButton* closeButton() const { return m_close; }
     QLabel* closeCaption() const { return m_closeCaption; }
     HighlightMask* mask() const { return m_mask; }
@@ -87,6 +91,7 @@ private:
     HighlightMask* m_mask = nullptr;
     QGroupBox* m_frames[4] = {};
     QWidget* m_productArea = nullptr;
+    ProductRegisterFrame* m_productRegister = nullptr;
 
     QLineEdit* m_textIchi[2] = {};
     QCheckBox* m_checkHikae[3] = {};

@@ -111,14 +111,6 @@ SlipFileText textExport(const SlipDocument& doc)
     return out.t;
 }
 
-QString csvRow(const QStringList& fields)
-{
-    QStringList quoted;
-    for (const QString& f : fields)
-        quoted << csvField(f);
-    return quoted.join(QLatin1Char(','));
-}
-
 SlipFileText csvExport(const SlipDocument& doc)
 {
     Lines out;
@@ -179,6 +171,14 @@ QString csvField(const QString& value)
     QString quoted = value;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvRow(const QStringList& fields)
+{
+    QStringList quoted;
+    for (const QString& f : fields)
+        quoted << csvField(f);
+    return quoted.join(QLatin1Char(','));
 }
 
 QString slipExportFileName(const SlipDocument& doc, SlipExportKind kind)

@@ -29,6 +29,8 @@ QString slipExportTitle(SlipExportKind kind);
 // A CSV field as a spreadsheet keeps it in its column: a value holding "," or '"' is put in
 // double quotes with every '"' doubled; any other value stays as it is.
 QString csvField(const QString& value);
+// The fields as one CSV line, each by csvField.
+QString csvRow(const QStringList& fields);
 
 // ---- Filling lines ---------------------------------------------------------------------------
 // NewSlip, then line i from row i (at most 28 rows), the fields split at separator:

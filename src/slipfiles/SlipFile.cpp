@@ -38,27 +38,36 @@ struct ReadStop {
 // Lines of an open file, read one at a time in code page 932 (LF or CR LF ends a line; a lone
 // CR stays in the line, as every reader of the program's files takes it). Only as many lines
 // as the form needs are read, however large the file is.
+// The lines of a slip file, read from the file at once and decoded in one go (a converter
+// for every line would cost more than the reading), handed out one by one as the forms read
+// them.
 class LineReader {
 public:
-    explicit LineReader(QFile& file) : m_file(file) {}
+    explicit LineReader(QFile& file)
+    {
+        // The file is no larger than any file the program writes (checked before).
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw ReadStop{SlipReadAccessError};
+        m_raw = bytes.split('\n');
+        if (bytes.endsWith('\n'))
+            m_raw.removeLast();
+        // Code page 932 never uses the byte of a line feed inside a character, so the decoded
+        // text splits into the same lines.
+        m_lines = splitTextLines(decodeCp932(bytes));
+    }
 
     QString next()
     {
-        if (m_file.atEnd())
+        if (m_at >= m_raw.size() || m_at >= m_lines.size())
             throw ReadStop{SlipReadPastEndOfFile};
-        // At most one line the program could have written, with its CR LF: a longer line is
-        // no line of a slip file and is not read into memory whole.
-        QByteArray bytes = m_file.readLine(kMaxTextLineBytes + 3);
-        if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError)
+        // A line longer than any the program writes is no line of a slip file.
+        QByteArrayView raw = m_raw.at(m_at);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        if (raw.size() > kMaxTextLineBytes)
             throw ReadStop{SlipReadAccessError};
-        const bool ended = bytes.endsWith('\n');
-        if (ended)
-            bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        if (bytes.size() > kMaxTextLineBytes || (!ended && !m_file.atEnd()))
-            throw ReadStop{SlipReadAccessError};
-        return decodeCp932(bytes);
+        return m_lines.at(m_at++);
     }
 
     void skip() { next(); }
@@ -66,7 +75,9 @@ public:
     QString message() { return readMultilineValueLine(next()); }
 
 private:
-    QFile& m_file;
+    QList<QByteArray> m_raw;
+    QStringList m_lines;
+    qsizetype m_at = 0;
 };
 
 // The option button chosen by a number line: its numeric reading (the absolute value for the

@@ -6,6 +6,7 @@
 #include "common/Numeric.h"
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
+#include "products/core/ProductRegister.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 
@@ -22,7 +23,6 @@ constexpr int kCopies = 3;
 constexpr int kRoundingModes = 3;
 constexpr int kReceiptNoteChoices = 4;  // 空欄, 1行目の品名, 伝票No., 伝票No.＋日付
 constexpr ColorValue kLargestColour = 0xFFFFFF;
-constexpr int kProductNameLimit = 255;  // characters, and bytes of the name on disk
 
 // The lines of the file in order; a missing line is an error of the reader.
 class LineCursor {
@@ -108,19 +108,6 @@ QString rawLine(QString text)
     return text;
 }
 
-QString threeDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-}
-
-bool hasControlCharacter(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString settingsResetMessage(int stage)
@@ -135,13 +122,12 @@ LegacyProductResult writeLegacyProduct(const QString& registerFolder, int number
 {
     QString name = nameLine;
     name.remove(kCommaEscape.toString());
-    const QString number3 = threeDigits(number);
+    const QString number3 = productNumberText(number);
     const QString file = number3 + makeNameFileSafe(name);
     if (fileName)
         *fileName = file;
-    // The name must be one plain file name inside the register folder.
-    if (!isSafeFileNameComponent(file) || hasControlCharacter(file) || file.size() > kProductNameLimit
-        || file.toUtf8().size() > kProductNameLimit)
+    // The name must be a product file name the register can hold.
+    if (!productFileNameProblem(file).isEmpty())
         return LegacyProductResult::Skipped;
     const QDir folder(registerFolder);
     if (registerFolder.isEmpty() || !folder.exists())

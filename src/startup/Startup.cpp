@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "common/TextFile.h"
+#include "products/core/ProductRegister.h"
 #include "slip/SlipDocument.h"
 
 #include <QDir>
@@ -22,9 +23,6 @@ void callWithFile(const StartupSteps::FileStep& step, StartupContext& ctx, const
     if (step)
         step(ctx, path);
 }
-
-constexpr int kProductCount = 1000;
-constexpr int kEmptyProductLines = 5;
 
 } // namespace
 
@@ -56,32 +54,6 @@ QString chooseSettingsPath(const QString& programFolder, const QString& dataFold
     if (QFileInfo(inProgram).isFile())
         return inProgram;
     return joinPath(dataFolder, kSettingsFileName);
-}
-
-bool createSlipFolders(const QString& dataRoot)
-{
-    QDir dir;
-    dir.mkpath(rapoDataFolder(dataRoot));
-    dir.mkpath(slipFilesFolder(dataRoot));
-    const QString productFolder = productRegisterFolder(dataRoot);
-    if (QFileInfo::exists(productFolder))
-        return false;
-    // The empty register appears as one piece with its 1000 products (one sync to disk for
-    // all of them); a product file the file system refuses is skipped alone.
-    const QByteArray empty = QByteArray("\r\n").repeated(kEmptyProductLines);
-    QList<FileToWrite> files;
-    files.reserve(kProductCount);
-    for (int n = 0; n < kProductCount; ++n)
-        files.append({QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), empty});
-    if (createFolderWithFiles(productFolder, files).error.isEmpty())
-        return true;
-    // Without its products the register is still made, empty.
-    return dir.mkpath(productFolder);
-}
-
-int productFileCount(const QString& dataRoot)
-{
-    return int(QDir(productRegisterFolder(dataRoot)).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
 }
 
 void moveSlipTitleFile(const QString& driveRoot, const QString& programFolder)
@@ -159,14 +131,14 @@ void StartupContext::run(const StartupSteps& steps)
 
     settingsPath = chooseSettingsPath(programFolder, dataFolder);
 
-    registerCreated = createSlipFolders(dataRoot);
+    // The slip folders and the register: made when missing (the new register in one piece
+    // with its 1000 empty products), a legacy product folder adopted, and the register
+    // checked unless it holds exactly 1000 files. The lists are pointed at it afterwards.
+    const bool registerExisted = QFileInfo::exists(productRegisterFolder(dataRoot));
+    registerPrepared = prepareProductRegister(dataRoot, false);
+    registerCreated = !registerExisted && QFileInfo(productRegisterFolder(dataRoot)).isDir();
 
     call(steps.pointFileLists, *this);
-
-    if (QFileInfo(legacyProductFolder(dataRoot)).isDir())
-        call(steps.adoptLegacyProducts, *this);
-    if (steps.checkProductRegister && productFileCount(dataRoot) != kProductCount)
-        steps.checkProductRegister(*this);
 
     moveSlipTitleFile(driveRoot, programFolder);
     slipTitles = slipTitleList(programFolder);

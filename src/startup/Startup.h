@@ -11,6 +11,7 @@
 // Refusing a second running copy comes before all of this (platform/SingleInstance, in
 // main()), so that a second copy touches nothing.
 #include "common/Folders.h"
+#include "products/core/ProductRegister.h"
 
 #include <QDate>
 #include <QString>
@@ -39,9 +40,8 @@ struct StartupSteps {
     Step applyDateAndRates;
     Step preparePanelsAndLists;  // panels to the top left, Form2/Form3 captions, line numbers,
                                  // month and closing-day lists
-    Step pointFileLists;         // the register list and the saved-slip list (its last entry)
-    Step adoptLegacyProducts;    // only when ラポタ_Data/商品_Data exists
-    Step checkProductRegister;   // only when the register does not hold exactly 1000 files
+    Step pointFileLists;         // the register list and the saved-slip list (its last entry),
+                                 // once the register was made, adopted and checked
     Step fillSlipTitles;         // ComboDenpyou from slipTitles, first entry selected
     Step applyRuledLineColour;
     Step fillChoiceLists;        // receipt note, rounding mode, address-book bottom line
@@ -98,6 +98,7 @@ public:
 
     QString settingsPath;
     bool registerCreated = false;  // the product register was made on this start
+    RegisterCheckResult registerPrepared;  // what start-up did to the register
     QStringList slipTitles;        // ComboDenpyou's list; its first entry is selected
     // Replaces the title list later in the run (the settings reader, the closing of the
     // settings panel) and tells the window through slipTitlesChanged, which refills the list
@@ -122,14 +123,6 @@ QStringList fixedSlipTitles();
 // The settings file: the program folder's rapo7.ini when that file exists, else the data
 // folder's.
 QString chooseSettingsPath(const QString& programFolder, const QString& dataFolder);
-
-// Creates ラポタ_Data, ラポタ_Data/ファイル_Data and ラポタ_Data/登録商品_Data below the data
-// root when missing; only when the register folder had to be created it is filled with the
-// 1000 empty products 000 to 999 (five empty lines each). Returns whether it was created.
-bool createSlipFolders(const QString& dataRoot);
-
-// The number of files in the product register (one listing).
-int productFileCount(const QString& dataRoot);
 
 // Moves a 伝票名.txt from the drive root into the program folder (replacing the one there,
 // byte for byte; the drive root's copy is deleted only after the new one is complete).

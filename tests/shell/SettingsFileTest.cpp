@@ -97,6 +97,12 @@ QStringList fileLines(const QString& path)
 
 // A register holding the empty products 000 to 011 (enough for the pairs the tests use).
 constexpr int kSmallRegister = 12;
+
+int registerFileCount(const QString& dataRoot)
+{
+    return int(QDir(productRegisterFolder(dataRoot)).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
+}
+
 void makeSmallRegister(const QString& dataRoot)
 {
     const QString reg = productRegisterFolder(dataRoot);
@@ -335,7 +341,7 @@ TEST(SettingsFile, OlderFormEndsAfterLine115WithoutAMessage)
     EXPECT_EQ(r.legacyProducts, QStringList{QStringLiteral("005りんご")});
     EXPECT_EQ(readAll(QDir(reg).filePath(QStringLiteral("005りんご"))), QByteArray("120\r\n\r\n\r\n\r\n\r\n"));
     EXPECT_FALSE(QFileInfo::exists(QDir(reg).filePath(QStringLiteral("005"))));
-    EXPECT_EQ(productFileCount(root), kSmallRegister);
+    EXPECT_EQ(registerFileCount(root), kSmallRegister);
 }
 
 // One line of the full file changed: what it gives, or the stage of the error it is.
@@ -466,7 +472,7 @@ TEST(SettingsFile, LegacyProductNamesAreMadeFileSafeAndStayInTheRegister)
         }
     }
     EXPECT_EQ(r.legacyProducts, written);
-    EXPECT_EQ(productFileCount(root), kSmallRegister);
+    EXPECT_EQ(registerFileCount(root), kSmallRegister);
     EXPECT_FALSE(QFileInfo::exists(QDir(root).filePath(QStringLiteral("escape"))));
 
     // Without a register to write into, the product cannot be kept: an error of stage 3.

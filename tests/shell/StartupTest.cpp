@@ -71,14 +71,17 @@ TEST(Startup, FirstStartCreatesTheFoldersAndTheEmptyRegisterOnce)
     EXPECT_EQ(ctx.expectedGiftTotal, 0);
     EXPECT_TRUE(ctx.carryOver.previousFolder.isEmpty());
 
-    // A second start neither refills a register that lost a product nor touches the others.
+    // A second start does not make the register again: the check only puts back the product
+    // that went missing and leaves the others as they are.
     const QString reg = productRegisterFolder(drive);
     ASSERT_TRUE(QFile::remove(reg + QStringLiteral("/500")));
     ASSERT_TRUE(writeAll(reg + QStringLiteral("/123"), "x"));
     StartupContext again;
     again.run();
     EXPECT_FALSE(again.registerCreated);
-    EXPECT_EQ(registerListing(drive).size(), 999);
+    EXPECT_EQ(again.registerPrepared.created, 1);
+    EXPECT_EQ(registerListing(drive), threeDigitNames());
+    EXPECT_EQ(readAll(reg + QStringLiteral("/500")), QByteArray("\r\n\r\n\r\n\r\n\r\n"));
     EXPECT_EQ(readAll(reg + QStringLiteral("/123")), QByteArray("x"));
 }
 
@@ -207,11 +210,12 @@ TEST(Startup, StepsRunInOrderAndOnlyWhenTheirConditionHolds)
         order << QStringLiteral("date ") + ctx.textDay + u' ' + ctx.slipZei[0] + u'/' + ctx.slipZei[1];
     };
     steps.preparePanelsAndLists = step("panels");
+    // The lists see the register once it was made, the legacy folder adopted and checked.
     steps.pointFileLists = [&](StartupContext& ctx) {
-        order << QStringLiteral("lists %1").arg(productFileCount(ctx.dataRoot));
+        order << QStringLiteral("lists %1").arg(registerListing(ctx.dataRoot).size());
+        if (QFileInfo(ctx.dataRoot + QStringLiteral("/ラポタ_Data/商品_Old")).isDir())
+            order << QStringLiteral("adopted");
     };
-    steps.adoptLegacyProducts = step("adopt");
-    steps.checkProductRegister = step("check");
     steps.fillSlipTitles = [&](StartupContext& ctx) { order << QStringLiteral("titles %1").arg(ctx.slipTitles.size()); };
     steps.applyRuledLineColour = step("ruled");
     steps.fillChoiceLists = step("choices");
@@ -234,7 +238,7 @@ TEST(Startup, StepsRunInOrderAndOnlyWhenTheirConditionHolds)
     ctx.run(steps);
     const QStringList expected = {
         QStringLiteral("hook"), QStringLiteral("date 2026/12/31 10/8"), QStringLiteral("panels"),
-        QStringLiteral("lists 1000"), QStringLiteral("adopt"), QStringLiteral("titles 5"), QStringLiteral("ruled"),
+        QStringLiteral("lists 1000"), QStringLiteral("adopted"), QStringLiteral("titles 5"), QStringLiteral("ruled"),
         QStringLiteral("choices"), QStringLiteral("settings:rapo7.ini"), QStringLiteral("refresh"),
         QStringLiteral("Ver. 28.00     "), QStringLiteral("labels:rapolbl.txt"), QStringLiteral("fonts:rapofont.txt"),
         QStringLiteral("scroll"), QStringLiteral("kapp5"),
@@ -244,14 +248,17 @@ TEST(Startup, StepsRunInOrderAndOnlyWhenTheirConditionHolds)
     EXPECT_EQ(ctx.expectedGiftTotal, 0);
     EXPECT_EQ(ctx.companionToken, CompanionToken::AddressBook);
 
+    EXPECT_FALSE(QFileInfo::exists(box.driveRoot() + QStringLiteral("ラポタ_Data/商品_Data")));
+
     // Next start: no legacy folder, a product missing, started by the gift-order program.
-    ASSERT_TRUE(QDir(box.driveRoot() + QStringLiteral("ラポタ_Data/商品_Data")).removeRecursively());
+    ASSERT_TRUE(QDir(box.driveRoot() + QStringLiteral("ラポタ_Data/商品_Old")).removeRecursively());
     ASSERT_TRUE(QFile::remove(productRegisterFolder(box.driveRoot()) + QStringLiteral("/042")));
     order.clear();
     StartupContext gift({QStringLiteral("Kovrel")});
     gift.run(steps);
-    EXPECT_FALSE(order.contains(QStringLiteral("adopt")));
-    EXPECT_TRUE(order.contains(QStringLiteral("check")));
+    EXPECT_FALSE(order.contains(QStringLiteral("adopted")));
+    EXPECT_TRUE(order.contains(QStringLiteral("lists 1000")));
+    EXPECT_EQ(gift.registerPrepared.created, 1);
     EXPECT_FALSE(order.contains(QStringLiteral("kapp5")));
     EXPECT_EQ(order.last(), QStringLiteral("Kovrel"));
     EXPECT_EQ(gift.expectedGiftTotal, 12345);

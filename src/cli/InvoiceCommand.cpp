@@ -1,0 +1,154 @@
+#include "InvoiceCommand.h"
+
+#include "SettingsOption.h"
+#include "SlipJson.h"
+#include "common/TextFile.h"
+#include "invoice/ClosingPeriod.h"
+#include "invoice/InvoiceForm.h"
+#include "platform/Prompter.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipFile.h"
+#include "slipfiles/SlipList.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace ksrapo::cli {
+
+namespace {
+
+const QString kClosing = QStringLiteral("--closing");
+const QString kSelect = QStringLiteral("--select");
+const QString kCarry = QStringLiteral("--carry");
+const QString kCsv = QStringLiteral("--csv");
+const QString kSimplified = QStringLiteral("--simplified");
+
+int usageError(CliIo& io, const QString& message)
+{
+    io.err += (QStringLiteral("ksrapo-cli invoice: ") + message + QLatin1Char('\n') + usageText()).toUtf8();
+    return ExitUsage;
+}
+
+template <typename T> QJsonArray strings(const T& values)
+{
+    QJsonArray a;
+    for (const QString& v : values)
+        a.append(v);
+    return a;
+}
+
+QJsonArray column(const InvoiceTotals& t, int c)
+{
+    return QJsonArray{t[0][c].toPlainText(), t[1][c].toPlainText(), t[2][c].toPlainText()};
+}
+
+int runInvoice(const QStringList& args, CliIo& io)
+{
+    // --select may be given several times: take them out before the common parsing.
+    QStringList rest;
+    QStringList selected;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == kSelect) {
+            if (i + 1 >= args.size())
+                return usageError(io, QStringLiteral("--select needs a name"));
+            selected << args.at(++i);
+        } else {
+            rest << args.at(i);
+        }
+    }
+    ParsedArgs parsed;
+    QString error;
+    if (!parseArgs(rest, {kSettingsOption, kClosing, kCarry, kCsv}, {kSimplified}, parsed, error))
+        return usageError(io, error);
+    if (parsed.positional.size() != 1)
+        return usageError(io, parsed.positional.isEmpty() ? QStringLiteral("missing argument")
+                                                          : QStringLiteral("unexpected argument ") + parsed.positional.at(1));
+    int closingEntry = 0;
+    if (parsed.options.contains(kClosing)) {
+        const QString c = parsed.options.value(kClosing);
+        const QStringList days = {"05", "10", "15", "20", "25", "end"};
+        if (!days.contains(c))
+            return usageError(io, QStringLiteral("--closing takes 05, 10, 15, 20, 25 or end"));
+        closingEntry = int(days.indexOf(c)) + 1;
+    }
+
+    ScriptedPrompter prompter;
+    SlipDocument slip(&prompter);
+    SettingsPanelState settings;
+    if (!applySettingsOption(parsed, slip, settings, prompter, error))
+        return usageError(io, error);
+    const QFileInfo file(parsed.positional.first());
+    QJsonObject out;
+    // 計算: the chosen slip is opened first, then its customer's slips are gathered.
+    const SlipReadResult read = openSlipFile(slip, file.filePath(), &prompter);
+    ClosingPeriod period(&prompter);
+    InvoiceForm form;
+    form.title = settings.invoice().title();
+    form.message = settings.invoice().message();
+    const QDate today = QDate::currentDate();
+    bool gathered = false;
+    if (read.ok()) {
+        const QString folder = file.absolutePath();
+        gathered = period.gather(folder, SlipList::readFolder(folder), file.fileName());
+    }
+    if (gathered) {
+        period.selectClosingDay(closingEntry);
+        if (!selected.isEmpty()) {
+            for (int i = 0; i < period.candidates().size(); ++i)
+                period.setSelected(i, selected.contains(period.candidates().at(i).name));
+        }
+        const QString carry = parsed.options.value(kCarry, QStringLiteral("0"));
+        form.handOver(period, parsed.options.contains(kSimplified), carry, slip, settings, today);
+        const InvoiceTotals t = period.totals();
+        out.insert(QStringLiteral("LabelGD"), period.customerPart());
+        QJsonArray candidates;
+        for (int i = 0; i < period.candidates().size(); ++i)
+            candidates.append(QJsonObject{{"name", period.candidates().at(i).name}, {"selected", period.isSelected(i)}});
+        out.insert(QStringLiteral("candidates"), candidates);
+        out.insert(QStringLiteral("LabelShoukeiGD"), column(t, 0));
+        out.insert(QStringLiteral("LabelZeikinGD"), column(t, 1));
+        out.insert(QStringLiteral("LabelGoukeiGD"), column(t, 2));
+        QJsonArray rows;
+        for (const DetailRow& r : form.rows)
+            rows.append(strings(r));
+        out.insert(QStringLiteral("invoice"),
+                   QJsonObject{{"TextDenpyou", form.title},
+                               {"Combo1", form.month},
+                               {"Text1", strings(form.text1)},
+                               {"ComboKeisyou", form.honorific},
+                               {"Text2", strings(form.text2)},
+                               {"LabelShoukei", column(form.totals, 0)},
+                               {"LabelZeikin", column(form.totals, 1)},
+                               {"LabelGoukei", column(form.totals, 2)},
+                               {"LabelQ", QJsonObject{{"10", form.captions[10]}}},
+                               {"rows", rows}});
+        if (parsed.options.contains(kCsv)) {
+            const SlipFileText csv = form.csvText(today);
+            const TextWriteResult written = writeCp932Lines(parsed.options.value(kCsv), csv.lines, csv.fields);
+            if (!written.ok)
+                prompter.warn(written.error, QStringLiteral("CSV出力"));
+        }
+    }
+    QJsonArray messages;
+    for (const Prompt& p : prompter.prompts())
+        messages.append(messageJson(p));
+    out.insert(QStringLiteral("messages"), messages);
+    io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);
+    return gathered && !hasErrorMessage(prompter.prompts()) ? ExitOk : ExitMessage;
+}
+
+} // namespace
+
+CliCommand invoiceCommand()
+{
+    return CliCommand{QStringLiteral("invoice"),
+                      QStringLiteral("invoice FILE [--closing 05|10|15|20|25|end] [--select NAME]... [--simplified]\n"
+                                     "        [--carry N] [--csv OUT]\n"
+                                     "                           the consolidated invoice of the customer of FILE"),
+                      runInvoice};
+}
+
+} // namespace ksrapo::cli

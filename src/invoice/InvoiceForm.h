@@ -1,0 +1,61 @@
+#pragma once
+// The consolidated invoice as the invoice window shows it, without widgets: title, closing
+// month, customer and supplier blocks, the four summary amounts, the totals per rate, the
+// reduced-rate note, the detail rows and the message; the hand-over from the closing-period
+// panel and the CSV export.
+#include "invoice/ClosingPeriod.h"
+#include "slipfiles/SlipFile.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <array>
+
+namespace ksrapo {
+
+class SettingsPanelState;
+class SlipDocument;
+
+class InvoiceForm {
+public:
+    InvoiceForm();
+
+    // ---- Fields (all texts) ------------------------------------------------------------------
+    QString title = QStringLiteral("ご請求書");  // TextDenpyou
+    QString month;                              // Combo1(0), "1月" … "12月" or typed
+    std::array<QString, 11> text1;              // customer 0..4, supplier 5..10
+    QString honorific = QStringLiteral("様");   // ComboKeisyou
+    std::array<QString, 4> text2{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                 QStringLiteral("0")};  // 繰越額, 今回お買上額(税込), (うち消費税), 今回ご請求額
+    InvoiceTotals totals{};                     // [row][本体, 消費税額, 税込]
+    std::array<QString, 17> captions;           // LabelQ(i) of the invoice window
+    QList<DetailRow> rows;                      // the grid, heading row 0 included
+    QString message;                            // TextMss
+
+    // Text2(0..2) typed: 今回ご請求額 = 繰越額 + 今回お買上額(税込) follows (a change of
+    // (うち消費税) leaves it as it is).
+    void setText2(int i, const QString& value);
+
+    // The month list: "1月" … "12月".
+    static QStringList monthEntries();
+    // The reduced-rate note: the slip page's note, or nothing when the clock says a year before
+    // 2020 and the month is January to September or no entry of the list.
+    void updateReducedRateNote(const QString& slipNote, const QDate& today);
+
+    // 次へ of the closing-period panel: the nine totals, the amounts, the customer block and
+    // honorific of the last selected slip (as they are when nothing is selected), the
+    // supplier block of the slip being edited, the detail rows with their headings from the
+    // slip page's captions, the current month. Nothing happens without candidates.
+    bool handOver(const ClosingPeriod& period, bool simplified, const QString& carriedOver,
+                  const SlipDocument& slip, const SettingsPanelState& settings, const QDate& today);
+
+    // ---- CSV ---------------------------------------------------------------------------------
+    // "240115 ご請求書 3月締分 山田商店.csv" (today's date, the rest made file-safe as a customer
+    // name). Every "，" of the customer's name becomes "," first (the field keeps the change).
+    QString csvFileName(const QDate& today);
+    // The lines of the CSV file; a value holding "," or '"' is quoted, and the customer line
+    // carries the invoice's own honorific.
+    SlipFileText csvText(const QDate& today) const;
+};
+
+} // namespace ksrapo

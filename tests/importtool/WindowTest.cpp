@@ -1,0 +1,127 @@
+// The import window and the manual window, offscreen.
+#include "ImportSupport.h"
+
+#include "importtool/CsvPathEdit.h"
+#include "importtool/Form1.h"
+#include "importtool/Form2.h"
+#include "importtool/core/Manual.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+using namespace ksrapo;
+using ksrapo::test::ImportFixture;
+
+namespace {
+
+struct Window : ImportFixture {
+    ScriptedPrompter prompter;
+
+    // Drops the files on the path field as a file manager does.
+    static void drop(QWidget* target, const QStringList& paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls.append(QUrl::fromLocalFile(p));
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+    }
+};
+
+TEST_F(Window, ShowsTheRegisterAndTakesADroppedCsv)
+{
+    Form1 w(prompter, folder);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("rapoTool"));
+    EXPECT_EQ(w.size(), QSize(312, 206));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(w.findChild<QLabel*>("Label1_1")->text(), QStringLiteral("登録商品データフォルダ："));
+    EXPECT_EQ(w.findChild<QLabel*>("Label1_0")->text(), QStringLiteral("インポート元CSVファイル："));
+    EXPECT_EQ(w.command1()->text(), QStringLiteral("インポート"));
+    EXPECT_EQ(w.command2()->text(), QStringLiteral("説明書"));
+    EXPECT_EQ(QDir::fromNativeSeparators(w.text2()->text()), folder);
+    EXPECT_TRUE(w.text2()->isReadOnly());
+    EXPECT_FALSE(w.folderStatus()->isVisible());
+
+    writeCsv({"5,りんご,90"});
+    drop(w.text1(), {QDir(dir.path()).filePath("LIST.CSV")});
+    EXPECT_TRUE(w.text1()->text().isEmpty());
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("インポートできるのはCSVファイルからのみです"));
+
+    drop(w.text1(), {csv});
+    EXPECT_EQ(QDir::fromNativeSeparators(w.text1()->text()), csv);
+    prompter.clear();
+    w.command1()->click();
+    ASSERT_EQ(prompter.prompts().size(), 2);
+    EXPECT_EQ(prompter.prompts()[1].text, QStringLiteral("インポートが完了しました"));
+    EXPECT_EQ(filesOf(5), QStringList{"005りんご"});
+    EXPECT_EQ(files().size(), kProductCount);
+
+    // A typed path is taken as it stands.
+    w.text1()->setText(dir.filePath("typed.csv"));
+    prompter.clear();
+    w.command1()->click();
+    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("指定のファイルは存在しません。パスが正しいか確認して下さい"));
+}
+
+TEST_F(Window, SaysWhenTheRegisterFolderIsMissing)
+{
+    const QString missing = dir.filePath("none/登録商品_Data");
+    Form1 w(prompter, missing);
+    w.show();
+    EXPECT_TRUE(w.folderStatus()->isVisible());
+    EXPECT_EQ(w.folderStatus()->text(), registerFolderMissingText());
+    writeCsv({"5,りんご,90"});
+    w.text1()->setText(csv);
+    w.command1()->click();
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
+    // Once the main program has made the folder, the message goes.
+    ASSERT_TRUE(QDir().mkpath(missing));
+    w.command1()->click();
+    EXPECT_FALSE(w.folderStatus()->isVisible());
+}
+
+TEST_F(Window, TheManualFillsItsResizableWindow)
+{
+    Form1 w(prompter, folder);
+    w.show();
+    QTimer::singleShot(0, [&w] {
+        Form2* manual = w.manual();
+        ASSERT_NE(manual, nullptr);
+        EXPECT_TRUE(manual->isModal());
+        EXPECT_EQ(manual->windowTitle(), QStringLiteral("説明書"));
+        QPlainTextEdit* text = manual->text();
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_EQ(text->toPlainText(), importManualText());
+        EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(text->font().family(), QStringLiteral("ＭＳ ゴシック"));
+        EXPECT_EQ(text->font().pointSizeF(), 9.0);
+        manual->resize(500, 300);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text->geometry(), manual->rect());
+        manual->resize(800, 700);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text->geometry(), manual->rect());
+        manual->accept();
+    });
+    w.command2()->click();
+    EXPECT_NE(w.manual(), nullptr);
+}
+
+} // namespace

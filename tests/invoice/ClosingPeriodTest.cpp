@@ -1,0 +1,164 @@
+// The closing period of the consolidated invoice: the candidates of one customer, the periods
+// of the closing days, the totals per rate and the detail rows, with slips of every form and a
+// file that cannot be read.
+#include "invoice/ClosingPeriod.h"
+#include "platform/Prompter.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipFiles.h"
+#include "slipfiles/SlipList.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using F = SlipField;
+
+namespace {
+
+TEST(ClosingDays, PeriodsAroundTheReferenceDate)
+{
+    const struct {
+        int entry;
+        QDate reference, start, end;
+    } cases[] = {
+        {2, {2024, 1, 15}, {2024, 1, 11}, {2024, 2, 10}},   // 10日締め
+        {4, {2024, 1, 15}, {2023, 12, 21}, {2024, 1, 20}},  // 20日締め
+        {6, {2024, 1, 15}, {2024, 1, 1}, {2024, 1, 31}},    // 月末締め
+        {1, {2024, 3, 3}, {2024, 2, 6}, {2024, 3, 5}},      // 05日締め
+        {1, {2024, 3, 5}, {2024, 2, 6}, {2024, 3, 5}},
+        {1, {2024, 3, 6}, {2024, 3, 6}, {2024, 4, 5}},
+        {6, {2024, 2, 10}, {2024, 2, 1}, {2024, 2, 29}},
+        {5, {2024, 12, 26}, {2024, 12, 26}, {2025, 1, 25}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.entry));
+        const std::optional<Period> p = closingPeriodOf(c.entry, c.reference);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->start, c.start);
+        EXPECT_EQ(p->end, c.end);
+    }
+    EXPECT_FALSE(closingPeriodOf(0, QDate(2024, 1, 15)));
+    EXPECT_FALSE(closingPeriodOf(2, QDate()));
+    EXPECT_EQ(closingDayEntries().at(1), QStringLiteral("05日締め"));
+}
+
+class ClosingPeriodTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+
+    // A current-form slip: lines of (name, quantity, price, reduced).
+    void save(const char* day, const char* number, const char* customer,
+              const QList<std::tuple<QString, QString, QString, bool>>& lines)
+    {
+        ScriptedPrompter quiet;
+        SlipDocument doc(&quiet);
+        doc.setTaxMode(SlipDocument::OuterTax);
+        doc.setText(F::TextDay, QString::fromLatin1(day));
+        doc.setText(F::TextUserNo, QString::fromLatin1(number));
+        doc.setText(F::Text1, 3, QString::fromUtf8(customer));
+        doc.setText(F::ComboKeisyou, QStringLiteral("御中"));
+        for (int i = 0; i < lines.size(); ++i) {
+            doc.setText(F::TextHinmei, i, std::get<0>(lines[i]));
+            doc.setReducedRate(i, std::get<3>(lines[i]));
+            doc.setText(F::TextSuu, i, std::get<1>(lines[i]));
+            doc.setText(F::TextTanka, i, std::get<2>(lines[i]));
+        }
+        SlipFiles files(doc, &quiet, dir.path());
+        ASSERT_TRUE(files.SaveSlip(false).saved());
+    }
+
+    void fillFolder()
+    {
+        save("2024/01/10", "1", "山田", {{"りんご", "10", "100", false}, {"みかん", "5", "100", true}});
+        save("2024/01/11", "2", "山田商店", {{"牛乳", "2", "200", true}});
+        save("2024/02/10", "3", "山田", {});
+        save("2024/02/11", "4", "山田", {{"送料", "1", "1000", false}});
+        save("2024/01/15", "5", "佐藤", {{"箱", "1", "10", false}});
+        // The oldest form, under the name the program gives such a slip.
+        QFile::copy(test::testData(QStringLiteral("slips/oldest_7lines")), dir.filePath(QStringLiteral("180510_00000012_山田")));
+        // A file that ends after its first lines.
+        ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("240120_00000009_山田")), "[Ver.20260301]\r\n>10\r\n"));
+    }
+};
+
+TEST_F(ClosingPeriodTest, GathersReadsOnceTotalsAndBuildsRows)
+{
+    fillFolder();
+    const QStringList names = SlipList::readFolder(dir.path());
+    ClosingPeriod period(&prompter);
+    ASSERT_TRUE(period.gather(dir.path(), names, QStringLiteral("240110_00000001_山田")));
+    EXPECT_EQ(period.customerPart(), QStringLiteral("山田"));
+    EXPECT_EQ(period.referenceDate(), QDate(2024, 1, 10));
+    QStringList candidates;
+    for (const SlipSummary& s : period.candidates())
+        candidates << s.name;
+    // 山田 also gathers 山田商店; 佐藤 stays out; sorted by name, hence by date.
+    EXPECT_EQ(candidates, (QStringList{"180510_00000012_山田", "240110_00000001_山田", "240111_00000002_山田商店",
+                                       "240120_00000009_山田", "240210_00000003_山田", "240211_00000004_山田"}));
+    // The broken file is named once, and counts as 0.
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_TRUE(prompter.prompts()[0].text.contains(QStringLiteral("240120_00000009_山田")));
+
+    // All selected: outer tax 1000 + 1000 (standard), 500 + 400 (reduced), oldest 1900/152/2052 in row 1.
+    InvoiceTotals t = period.totals();
+    auto row = [&t](int r) {
+        return QStringList{t[r][0].toPlainText(), t[r][1].toPlainText(), t[r][2].toPlainText()};
+    };
+    EXPECT_EQ(row(0), (QStringList{"2000", "200", "2200"}));
+    EXPECT_EQ(row(1), (QStringList{"2800", "224", "3024"}));  // 500/40/540 + 400/32/432 + 1900/152/2052
+    EXPECT_EQ(row(2), (QStringList{"4800", "424", "5224"}));
+
+    // 10日締め around 2024/01/10: 2023/12/11 … 2024/01/10.
+    prompter.clear();
+    period.selectClosingDay(2);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("2023/12/11 ～ 2024/01/10\nを選択します"));
+    EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("選択"));
+    EXPECT_EQ(period.selection(), QList<int>{1});  // the end day itself is in
+    period.selectClosingDay(6);                   // 月末締め: January
+    EXPECT_EQ(period.selection(), (QList<int>{1, 2, 3}));
+
+    // Rows: a line each, the date and number first, the total last; a broken slip one row.
+    const QList<DetailRow> rows = period.detailRows(false);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], (DetailRow{"2024/01/10", "00000001", "りんご", "　", "10", "100", "1000", ""}));
+    EXPECT_EQ(rows[1], (DetailRow{"", "", "みかん", "※", "5", "100", "500", "1640"}));
+    EXPECT_EQ(rows[2], (DetailRow{"2024/01/11", "00000002", "牛乳", "※", "2", "200", "400", "432"}));
+    EXPECT_EQ(rows[3], (DetailRow{"", "", "", "", "", "", "", "0"}));
+    const QList<DetailRow> simple = period.detailRows(true);
+    ASSERT_EQ(simple.size(), 4);  // one row a slip with content; two for the slip without
+    EXPECT_EQ(simple[0], (DetailRow{"2024/01/10", "00000001", "", "", "", "", "1640", ""}));
+    EXPECT_EQ(period.lastSelected()->name, QStringLiteral("240120_00000009_山田"));
+
+    // A slip without lines: one row with its date, number and total; the oldest form has no mark.
+    period.selectAll();
+    for (int i : {1, 2, 3, 5})
+        period.setSelected(i, false);
+    const QList<DetailRow> others = period.detailRows(false);
+    ASSERT_EQ(others.size(), 4);  // three lines of the oldest slip, one of the empty slip
+    EXPECT_EQ(others[0][3], QString());
+    EXPECT_EQ(others[3], (DetailRow{"2024/02/10", "00000003", "", "", "", "", "", "0"}));
+    EXPECT_EQ(period.lastSelected()->honorific, QStringLiteral("御中"));
+
+    for (int i = 0; i < period.candidates().size(); ++i)
+        period.setSelected(i, false);
+    t = period.totals();
+    EXPECT_EQ(row(2), (QStringList{"0", "0", "0"}));
+    EXPECT_EQ(period.lastSelected(), nullptr);
+}
+
+TEST_F(ClosingPeriodTest, ASlipOfAnOlderVersionCannotBeTheStart)
+{
+    ClosingPeriod period(&prompter);
+    EXPECT_FALSE(period.gather(dir.path(), {}, QStringLiteral("山田商店")));
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("以前のバージョンで作成されたデータからは計算できません"));
+    EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("計算"));
+    EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Information);
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The invoice window's contents: the summary amounts, the reduced-rate note, the hand-over
+// from the closing-period panel and the CSV file.
+#include "invoice/InvoiceForm.h"
+#include "platform/Prompter.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipFiles.h"
+#include "slipfiles/SlipList.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using F = SlipField;
+
+namespace {
+
+TEST(InvoiceForm, TheAmountBilledFollowsTheCarriedOverAndTheSales)
+{
+    InvoiceForm form;
+    form.setText2(0, QStringLiteral("12000"));
+    form.setText2(1, QStringLiteral("33000"));
+    EXPECT_EQ(form.text2[3], QStringLiteral("45000"));
+    form.setText2(2, QStringLiteral("3000"));
+    EXPECT_EQ(form.text2[3], QStringLiteral("45000"));
+    form.setText2(0, QStringLiteral("abc"));
+    EXPECT_EQ(form.text2[3], QStringLiteral("33000"));
+}
+
+TEST(InvoiceForm, TheReducedRateNoteBefore2020)
+{
+    const struct {
+        int year;
+        const char16_t* month;
+        bool shown;
+    } cases[] = {
+        {2019, u"9月", false}, {2019, u"10月", true}, {2019, u"締め", false}, {2020, u"1月", true}, {2024, u"", true},
+    };
+    for (const auto& c : cases) {
+        InvoiceForm form;
+        form.month = QString::fromUtf16(c.month);
+        form.updateReducedRateNote(QStringLiteral("※軽減税率適用商品"), QDate(c.year, 12, 1));
+        EXPECT_EQ(form.captions[10].isEmpty(), !c.shown) << c.year << " " << form.month.toStdString();
+    }
+}
+
+TEST(InvoiceForm, HandOverAndCsv)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    SlipDocument slip(&prompter);
+    auto save = [&](const char* day, const char* number, const QString& name, const char* amount, bool reduced) {
+        slip.NewSlip();
+        slip.setTaxMode(SlipDocument::OuterTax);
+        slip.setText(F::TextDay, QString::fromLatin1(day));
+        slip.setText(F::TextUserNo, QString::fromLatin1(number));
+        slip.setText(F::Text1, 0, QStringLiteral("100-0001"));
+        slip.setText(F::Text1, 3, QStringLiteral("山田商店"));
+        slip.setText(F::ComboKeisyou, QStringLiteral("御中"));
+        slip.setText(F::TextHinmei, 0, name);
+        slip.setReducedRate(0, reduced);
+        slip.setText(F::TextSuu, 0, QStringLiteral("1"));
+        slip.setText(F::TextTanka, 0, QString::fromLatin1(amount));
+        SlipFiles files(slip, &prompter, dir.path());
+        ASSERT_TRUE(files.SaveSlip(false).saved());
+    };
+    save("2024/01/15", "12", QStringLiteral("りんご,大"), "1000", false);
+    save("2024/01/20", "13", QStringLiteral("牛乳"), "500", true);
+    slip.setText(F::Text1, 8, QStringLiteral("小林商会"));
+
+    ClosingPeriod period(&prompter);
+    ASSERT_TRUE(period.gather(dir.path(), SlipList::readFolder(dir.path()), QStringLiteral("240115_00000012_山田商店")));
+    SettingsPanelState settings;
+    InvoiceForm form;
+    ASSERT_TRUE(form.handOver(period, false, QStringLiteral("2000"), slip, settings, QDate(2024, 3, 1)));
+    EXPECT_EQ(form.text2, (std::array<QString, 4>{"2000", "1640", "140", "3640"}));
+    EXPECT_EQ(form.text1[3], QStringLiteral("山田商店"));
+    EXPECT_EQ(form.text1[8], QStringLiteral("小林商会"));
+    EXPECT_EQ(form.honorific, QStringLiteral("御中"));
+    EXPECT_EQ(form.month, QStringLiteral("3月"));
+    EXPECT_EQ(form.captions[10], QStringLiteral("※軽減税率適用商品"));
+    ASSERT_EQ(form.rows.size(), 3);
+    EXPECT_EQ(form.rows[0], (DetailRow{"日付", "伝票No", "品名", "", "数量", "単価", "金額", ""}));
+
+    EXPECT_EQ(form.csvFileName(QDate(2024, 1, 15)), QStringLiteral("240115 ご請求書 3月締分 山田商店.csv"));
+    const QStringList csv = form.csvText(QDate(2024, 1, 15)).lines;
+    const QStringList expected = {
+        "ご請求書,3月,締分", "240115", "", "〒100-0001", "", "", "山田商店, 御中", "", "",
+        "繰越額,今回お買上額(税込),(うち消費税),今回ご請求額", "2000,1640,140,3640,", "",
+        ",本　 体,消費税額,税　 込", "(10%対象),1000,100,1100", "(8%対象※),500,40,540", "(合　 計),1500,140,1640", "",
+        ",,※軽減税率適用商品", "(日付),(伝票No),(品名),(),(数量),(単価),(金額)",
+        "2024/01/15,00000012,\"りんご,大\",　,1,1000,1000", "2024/01/20,00000013,牛乳,※,1,500,500", "", "",
+    };
+    EXPECT_EQ(csv, expected);
+}
+
+} // namespace
