@@ -6,6 +6,7 @@
 #include "OpenSaveCommands.h"
 #include "PrintCommand.h"
 #include "ProductsCommand.h"
+#include "ReceiptCommand.h"
 
 namespace ksrapo::cli {
 
@@ -18,6 +19,7 @@ const QList<CliCommand>& commands()
         saveCommand(),
         printCommand(),
         productsCommand(),
+        receiptCommand(),
         exportCommand(),
         linesCommand(),
         invoiceCommand(),

@@ -30,8 +30,7 @@ const QString kRecordOption = QStringLiteral("--record");
 
 int usageError(CliIo& io, const QString& message)
 {
-    io.err += (QStringLiteral("ksrapo-cli print: ") + message + QLatin1Char('\n') + usageText()).toUtf8();
-    return ExitUsage;
+    return commandUsageError(kCommand, io, message);
 }
 
 QJsonArray messagesJson(const QList<Prompt>& prompts)
@@ -40,17 +39,6 @@ QJsonArray messagesJson(const QList<Prompt>& prompts)
     for (const Prompt& p : prompts)
         messages.append(messageJson(p));
     return messages;
-}
-
-// True when both paths name the same existing file (through links too).
-bool sameFile(const QString& a, const QString& b)
-{
-    const auto path = [](const QString& p) {
-        const QByteArray utf8 = p.toUtf8();
-        return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()), utf8.size()));
-    };
-    std::error_code error;
-    return std::filesystem::equivalent(path(a), path(b), error) && !error;
 }
 
 // The recording as a JSON array with one drawing call per line.
@@ -62,23 +50,11 @@ QByteArray recordingText(const RecordingPrintSurface& surface)
 
 int runPrint(const QStringList& args, CliIo& io)
 {
-    ParsedArgs parsed;
+    SavedSlipPrintArgs a;
+    if (!parseSavedSlipPrintArgs(kCommand, args, {}, true, a, io))
+        return ExitUsage;
+    const ParsedArgs& parsed = a.parsed;
     QString error;
-    if (!parseArgs(args, {kSettingsOption, kPdfOption}, {kRecordOption}, parsed, error))
-        return usageError(io, error);
-    if (parsed.positional.size() != 1)
-        return usageError(io, parsed.positional.isEmpty() ? QStringLiteral("missing argument")
-                                                          : QStringLiteral("unexpected argument ") + parsed.positional.at(1));
-    const bool toPdf = parsed.options.contains(kPdfOption);
-    const bool record = parsed.options.contains(kRecordOption);
-    if (toPdf == record)
-        return usageError(io, QStringLiteral("give either --pdf OUT or --record"));
-    const QString pdfPath = parsed.options.value(kPdfOption);
-    if (toPdf && pdfPath.isEmpty())
-        return usageError(io, QStringLiteral("--pdf needs a file name"));
-    // The PDF would be written over the saved slip it prints.
-    if (toPdf && sameFile(pdfPath, parsed.positional.first()))
-        return usageError(io, QStringLiteral("--pdf OUT is the slip file itself"));
 
     // Every question is answered with its default button; every message is reported.
     ScriptedPrompter prompter;
@@ -87,26 +63,87 @@ int runPrint(const QStringList& args, CliIo& io)
     if (!applySettingsOption(parsed, slip, settings, prompter, error))
         return usageError(io, error);
 
-    // Open the slip as the open command does; the seal of its supplier comes with it.
     SealState seal;
-    const QString dataRoot = locateDataRoot();
-    const SlipReadResult read = openSlipFile(slip, parsed.positional.first(), &prompter, [&] {
-        LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8));
-    });
-    if (!read.ok()) {
-        io.out += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
-                      .toJson(QJsonDocument::Indented);
+    if (!openSlipForPrint(a.file, slip, seal, prompter, io))
         return ExitMessage;
-    }
 
     SlipPrintOptions options;
     options.seal = slipSealStamp(seal);
     if (QFileInfo::exists(joinPath(driveRoot(), kFontMarkerFileName)))
         options.fonts.applyFontMarker();
 
+    return printToOutput(a.record, a.pdfPath, slipFileNameOf(slip),
+                         [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); }, prompter, io);
+}
+
+} // namespace
+
+int commandUsageError(const QString& command, CliIo& io, const QString& message)
+{
+    io.err += (QStringLiteral("ksrapo-cli ") + command + QStringLiteral(": ") + message + QLatin1Char('\n') + usageText())
+                  .toUtf8();
+    return ExitUsage;
+}
+
+bool parseSavedSlipPrintArgs(const QString& command, const QStringList& args, const QStringList& flags,
+                             bool printRequired, SavedSlipPrintArgs& out, CliIo& io)
+{
+    QString error;
+    if (!parseArgs(args, {kSettingsOption, kPdfOption}, QStringList{kRecordOption} + flags, out.parsed, error)) {
+        commandUsageError(command, io, error);
+        return false;
+    }
+    const QStringList& positional = out.parsed.positional;
+    if (positional.size() != 1) {
+        commandUsageError(command, io, positional.isEmpty() ? QStringLiteral("missing argument")
+                                                            : QStringLiteral("unexpected argument ") + positional.at(1));
+        return false;
+    }
+    out.file = positional.first();
+    out.toPdf = out.parsed.options.contains(kPdfOption);
+    out.record = out.parsed.options.contains(kRecordOption);
+    out.pdfPath = out.parsed.options.value(kPdfOption);
+    if ((out.toPdf && out.record) || (printRequired && !out.toPdf && !out.record))
+        error = QStringLiteral("give either --pdf OUT or --record");
+    else if (out.toPdf && out.pdfPath.isEmpty())
+        error = QStringLiteral("--pdf needs a file name");
+    else if (out.toPdf && sameFile(out.pdfPath, out.file))  // the PDF would overwrite the slip
+        error = QStringLiteral("--pdf OUT is the slip file itself");
+    if (error.isEmpty())
+        return true;
+    commandUsageError(command, io, error);
+    return false;
+}
+
+bool openSlipForPrint(const QString& path, SlipDocument& slip, SealState& seal, ScriptedPrompter& prompter, CliIo& io)
+{
+    const QString dataRoot = locateDataRoot();
+    const SlipReadResult read = openSlipFile(slip, path, &prompter, [&] {
+        LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8));
+    });
+    if (read.ok())
+        return true;
+    io.out += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
+                  .toJson(QJsonDocument::Indented);
+    return false;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const auto path = [](const QString& p) {
+        const QByteArray utf8 = p.toUtf8();
+        return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()), utf8.size()));
+    };
+    std::error_code error;
+    return std::filesystem::equivalent(path(a), path(b), error) && !error;
+}
+
+int printToOutput(bool record, const QString& pdfPath, const QString& title,
+                  const std::function<void(PrintSurface&)>& render, ScriptedPrompter& prompter, CliIo& io)
+{
     if (record) {
         RecordingPrintSurface surface;
-        PrintSlip(surface, slip, settings, options);
+        render(surface);
         io.out += recordingText(surface);
         if (!prompter.prompts().isEmpty())
             io.err += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
@@ -117,9 +154,9 @@ int runPrint(const QStringList& args, CliIo& io)
     int pages = 0;
     bool printed = false;
     {
-        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(pdfPath, slipFileNameOf(slip));
+        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(pdfPath, title);
         QtPrintSurface surface(writer.get());
-        PrintSlip(surface, slip, settings, options);
+        render(surface);
         printed = surface.finish();
         pages = surface.pageCount();
     }
@@ -134,8 +171,6 @@ int runPrint(const QStringList& args, CliIo& io)
     io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);
     return !printed || hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
 }
-
-} // namespace
 
 CliCommand printCommand()
 {

@@ -1,11 +1,50 @@
 #pragma once
 #include "Cli.h"
 
+#include <QString>
+#include <functional>
+
+namespace ksrapo {
+class PrintSurface;
+class ScriptedPrompter;
+class SealState;
+class SlipDocument;
+} // namespace ksrapo
+
 namespace ksrapo::cli {
 
 // ksrapo-cli print FILE (--pdf OUT | --record) [--settings FILE]: opens the saved slip FILE
 // as the open command does (seal included) and prints it with the copies, offsets, colours
 // and captions of the settings, into the PDF file OUT or onto the recording surface.
 CliCommand printCommand();
+
+// A usage error of a command: "ksrapo-cli COMMAND: message" and the usage on stderr.
+int commandUsageError(const QString& command, CliIo& io, const QString& message);
+
+// The arguments of a command that prints a saved slip file: FILE, --settings F, --pdf OUT or
+// --record (one of them when printRequired, else at most one), and the command's own flags.
+struct SavedSlipPrintArgs {
+    ParsedArgs parsed;
+    QString file;
+    bool toPdf = false;
+    bool record = false;
+    QString pdfPath;
+};
+// False after writing the usage error to io.err.
+bool parseSavedSlipPrintArgs(const QString& command, const QStringList& args, const QStringList& flags,
+                             bool printRequired, SavedSlipPrintArgs& out, CliIo& io);
+
+// Opens the saved slip file as the open command does; the seal of its supplier comes with it.
+// A slip that cannot be read writes {"messages": […]} to io.out and gives false.
+bool openSlipForPrint(const QString& path, SlipDocument& slip, SealState& seal, ScriptedPrompter& prompter, CliIo& io);
+
+// True when both paths name the same existing file (through links too).
+bool sameFile(const QString& a, const QString& b);
+
+// The output of a print command: with record, the drawing calls on the recording surface as
+// a JSON array (messages, if any, on stderr); else the print into the PDF file pdfPath,
+// titled title, and {"file", "pages", "messages"}. Returns the exit status.
+int printToOutput(bool record, const QString& pdfPath, const QString& title,
+                  const std::function<void(PrintSurface&)>& render, ScriptedPrompter& prompter, CliIo& io);
 
 } // namespace ksrapo::cli

@@ -40,6 +40,9 @@ public:
     // A4 paper, positions in millimetres; the orientation stays as it is. Takes effect for the
     // page being started (before anything is drawn) or else for the next page.
     virtual void usePaperA4() = 0;
+    // Portrait or landscape paper, with the same rule as usePaperA4. The receipt turns the
+    // paper for its reduced print and back to portrait when it is done.
+    virtual void useLandscape(bool landscape) = 0;
 
     void setFont(const PrintFont& font) { m_font = font; fontChanged(); }
     const PrintFont& font() const { return m_font; }

@@ -41,6 +41,13 @@ void QtPrintSurface::usePaperA4()
     m_device->setPageSize(QPageSize(QPageSize::A4));
 }
 
+void QtPrintSurface::useLandscape(bool landscape)
+{
+    if (!m_device || m_finished)
+        return;
+    m_device->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 bool QtPrintSurface::ensureBegun()
 {
     if (m_begun)

@@ -26,6 +26,7 @@ public:
     ~QtPrintSurface() override;
 
     void usePaperA4() override;
+    void useLandscape(bool landscape) override;
     void text(MmPoint at, const QString& text) override;
     void line(MmPoint from, MmPoint to) override;
     void rectangle(MmPoint corner1, MmPoint corner2) override;

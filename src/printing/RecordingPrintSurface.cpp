@@ -115,6 +115,7 @@ void RecordingPrintSurface::clear()
     m_calls.clear();
     m_page = 0;
     m_paperA4Requests = 0;
+    m_orientations.clear();
 }
 
 QList<QByteArray> RecordingPrintSurface::toJsonLines() const

@@ -8,7 +8,8 @@
 //   {"op": "image", "x", "y", "w", "h"}
 //   {"op": "page"}
 // Millimetres are written rounded to 4 decimals; colours red in the lowest byte; the pen
-// width in millimetres. Paper selection is not a drawing call and is only counted.
+// width in millimetres. Paper and orientation requests are not drawing calls and are only
+// counted.
 #include "printing/PrintSurface.h"
 
 #include <QJsonArray>
@@ -36,6 +37,7 @@ public:
     explicit RecordingPrintSurface(TextMeasure measure = {});
 
     void usePaperA4() override { ++m_paperA4Requests; }
+    void useLandscape(bool landscape) override { m_orientations.append(landscape); }
     void text(MmPoint at, const QString& text) override;
     void line(MmPoint from, MmPoint to) override;
     void rectangle(MmPoint corner1, MmPoint corner2) override;
@@ -48,6 +50,8 @@ public:
     const QList<RecordedCall>& calls() const { return m_calls; }
     int pageCount() const { return m_page + 1; }
     int paperA4Requests() const { return m_paperA4Requests; }
+    // Every orientation request in order (true: landscape).
+    const QList<bool>& orientationRequests() const { return m_orientations; }
     void clear();
 
     QJsonArray toJson() const;
@@ -62,6 +66,7 @@ private:
     QList<RecordedCall> m_calls;
     int m_page = 0;
     int m_paperA4Requests = 0;
+    QList<bool> m_orientations;
 };
 
 } // namespace ksrapo

@@ -248,13 +248,18 @@ QString slipTaxIncludedText(const QString& fieldText, const QString& prefix, int
     return rightAlign(p + formatThousands(fieldText), width) + QLatin1Char('-');
 }
 
-double slipTotalsSizeFactor(const SlipDocument& slip)
+double totalsSizeFactor(const QStringList& taxIncludedTexts)
 {
-    for (int j = 0; j < 3; ++j) {
-        if (slip.text(F::LabelGoukei, j).size() >= 8)
+    for (const QString& t : taxIncludedTexts) {
+        if (t.size() >= 8)
             return 1.0;
     }
     return 1.4;
+}
+
+double slipTotalsSizeFactor(const SlipDocument& slip)
+{
+    return totalsSizeFactor({slip.text(F::LabelGoukei, 0), slip.text(F::LabelGoukei, 1), slip.text(F::LabelGoukei, 2)});
 }
 
 // ---- Frames --------------------------------------------------------------------------------

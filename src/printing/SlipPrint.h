@@ -96,8 +96,9 @@ QString slipAmountText(const QString& fieldText, int width);
 QString slipTaxIncludedText(const QString& fieldText, const QString& prefix, int width);
 
 // The size factor of the totals: 1.4 when the three tax-inclusive texts are each shorter
-// than 8 characters, else 1.
+// than 8 characters, else 1. The slip's and any form's three LabelGoukei texts.
 double slipTotalsSizeFactor(const SlipDocument& slip);
+double totalsSizeFactor(const QStringList& taxIncludedTexts);
 
 // Prints the main set and the copies. Sets LabelQ(13) of the slip to the tax note, as the
 // window's hidden label keeps the last note.

@@ -1,5 +1,10 @@
 #include "receipt/ReceiptController.h"
 
+#include "printing/Seal.h"
+#include "slip/SettingsPanelState.h"
+
+#include <QDate>
+
 namespace ksrapo {
 
 void ReceiptController::registerCommands(CommandRegistry& registry)
@@ -7,7 +12,28 @@ void ReceiptController::registerCommands(CommandRegistry& registry)
     registry.on(Command::HandOverToReceipt, [this](const CommandEvent&) { handOverToReceiptWindow(); });
 }
 
-// The receipt window is not connected yet: the command already reaches this.
-void ReceiptController::handOverToReceiptWindow() {}
+void ReceiptController::setSources(const SettingsPanelState& settings, const SealState& seal)
+{
+    m_settings = &settings;
+    m_seal = &seal;
+}
+
+void ReceiptController::handOverToReceiptWindow()
+{
+    if (!m_settings || !m_seal)
+        return;
+    m_form.fillFromSlip(m_slip, *m_settings, *m_seal);
+    if (m_show)
+        m_show(m_form);
+}
+
+void ReceiptController::handOverFromInvoice(const InvoiceReceiptSource& source)
+{
+    if (!m_settings || !m_seal)
+        return;
+    m_form.fillFromInvoice(source, *m_settings, *m_seal, QDate::currentDate());
+    if (m_show)
+        m_show(m_form);
+}
 
 } // namespace ksrapo

@@ -13,6 +13,7 @@
 #include "shell/ProductPickerList.h"
 #include "shell/ProductRegisterFrame.h"
 #include "receipt/ReceiptController.h"
+#include "receipt/ui/ReceiptWindow.h"
 #include "common/Numeric.h"
 #include "platform/Fonts.h"
 #include "platform/ui/QtFileDialogs.h"
@@ -160,6 +161,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_exports->setLauncher(m_launcher);
     m_invoice->registerCommands(m_commands);
     m_receipt->registerCommands(m_commands);
+    attachReceiptWindow(*m_receipt, m_settings, *m_seal, m_prompter, this);
     m_exchange->registerCommands(m_commands);
     addStartupSteps([this](StartupSteps& steps) { m_exchange->registerStartupSteps(steps); });
     // Opening a slip brings the seal of its supplier.

@@ -1,0 +1,104 @@
+#include "ReceiptCommand.h"
+
+#include "PrintCommand.h"
+#include "SettingsOption.h"
+#include "SlipJson.h"
+#include "platform/Prompter.h"
+#include "printing/Seal.h"
+#include "receipt/ReceiptController.h"
+#include "receipt/ReceiptPrint.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace ksrapo::cli {
+
+namespace {
+
+const QString kCommand = QStringLiteral("receipt");
+const QString kZoomOption = QStringLiteral("--zoom");
+
+QJsonArray jsonTexts(const QStringList& texts)
+{
+    QJsonArray a;
+    for (const QString& t : texts)
+        a.append(t);
+    return a;
+}
+
+QJsonObject receiptState(const ReceiptForm& form, const QList<Prompt>& prompts)
+{
+    QStringList text1, shoukei, zeikin, goukei;
+    for (int i = 0; i < 11; ++i)
+        text1.append(form.text1(i));
+    for (int j = 0; j < 3; ++j) {
+        shoukei.append(form.shoukei(j));
+        zeikin.append(form.zeikin(j));
+        goukei.append(form.goukei(j));
+    }
+    QJsonArray messages;
+    for (const Prompt& p : prompts)
+        messages.append(messageJson(p));
+    return QJsonObject{
+        {QStringLiteral("Text1"), jsonTexts(text1)},
+        {QStringLiteral("ComboKeisyou"), form.keisyou()},
+        {QStringLiteral("Text2"), QJsonObject{{QStringLiteral("0"), form.text2(0)},
+                                              {QStringLiteral("1"), form.text2(1)},
+                                              {QStringLiteral("5"), form.text2(5)}}},
+        {QStringLiteral("Combo1"), jsonTexts({form.mark(0), form.mark(1)})},
+        {QStringLiteral("LabelShoukei"), jsonTexts(shoukei)},
+        {QStringLiteral("LabelZeikin"), jsonTexts(zeikin)},
+        {QStringLiteral("LabelGoukei"), jsonTexts(goukei)},
+        {QStringLiteral("CheckZOOM"), form.zoom() ? 1 : 0},
+        {QStringLiteral("messages"), messages},
+    };
+}
+
+int runReceipt(const QStringList& args, CliIo& io)
+{
+    SavedSlipPrintArgs a;
+    if (!parseSavedSlipPrintArgs(kCommand, args, {kZoomOption}, false, a, io))
+        return ExitUsage;
+
+    ScriptedPrompter prompter;
+    SlipDocument slip(&prompter);
+    SettingsPanelState settings;
+    QString error;
+    if (!applySettingsOption(a.parsed, slip, settings, prompter, error))
+        return commandUsageError(kCommand, io, error);
+    SealState seal;
+    if (!openSlipForPrint(a.file, slip, seal, prompter, io))
+        return ExitMessage;
+
+    // The receipt as the window holds it after its load and the hand-over. The window is not
+    // shown, so nothing is written to the receipt settings file.
+    ReceiptController controller(slip);
+    ReceiptForm& form = controller.form();
+    form.loadSettings();
+    controller.setSources(settings, seal);
+    controller.handOverToReceiptWindow();
+    if (a.parsed.options.contains(kZoomOption))
+        form.setZoom(true);
+
+    if (a.toPdf || a.record) {
+        const ReceiptPrintOptions options = receiptPrintOptions(settings);
+        return printToOutput(a.record, a.pdfPath, receiptDocumentName(form),
+                             [&](PrintSurface& surface) { PrintReceipt(surface, form, options); }, prompter, io);
+    }
+    io.out += QJsonDocument(receiptState(form, prompter.prompts())).toJson(QJsonDocument::Indented);
+    return hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
+}
+
+} // namespace
+
+CliCommand receiptCommand()
+{
+    return CliCommand{kCommand,
+                      QStringLiteral("receipt FILE [--settings F] [--zoom] [--pdf OUT | --record]\n"
+                                     "                           the receipt filled from a saved slip file: its state, or its print"),
+                      runReceipt};
+}
+
+} // namespace ksrapo::cli

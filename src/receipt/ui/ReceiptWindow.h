@@ -1,0 +1,119 @@
+#pragma once
+// The receipt window Form3: a fixed-size modal window that shows a ReceiptForm on a white
+// sheet laid out in millimetres (the positions the print uses), with a top bar holding
+// 縮小して印刷する (CheckZOOM) and the print button.
+//
+//   * A user's edit calls the form's setter; a change of the form rewrites the widgets whose
+//     text differs, so no reaction runs twice.
+//   * Enter moves the focus along the receipt: Text1(3) → ComboKeisyou → Text1(4) → Text2(5)
+//     → Combo1(0) → Text2(0) → Combo1(1) → Text2(1) → Text1(5); Text1(i) → Text1(i + 1) for
+//     the other block lines, Text1(10) → Text1(0). Entering a text box selects its text.
+//   * Loading the window reads the receipt settings file; while the window is shown, every
+//     change of a mark or of CheckZOOM rewrites it.
+//   * Closing hides the window; it lives for the whole run.
+#include "printing/ui/PrintPipeline.h"
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace ksrapo {
+
+class FileDialogs;
+class HighlightMask;
+class PictureButton;
+class Prompter;
+class ReceiptController;
+class ReceiptForm;
+class SealState;
+class SettingsPanelState;
+
+class ReceiptWindow : public QDialog {
+    Q_OBJECT
+public:
+    ReceiptWindow(ReceiptForm& form, const SettingsPanelState& settings, Prompter* prompter,
+                  QWidget* parent = nullptr);
+    ~ReceiptWindow() override;
+
+    // The caption: the main window's caption followed by " -領収証".
+    static QString caption();
+
+    // Shows the window modally and returns when it is closed.
+    void showModal();
+
+    // 印刷: the print dialog, then PrintReceipt on the current printer; the paper is portrait
+    // again afterwards, whatever happened.
+    PrintCommandOutcome printReceiptCommand();
+    // The printer, the print dialog and the PDF question the print uses (tests replace them).
+    void setPrinter(CurrentPrinter* printer) { m_printer = printer; }
+    void setPrintHooks(std::function<PrintCommandHooks()> hooks) { m_hooks = std::move(hooks); }
+
+    double pixelsPerMm() const { return m_pxPerMm; }
+
+    // Controls, for the tests.
+    QLineEdit* text1(int i) const { return m_text1.at(i); }
+    QLineEdit* text2(int i) const;
+    QComboBox* comboKeisyou() const { return m_keisyou; }
+    QComboBox* combo1(int i) const { return m_marks.at(i); }
+    QCheckBox* checkZoom() const { return m_zoom; }
+    QLabel* labelQ(int i) const { return m_labelQ.at(i); }
+    QLabel* totals(int column, int row) const { return m_totals.at(column).at(row); }
+    QLabel* sealPicture() const { return m_seal; }
+    PictureButton* printButton() const { return m_printButton; }
+    HighlightMask* highlight() const { return m_mask; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    int px(double mm) const;
+    void place(QWidget* w, double left, double top, double width, double height);
+    QLineEdit* makeEdit(const QString& name, double points, const QString& face, Qt::Alignment align);
+    QComboBox* makeCombo(const QString& name, const QStringList& items, double points, const QString& face);
+    void build();
+    void refresh();
+    void placeSeal();
+    void focusNext(QWidget* from);
+    void reportSettingsWrite(const QString& error);
+
+    ReceiptForm& m_form;
+    const SettingsPanelState& m_settings;
+    Prompter* m_prompter;
+    CurrentPrinter* m_printer = nullptr;
+    std::function<PrintCommandHooks()> m_hooks;
+    std::unique_ptr<FileDialogs> m_fileDialogs;
+    double m_pxPerMm = 96.0 / 25.4;
+    bool m_syncing = false;
+    bool m_writeReported = false;
+
+    QWidget* m_topBar = nullptr;
+    QWidget* m_paper = nullptr;
+    QCheckBox* m_zoom = nullptr;
+    PictureButton* m_printButton = nullptr;
+    HighlightMask* m_mask = nullptr;
+    std::array<QLabel*, 17> m_labelQ{};
+    std::array<QLineEdit*, 11> m_text1{};
+    QLineEdit* m_amount = nullptr;
+    QLineEdit* m_note = nullptr;
+    QLineEdit* m_date = nullptr;
+    QComboBox* m_keisyou = nullptr;
+    std::array<QComboBox*, 2> m_marks{};
+    std::array<std::array<QLabel*, 3>, 3> m_totals{};
+    QLabel* m_seal = nullptr;
+    QWidget* m_shape = nullptr;
+};
+
+// Gives the controller the main window's settings and seal and a receipt window, made on
+// first use as a child of `parent` (object name "Form3") and kept for the run.
+void attachReceiptWindow(ReceiptController& controller, const SettingsPanelState& settings, const SealState& seal,
+                         Prompter* prompter, QWidget* parent);
+
+} // namespace ksrapo
