@@ -8,6 +8,7 @@
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
+#include "StartedWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,16 +21,10 @@ using F = SlipField;
 
 namespace {
 
-TEST(ClosingPanel, GathersSelectsAndTotals)
+using ClosingPanel = test::StartedWindow;
+
+TEST_F(ClosingPanel, GathersSelectsAndTotals)
 {
-    test::Sandbox box;
-    ScriptedPrompter prompter;
-    SlipDocument doc(&prompter);
-    StartupContext ctx({}, &doc);
-    Form1 form(ctx);
-    form.runStartup();
-    form.show();
-    QApplication::processEvents();
     auto save = [&](const char* day, const char* number, const char* price) {
         doc.NewSlip();
         doc.setTaxMode(SlipDocument::OuterTax);

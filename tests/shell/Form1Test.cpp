@@ -14,6 +14,7 @@
 #include "slipfiles/ui/OpenPanel.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
+#include "StartedWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -793,23 +794,7 @@ TEST(Form1Startup, TheFontMarkerSwitchesItsTwoGroupsOfFieldsOnly)
     EXPECT_EQ(family(F::TextUserNo), userNo);
 }
 
-// The window after its start-up, shown and active.
-class Form1SlipFiles : public ::testing::Test {
-protected:
-    Form1SlipFiles() : doc(&prompter), ctx({}, &doc), form(ctx)
-    {
-        form.runStartup();
-        form.show();
-        form.activateWindow();
-        QApplication::processEvents();
-    }
-
-    test::Sandbox box;
-    ScriptedPrompter prompter;
-    SlipDocument doc;
-    StartupContext ctx;
-    Form1 form;
-};
+class Form1SlipFiles : public test::StartedWindow {};
 
 TEST_F(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
 {

@@ -6,6 +6,7 @@
 #include "shell/SlipPage.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
+#include "StartedWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,14 +24,10 @@ using F = SlipField;
 
 namespace {
 
-class SlipLinesWindow : public ::testing::Test {
+class SlipLinesWindow : public test::StartedWindow {
 protected:
-    SlipLinesWindow() : doc(&prompter), ctx({}, &doc), form(ctx)
+    SlipLinesWindow()
     {
-        form.runStartup();
-        form.show();
-        form.activateWindow();
-        QApplication::processEvents();
         doc.setTaxMode(SlipDocument::OuterTax);
         doc.setText(F::TextDay, QStringLiteral("2024/01/15"));
     }
@@ -48,11 +45,6 @@ protected:
         QCoreApplication::sendEvent(target, &dropped);
     }
 
-    test::Sandbox box;
-    ScriptedPrompter prompter;
-    SlipDocument doc;
-    StartupContext ctx;
-    Form1 form;
 };
 
 TEST_F(SlipLinesWindow, ShiftF7PastesTheClipboardsRows)

@@ -1,0 +1,30 @@
+#pragma once
+// The main window after its start-up, shown and active, in folders of its own.
+#include "platform/Prompter.h"
+#include "shell/Form1.h"
+#include "slip/SlipDocument.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace ksrapo::test {
+
+class StartedWindow : public ::testing::Test {
+protected:
+    StartedWindow() : doc(&prompter), ctx({}, &doc), form(ctx)
+    {
+        form.runStartup();
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+    }
+
+    Sandbox box;
+    ScriptedPrompter prompter;
+    SlipDocument doc;
+    StartupContext ctx;
+    Form1 form;
+};
+
+} // namespace ksrapo::test
