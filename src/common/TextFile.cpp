@@ -177,9 +177,22 @@ QString diskFullMessage(const QString& path, const QString& why)
     return cannotWriteMessage(path, why) + QStringLiteral("\nディスクがいっぱいの可能性があります");
 }
 
+// The reason of a failed file operation, in the words of the program for the usual ones.
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOSPC: return QStringLiteral("ディスクの空き容量がありません");
+#ifdef EDQUOT
+    case EDQUOT: return QStringLiteral("ディスクの使用量の上限に達しています");
+#endif
+    case EFBIG: return QStringLiteral("ファイルが大きすぎます");
+    case EACCES:
+    case EPERM: return QStringLiteral("書き込む権限がありません");
+    case EROFS: return QStringLiteral("読み取り専用の場所です");
+    case ENOENT: return QStringLiteral("フォルダがありません");
+    case EIO: return QStringLiteral("入出力エラー");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 // The file a path names: the target of a symbolic link is replaced, never the link.
@@ -273,8 +286,9 @@ QString writeChecked(QFile& file, const QByteArray& bytes, bool syncNow)
 {
     QString why;
     int error = 0;
+    errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush())
-        why = file.errorString();
+        why = errno != 0 ? systemError(errno) : file.errorString();  // the system's reason, in our words
     else if (file.size() != bytes.size())
         why = QStringLiteral("%1 / %2 バイト").arg(file.size()).arg(bytes.size());
     else if (syncNow && !syncDescriptor(file.handle(), false, &error))
@@ -313,7 +327,7 @@ void publish(StagedFile& staged)
     std::filesystem::rename(std::filesystem::path(staged.temporary.toStdU16String()),
                             std::filesystem::path(staged.target.toStdU16String()), ec);
     if (ec)
-        discard(staged, cannotWriteMessage(staged.target, QString::fromLocal8Bit(ec.message())));
+        discard(staged, cannotWriteMessage(staged.target, systemError(ec.value())));
     staged.temporary.clear();
 }
 
@@ -443,7 +457,7 @@ NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToW
         std::filesystem::rename(std::filesystem::path(staging.toStdU16String()),
                                 std::filesystem::path(info.absoluteFilePath().toStdU16String()), ec);
         if (ec)
-            result.error = cannotWriteMessage(folder, QString::fromLocal8Bit(ec.message()));
+            result.error = cannotWriteMessage(folder, systemError(ec.value()));
     }
     if (!result.error.isEmpty()) {
         QDir(staging).removeRecursively();
