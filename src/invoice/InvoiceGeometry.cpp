@@ -1,21 +1,15 @@
 #include "invoice/InvoiceGeometry.h"
 
+#include "receipt/ReceiptGeometry.h"
+
 namespace ksrapo::invoice {
 
 PrintFont captionFont() { return {kFacePGothic, 9, false}; }
 PrintFont titleFont() { return {kFaceGothic, 14.25, false}; }
 PrintFont monthFont() { return {kFacePGothic, 9, false}; }
 
-PrintFont text1Font(int i)
-{
-    if (i == 3)
-        return {kFacePMincho, 11.25, false};
-    if (i >= 0 && i <= 4)
-        return {kFacePMincho, 9, false};
-    if (i == 8)
-        return {kFacePGothic, 11.25, false};
-    return {kFacePGothic, 9, false};
-}
+// The blocks are typed in the same fonts as on the receipt.
+PrintFont text1Font(int i) { return receipt::text1Font(i); }
 
 PrintFont amountFont() { return {kFaceMincho, 9, false}; }
 PrintFont totalsFont() { return {kFaceMincho, 9, false}; }
