@@ -36,7 +36,7 @@ constexpr ColorValue kWindowColour = 0xE0FFE0;
 constexpr ColorValue kShadowColour = 0x808000;
 constexpr ColorValue kTopBarColour = 0x404040;
 constexpr ColorValue kFieldColour = 0xC0FFFF;
-constexpr std::array<double, 8> kGridColumnWidths = {17, 14, 38, 4, 14, 19, 20, 18};
+constexpr std::array<double, 8> kGridColumnWidths = {20, 18, 33, 4, 13, 17, 18, 19};
 
 double lineHeight(double points) { return points * 25.4 / 72.0 * 1.35; }
 
