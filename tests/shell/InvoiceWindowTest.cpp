@@ -1,10 +1,13 @@
 // The invoice window in the main window: 計算 then 次へ fills it from the closing period and
 // shows it; the amounts, the totals and the rows are those of the chosen slips, Enter walks
 // the fields, typing the carried-over amount recomputes the amount billed, and the CSV button
-// asks before writing on the desktop.
+// asks before writing on the desktop; 印刷 goes through the print dialog and the receipt
+// button opens the receipt filled from the invoice.
 #include "invoice/InvoiceForm.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
+#include "printing/ui/PrintDialog.h"
+#include "receipt/ui/ReceiptWindow.h"
 #include "common/TextFile.h"
 #include "shell/TitledPanel.h"
 #include "slip/SlipDocument.h"
@@ -14,6 +17,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,18 +31,33 @@ using F = SlipField;
 
 namespace {
 
-using InvoiceWindowInForm = test::StartedWindow;
+class InvoiceWindowInForm : public test::StartedWindow {
+protected:
+    // Two slips of 山田商店 in January, 計算 on the first, then 次へ: `inside` sees the open
+    // invoice window, which is then closed.
+    void openInvoice(const std::function<void(InvoiceWindow&)>& inside)
+    {
+        save("2024/01/15", "1", "りんご", "500");
+        save("2024/01/20", "2", "みかん", "1000");
+        form.dispatch(8, 1, 0);  // the open panel
+        ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000001_山田商店")));
+        form.dispatch(21, 1, 0);  // 計算
+        ASSERT_TRUE(form.closingPanel()->isVisible());
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* w = form.findChild<InvoiceWindow*>(QStringLiteral("Form2"));
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->isVisible());
+            inside(*w);
+            ran = true;
+            w->close();
+        });
+        form.dispatch(23, 1, 0);  // 次へ
+        EXPECT_TRUE(ran);
+    }
 
-void pressEnter(QWidget* w)
-{
-    w->setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w, &enter);
-}
-
-TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
-{
-    auto save = [&](const char* day, const char* number, const char* item, const char* price) {
+    void save(const char* day, const char* number, const char* item, const char* price)
+    {
         doc.NewSlip();
         doc.setTaxMode(SlipDocument::OuterTax);
         doc.setText(F::TextDay, QString::fromLatin1(day));
@@ -49,20 +68,20 @@ TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
         doc.setText(F::TextSuu, 0, QStringLiteral("2"));
         doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
         ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
-    };
-    save("2024/01/15", "1", "りんご", "500");
-    save("2024/01/20", "2", "みかん", "1000");
+    }
+};
 
-    form.dispatch(8, 1, 0);  // the open panel
-    ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000001_山田商店")));
-    form.dispatch(21, 1, 0);  // 計算
-    ASSERT_TRUE(form.closingPanel()->isVisible());
+void pressEnter(QWidget* w)
+{
+    w->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+}
 
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* w = form.findChild<InvoiceWindow*>(QStringLiteral("Form2"));
-        ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(w->isVisible());
+TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
+{
+    openInvoice([&](InvoiceWindow& window) {
+        InvoiceWindow* w = &window;
         EXPECT_EQ(w->windowTitle(), InvoiceWindow::caption());
         EXPECT_FALSE(form.closingPanel()->isVisible());
         EXPECT_EQ(w->title()->text(), QStringLiteral("ご請求書"));
@@ -112,11 +131,47 @@ TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
         ASSERT_FALSE(path.isEmpty());
         EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(box.desktop()).absolutePath());
         EXPECT_TRUE(readCp932Lines(path).lines.contains(QStringLiteral("1200,3300,300,4500,")));
-        ran = true;
-        w->close();
     });
-    form.dispatch(23, 1, 0);  // 次へ
-    EXPECT_TRUE(ran);
+}
+
+TEST_F(InvoiceWindowInForm, PrintsThroughThePrintDialogAndHandsOverToTheReceipt)
+{
+    CurrentPrinter printer(kPdfPrinterEntry);
+    const QString pdf = box.root() + QStringLiteral("/invoice.pdf");
+    openInvoice([&](InvoiceWindow& w) {
+        w.setPrinter(&printer);
+        for (const char* result : {"1", "0"}) {
+            w.setPrintHooks([&] {
+                PrintCommandHooks hooks;
+                hooks.showPrintDialog = [&](const PrintRenderer&) { return QString::fromLatin1(result); };
+                hooks.askPdfPath = [&](const QString& proposed) {
+                    EXPECT_TRUE(proposed.endsWith(QStringLiteral("ご請求書_山田商店.pdf")));
+                    return pdf;
+                };
+                return hooks;
+            });
+            const PrintCommandOutcome expected =
+                QByteArray(result) == "1" ? PrintCommandOutcome::Cancelled : PrintCommandOutcome::Printed;
+            EXPECT_EQ(w.printInvoiceCommand(), expected) << result;
+            EXPECT_EQ(QFile::exists(pdf), expected == PrintCommandOutcome::Printed) << result;
+        }
+        EXPECT_GT(QFile(pdf).size(), 1000);
+
+        bool receiptShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* r = form.findChild<ReceiptWindow*>(QStringLiteral("Form3"));
+            ASSERT_NE(r, nullptr);
+            EXPECT_TRUE(r->isVisible());
+            EXPECT_EQ(r->text1(3)->text(), QStringLiteral("山田商店"));
+            EXPECT_EQ(r->text2(0)->text(), QStringLiteral("3,300"));
+            EXPECT_EQ(r->text2(1)->text(), w.month()->currentText() + QStringLiteral("締分"));
+            receiptShown = true;
+            r->close();
+        });
+        w.handToReceipt();
+        EXPECT_TRUE(receiptShown);
+        EXPECT_TRUE(w.isVisible());
+    });
 }
 
 } // namespace
