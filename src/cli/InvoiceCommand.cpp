@@ -1,11 +1,18 @@
 #include "InvoiceCommand.h"
 
+#include "PrintCommand.h"
+#include "ReceiptCommand.h"
 #include "SettingsOption.h"
 #include "SlipJson.h"
+#include "common/Folders.h"
 #include "common/TextFile.h"
 #include "invoice/ClosingPeriod.h"
 #include "invoice/InvoiceForm.h"
+#include "invoice/InvoicePrint.h"
 #include "platform/Prompter.h"
+#include "printing/Seal.h"
+#include "receipt/ReceiptController.h"
+#include "receipt/ReceiptPrint.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"
@@ -25,6 +32,9 @@ const QString kSelect = QStringLiteral("--select");
 const QString kCarry = QStringLiteral("--carry");
 const QString kCsv = QStringLiteral("--csv");
 const QString kSimplified = QStringLiteral("--simplified");
+const QString kPdf = QStringLiteral("--pdf");
+const QString kRecord = QStringLiteral("--record");
+const QString kReceipt = QStringLiteral("--receipt");
 
 int usageError(CliIo& io, const QString& message)
 {
@@ -61,11 +71,23 @@ int runInvoice(const QStringList& args, CliIo& io)
     }
     ParsedArgs parsed;
     QString error;
-    if (!parseArgs(rest, {kSettingsOption, kClosing, kCarry, kCsv}, {kSimplified}, parsed, error))
+    if (!parseArgs(rest, {kSettingsOption, kClosing, kCarry, kCsv, kPdf}, {kSimplified, kRecord, kReceipt}, parsed, error))
         return usageError(io, error);
+    const bool toPdf = parsed.options.contains(kPdf);
+    const bool record = parsed.options.contains(kRecord);
+    const bool toCsv = parsed.options.contains(kCsv);
+    const bool receipt = parsed.options.contains(kReceipt);
+    if (int(toPdf) + int(record) + int(toCsv) > 1)
+        return usageError(io, QStringLiteral("give only one of --pdf OUT, --record and --csv OUT"));
+    if (receipt && toCsv)
+        return usageError(io, QStringLiteral("--receipt prints the receipt: --csv does not go with it"));
+    if (toPdf && parsed.options.value(kPdf).isEmpty())
+        return usageError(io, QStringLiteral("--pdf needs a file name"));
     if (parsed.positional.size() != 1)
         return usageError(io, parsed.positional.isEmpty() ? QStringLiteral("missing argument")
                                                           : QStringLiteral("unexpected argument ") + parsed.positional.at(1));
+    if (toPdf && sameFile(parsed.options.value(kPdf), parsed.positional.first()))
+        return usageError(io, QStringLiteral("--pdf OUT is the slip file itself"));
     int closingEntry = 0;
     if (parsed.options.contains(kClosing)) {
         const QString c = parsed.options.value(kClosing);
@@ -83,7 +105,12 @@ int runInvoice(const QStringList& args, CliIo& io)
     const QFileInfo file(parsed.positional.first());
     QJsonObject out;
     // 計算: the chosen slip is opened first, then its customer's slips are gathered.
-    const SlipReadResult read = openSlipFile(slip, file.filePath(), &prompter);
+    // The seal of the slip's supplier comes with it, as the main window loads it.
+    SealState seal;
+    const QString dataRoot = locateDataRoot();
+    const SlipReadResult read = openSlipFile(slip, file.filePath(), &prompter, [&] {
+        LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8));
+    });
     ClosingPeriod period(&prompter);
     InvoiceForm form;
     form.title = settings.invoice().title();
@@ -102,6 +129,28 @@ int runInvoice(const QStringList& args, CliIo& io)
         }
         const QString carry = parsed.options.value(kCarry, QStringLiteral("0"));
         form.handOver(period, parsed.options.contains(kSimplified), carry, slip, settings, today);
+        if (receipt) {
+            // The receipt button of the invoice window: the receipt as its window holds it
+            // after its load and the hand-over (not shown, so its settings file stays).
+            ReceiptController controller(slip);
+            ReceiptForm& receiptForm = controller.form();
+            receiptForm.loadSettings();
+            controller.setSources(settings, seal);
+            controller.handOverFromInvoice(form.receiptSource());
+            if (toPdf || record) {
+                const ReceiptPrintOptions options = receiptPrintOptions(settings);
+                return printToOutput(record, parsed.options.value(kPdf), receiptDocumentName(receiptForm),
+                                     [&](PrintSurface& surface) { PrintReceipt(surface, receiptForm, options); },
+                                     prompter, io);
+            }
+            io.out += QJsonDocument(receiptState(receiptForm, prompter.prompts())).toJson(QJsonDocument::Indented);
+            return hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
+        }
+        if (toPdf || record) {
+            const InvoicePrintOptions options = invoicePrintOptions(settings, &seal);
+            return printToOutput(record, parsed.options.value(kPdf), invoiceDocumentName(form),
+                                 [&](PrintSurface& surface) { PrintInvoice(surface, form, options); }, prompter, io);
+        }
         const InvoiceTotals t = period.totals();
         out.insert(QStringLiteral("LabelGD"), period.customerPart());
         QJsonArray candidates;
@@ -146,8 +195,9 @@ CliCommand invoiceCommand()
 {
     return CliCommand{QStringLiteral("invoice"),
                       QStringLiteral("invoice FILE [--closing 05|10|15|20|25|end] [--select NAME]... [--simplified]\n"
-                                     "        [--carry N] [--csv OUT]\n"
-                                     "                           the consolidated invoice of the customer of FILE"),
+                                     "        [--carry N] [--receipt] [--pdf OUT | --record | --csv OUT]\n"
+                                     "                           the consolidated invoice of the customer of FILE: its state,\n"
+                                     "                           its print or CSV, or the receipt filled from it"),
                       runInvoice};
 }
 

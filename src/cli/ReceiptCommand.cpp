@@ -28,6 +28,8 @@ QJsonArray jsonTexts(const QStringList& texts)
     return a;
 }
 
+} // namespace
+
 QJsonObject receiptState(const ReceiptForm& form, const QList<Prompt>& prompts)
 {
     QStringList text1, shoukei, zeikin, goukei;
@@ -55,6 +57,8 @@ QJsonObject receiptState(const ReceiptForm& form, const QList<Prompt>& prompts)
         {QStringLiteral("messages"), messages},
     };
 }
+
+namespace {
 
 int runReceipt(const QStringList& args, CliIo& io)
 {

@@ -1,6 +1,16 @@
 #include "invoice/InvoiceController.h"
 
+#include "common/Folders.h"
+#include "common/TextFile.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+#include "slip/SlipGlossary.h"
+#include "slipfiles/SlipExport.h"
 #include "slipfiles/SlipList.h"
+
+#include <QFileInfo>
 
 namespace ksrapo {
 
@@ -47,7 +57,49 @@ void InvoiceController::resetCarriedOverAmount()
     changed();
 }
 
-// The invoice window is not connected yet: the command already reaches this.
-void InvoiceController::handOverToInvoiceWindow() {}
+// 次へ: only with candidates; the invoice takes the totals, the blocks and the rows, the
+// panel closes and the invoice window opens.
+void InvoiceController::handOverToInvoiceWindow()
+{
+    if (!m_settings)
+        return;
+    const bool simplified = m_settings->invoice().checkSlip() != 0;
+    if (!m_form.handOver(m_period, simplified, m_carriedOver, m_slip, *m_settings, QDate::currentDate()))
+        return;
+    if (m_hidePanel)
+        m_hidePanel();
+    if (m_showWindow)
+        m_showWindow(m_form);
+}
+
+void InvoiceController::chooseInvoiceMonth(const QString& month, const QDate& today)
+{
+    m_form.month = month;
+    m_form.updateReducedRateNote(m_slip.text(SlipField::LabelQ, caption::ReducedRateNote), today);
+}
+
+QString InvoiceController::exportInvoiceCsv(const QDate& today)
+{
+    const QString title = QStringLiteral("CSV出力");
+    const QString name = m_form.csvFileName(today);
+    const QString path = joinPath(desktopFolder(), name);
+    if (m_prompter) {
+        const Prompt question{slipExportQuestion(name, QFileInfo::exists(path)), title, PromptButtons::YesNo,
+                              PromptIcon::None, PromptAnswer::Yes};
+        if (m_prompter->ask(question) != PromptAnswer::Yes)
+            return {};
+    }
+    const SlipFileText csv = m_form.csvText(today);
+    const TextWriteResult written = writeCp932Lines(path, csv.lines, csv.fields);
+    if (!written.ok) {
+        if (m_prompter)
+            m_prompter->warn(QStringLiteral("ファイル ") + name + QStringLiteral(" を出力できませんでした。\n") + written.error,
+                             title);
+        return {};
+    }
+    Launcher& launcher = m_launcher ? *m_launcher : applicationLauncher();
+    launcher.openWithAssociatedProgram(path);
+    return path;
+}
 
 } // namespace ksrapo

@@ -7,10 +7,14 @@
 #include "invoice/InvoiceForm.h"
 #include "platform/Commands.h"
 
+#include <QDate>
 #include <functional>
 
 namespace ksrapo {
 
+class Launcher;
+class SealState;
+class SettingsPanelState;
 class SlipDocument;
 class SlipList;
 
@@ -24,7 +28,24 @@ public:
     // chosen slip), the prompter, and the window's ways to show the panel and to follow a
     // change of its contents.
     void setSlipList(const SlipList* list) { m_list = list; }
-    void setPrompter(Prompter* prompter) { m_period.setPrompter(prompter); }
+    void setPrompter(Prompter* prompter)
+    {
+        m_prompter = prompter;
+        m_period.setPrompter(prompter);
+    }
+    // The settings (明細を簡略化, title, message) and the seal the hand-over reads, and the
+    // window that shows the filled invoice modally (without one the invoice is filled and not
+    // shown). The hand-over hides the closing-period panel through hidePanel.
+    void setSources(const SettingsPanelState& settings, const SealState& seal)
+    {
+        m_settings = &settings;
+        m_seal = &seal;
+    }
+    void setShowWindow(std::function<void(InvoiceForm&)> show) { m_showWindow = std::move(show); }
+    void setHidePanel(std::function<void()> hide) { m_hidePanel = std::move(hide); }
+    const SealState* seal() const { return m_seal; }
+    // The program that opens the CSV file (the desktop's unless set).
+    void setLauncher(Launcher* launcher) { m_launcher = launcher; }
     void setShowPanel(std::function<void()> show) { m_showPanel = std::move(show); }
     void setChanged(std::function<void()> changed) { m_changed = std::move(changed); }
 
@@ -39,6 +60,13 @@ public:
     void handOverToInvoiceWindow();
     void selectAllClosingSlips();
     void resetCarriedOverAmount();
+    // A month chosen or typed in the invoice's month list; the reduced-rate note follows.
+    void chooseInvoiceMonth(const QString& month, const QDate& today);
+
+    // CSV（エクセル）出力 of the invoice window: asks before writing the invoice's CSV file on
+    // the desktop, writes it and opens it with the program for .csv files. Returns the path
+    // written, or nothing when the user said No or the write failed (which is reported).
+    QString exportInvoiceCsv(const QDate& today);
 
 private:
     void changed();
@@ -48,6 +76,12 @@ private:
     ClosingPeriod m_period;
     InvoiceForm m_form;
     QString m_carriedOver = QStringLiteral("0");
+    Prompter* m_prompter = nullptr;
+    Launcher* m_launcher = nullptr;
+    const SettingsPanelState* m_settings = nullptr;
+    const SealState* m_seal = nullptr;
+    std::function<void(InvoiceForm&)> m_showWindow;
+    std::function<void()> m_hidePanel;
     std::function<void()> m_showPanel;
     std::function<void()> m_changed;
 };

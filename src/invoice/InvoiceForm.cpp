@@ -89,6 +89,23 @@ bool InvoiceForm::handOver(const ClosingPeriod& period, bool simplified, const Q
     return true;
 }
 
+InvoiceReceiptSource InvoiceForm::receiptSource() const
+{
+    InvoiceReceiptSource source;
+    source.text1 = text1;
+    source.keisyou = honorific;
+    source.grandTotal = totals[2][2].toPlainText();
+    source.closingPeriod = month;
+    source.closingCaption = captions[5];
+    for (int r = 0; r < 3; ++r) {
+        source.shoukei[size_t(r)] = totals[r][0].toPlainText();
+        source.zeikin[size_t(r)] = totals[r][1].toPlainText();
+        source.goukei[size_t(r)] = totals[r][2].toPlainText();
+    }
+    source.rateRowCaptions = {captions[14], captions[15]};
+    return source;
+}
+
 QString InvoiceForm::csvFileName(const QDate& today)
 {
     text1[3].replace(QChar(u'，'), QLatin1Char(','));

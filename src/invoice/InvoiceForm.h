@@ -4,6 +4,7 @@
 // reduced-rate note, the detail rows and the message; the hand-over from the closing-period
 // panel and the CSV export.
 #include "invoice/ClosingPeriod.h"
+#include "receipt/ReceiptForm.h"
 #include "slipfiles/SlipFile.h"
 
 #include <QDate>
@@ -48,6 +49,10 @@ public:
     // slip page's captions, the current month. Nothing happens without candidates.
     bool handOver(const ClosingPeriod& period, bool simplified, const QString& carriedOver,
                   const SlipDocument& slip, const SettingsPanelState& settings, const QDate& today);
+
+    // What the receipt button hands to the receipt: both blocks, the honorific, the nine
+    // totals with the rate-row captions, the grand total and the closing month with 締分.
+    InvoiceReceiptSource receiptSource() const;
 
     // ---- CSV ---------------------------------------------------------------------------------
     // "240115 ご請求書 3月締分 山田商店.csv" (today's date, the rest made file-safe as a customer

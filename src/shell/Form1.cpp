@@ -9,6 +9,7 @@
 #include "exchange/ExchangeController.h"
 #include "invoice/InvoiceController.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
+#include "invoice/ui/InvoiceWindow.h"
 #include "products/ProductsController.h"
 #include "shell/ProductPickerList.h"
 #include "shell/ProductRegisterFrame.h"
@@ -162,6 +163,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_invoice->registerCommands(m_commands);
     m_receipt->registerCommands(m_commands);
     attachReceiptWindow(*m_receipt, m_settings, *m_seal, m_prompter, this);
+    attachInvoiceWindow(*m_invoice, m_settings, *m_seal, m_receipt.get(), m_prompter, this);
     m_exchange->registerCommands(m_commands);
     addStartupSteps([this](StartupSteps& steps) { m_exchange->registerStartupSteps(steps); });
     // Opening a slip brings the seal of its supplier.
@@ -282,6 +284,7 @@ void Form1::buildPanels()
     m_invoice->setSlipList(&m_files->list());
     m_invoice->setPrompter(m_prompter);
     m_invoice->setChanged([this] { m_periodPanel->refresh(); });
+    m_invoice->setHidePanel([this] { m_closingPanel->hide(); });
     m_invoice->setShowPanel([this] {
         for (int r = 0; r < 2; ++r)
             m_periodPanel->setRowCaption(r, m_doc->text(F::LabelQ, caption::ofRateRow(r)));

@@ -1,0 +1,30 @@
+#include "invoice/InvoiceGeometry.h"
+
+#include "receipt/ReceiptGeometry.h"
+
+namespace ksrapo::invoice {
+
+PrintFont captionFont() { return {kFacePGothic, 9, false}; }
+PrintFont titleFont() { return {kFaceGothic, 14.25, false}; }
+PrintFont monthFont() { return {kFacePGothic, 9, false}; }
+
+// The blocks are typed in the same fonts as on the receipt.
+PrintFont text1Font(int i) { return receipt::text1Font(i); }
+
+PrintFont amountFont() { return {kFaceMincho, 9, false}; }
+PrintFont totalsFont() { return {kFaceMincho, 9, false}; }
+PrintFont messageFont() { return {kFacePMincho, 9, false}; }
+PrintFont measureFont() { return {kFaceMincho, 9, false}; }
+
+SupplierLines invoiceSupplierLines()
+{
+    SupplierLines lines;
+    lines.left = Mm(kText1[5].left);
+    for (int k = 0; k < 5; ++k) {
+        lines.top[k] = Mm(kText1[5 + k].top);
+        lines.height[k] = kSlipPageSupplierHeights[k];
+    }
+    return lines;
+}
+
+} // namespace ksrapo::invoice

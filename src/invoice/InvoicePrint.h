@@ -1,0 +1,50 @@
+#pragma once
+// The consolidated-invoice print: PrintInvoice reproduces the invoice window on A4 paper,
+// once, and again on new pages with the title followed by （控） when the first copy (控１)
+// is on. Each set is the summary part (frames, seal, captions, blocks, amounts, totals,
+// message) and the detail part, 39 rows a page, each page with its own header and frame.
+// Every element of the summary part stands at its window position plus the invoice origin
+// (dx, dy). PrintInvoice neither starts nor ends the print job: the caller owns the surface.
+#include "printing/PrintSurface.h"
+
+namespace ksrapo {
+
+class InvoiceForm;
+class SealState;
+
+// What the print takes from the main window.
+struct InvoicePrintOptions {
+    Mm vertical;                                  // print position adjustment
+    Mm horizontal;
+    bool copy = false;                            // 控１: a second set marked （控）
+    QString amountPrefix = QStringLiteral("\\");  // before the tax-inclusive totals
+    ColorValue bandColour = kDefaultRuledLineColour;
+    ColorValue lineColour = kDefaultRuledLineColour;
+    bool ecoPrint = false;                        // ruled-line colour white
+    const SealState* seal = nullptr;              // the invoice window's seal picture
+};
+InvoicePrintOptions invoicePrintOptions(const SettingsPanelState& settings, const SealState* seal);
+
+// One set: the origin and whether it is the copy.
+struct InvoiceSet {
+    int set = 0;
+    Mm dx;
+    Mm dy;
+    MmPoint at(double left, double top) const { return {dx + Mm(left), dy + Mm(top)}; }
+};
+
+// Rows of the detail part on one page, and where row j of a page stands below the origin.
+constexpr int kInvoiceRowsPerPage = 39;
+constexpr double invoiceRowTop(int j) { return 105.0 + 4.0 * j; }
+
+void PrintInvoice(PrintSurface& surface, const InvoiceForm& form, const InvoicePrintOptions& options);
+void DrawInvoiceFrames(PrintSurface& surface, const InvoiceSet& set, const InvoicePrintOptions& options);
+// The detail part of one set, from the page the summary part is on; it begins a new page
+// after every 39 rows.
+void PrintInvoiceDetail(PrintSurface& surface, const InvoiceForm& form, const InvoiceSet& set,
+                        const InvoicePrintOptions& options);
+
+// The document name the print proposes for a PDF file: the title and the customer's name.
+QString invoiceDocumentName(const InvoiceForm& form);
+
+} // namespace ksrapo

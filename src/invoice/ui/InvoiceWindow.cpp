@@ -1,0 +1,504 @@
+#include "invoice/ui/InvoiceWindow.h"
+
+#include "invoice/InvoiceController.h"
+#include "invoice/InvoiceForm.h"
+#include "invoice/InvoiceGeometry.h"
+#include "invoice/InvoicePrint.h"
+#include "platform/FormColour.h"
+#include "platform/Prompter.h"
+#include "platform/ui/PictureButton.h"
+#include "platform/ui/QtFileDialogs.h"
+#include "printing/ui/FormPrt.h"
+#include "receipt/ReceiptController.h"
+#include "slip/SettingsPanelState.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <cmath>
+
+namespace ksrapo {
+
+using namespace invoice;
+
+namespace {
+
+constexpr ColorValue kWindowColour = 0xE0FFE0;
+constexpr ColorValue kShadowColour = 0x808000;
+constexpr ColorValue kTopBarColour = 0x404040;
+constexpr ColorValue kFieldColour = 0xC0FFFF;
+constexpr std::array<double, 8> kGridColumnWidths = {20, 18, 33, 4, 13, 17, 18, 19};
+
+double lineHeight(double points) { return points * 25.4 / 72.0 * 1.35; }
+
+QFont screenFont(const PrintFont& f)
+{
+    QFont font(f.face);
+    font.setPointSizeF(f.points);
+    font.setBold(f.bold);
+    return font;
+}
+
+void setBackground(QWidget* w, ColorValue colour, QPalette::ColorRole role = QPalette::Window)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, toQColor(colour));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void setForeground(QWidget* w, ColorValue colour, QPalette::ColorRole role)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, toQColor(colour));
+    w->setPalette(pal);
+}
+
+void setTextIfDifferent(QLineEdit* e, const QString& text)
+{
+    if (e->text() == text)
+        return;
+    e->setText(text);
+    if (!e->hasFocus())
+        e->setCursorPosition(0);
+}
+
+void setComboTextIfDifferent(QComboBox* c, const QString& text)
+{
+    if (c->currentText() != text)
+        c->setEditText(text);
+}
+
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+// The window's background: the shadow and the white paper area with its border.
+class InvoiceSheet : public QWidget {
+public:
+    InvoiceSheet(QWidget* parent, double pxPerMm) : QWidget(parent), m_k(pxPerMm) { setMouseTracking(true); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), toQColor(kWindowColour));
+        const QRectF paper(kPaper.left * m_k, kPaper.top * m_k, kPaperWidth * m_k, kPaperHeight * m_k);
+        p.fillRect(paper.translated(kShadowOffset * m_k, kShadowOffset * m_k), toQColor(kShadowColour));
+        p.fillRect(paper, Qt::white);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(paper);
+    }
+
+private:
+    double m_k;
+};
+
+} // namespace
+
+QString InvoiceWindow::caption() { return mainCaption() + QStringLiteral(" -合計請求書"); }
+
+InvoiceWindow::InvoiceWindow(InvoiceController& controller, const SettingsPanelState& settings,
+                             ReceiptController* receipt, Prompter* prompter, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_controller(controller), m_form(controller.form()), m_settings(settings), m_receipt(receipt),
+      m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(caption());
+    if (parent)
+        setWindowIcon(parent->window()->windowIcon());
+    setModal(true);
+    m_pxPerMm = logicalDpiY() / 25.4;
+    build();
+    setFixedSize(px(kWindowWidth), px(kWindowHeight));
+    setMouseTracking(true);
+    refresh();
+}
+
+InvoiceWindow::~InvoiceWindow() = default;
+
+int InvoiceWindow::px(double mm) const { return int(std::lround(mm * m_pxPerMm)); }
+
+void InvoiceWindow::place(QWidget* w, double left, double top, double width, double height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QLineEdit* InvoiceWindow::makeEdit(const QString& name, const PrintFont& font, Qt::Alignment align)
+{
+    auto* e = new QLineEdit(m_sheet);
+    e->setObjectName(name);
+    e->setFont(screenFont(font));
+    e->setAlignment(align | Qt::AlignVCenter);
+    e->setFrame(false);
+    setBackground(e, kFieldColour, QPalette::Base);
+    e->installEventFilter(this);
+    return e;
+}
+
+QComboBox* InvoiceWindow::makeCombo(const QString& name, const QStringList& items, const PrintFont& font)
+{
+    auto* c = new QComboBox(m_sheet);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    c->setFont(screenFont(font));
+    c->installEventFilter(this);
+    return c;
+}
+
+PictureButton* InvoiceWindow::makeButton(int index, const QString& tip, QWidget* parent, double left, double top)
+{
+    auto* b = new PictureButton(index, true, parent);
+    b->setObjectName(QStringLiteral("Image1_%1").arg(index));
+    b->setToolTip(tip);
+    b->setGeometry(px(left), px(top), px(14), px(10));
+    connect(b, &PictureButton::hovered, this, [this, b] { m_mask->cover(b); });
+    return b;
+}
+
+void InvoiceWindow::build()
+{
+    m_sheet = new InvoiceSheet(this, m_pxPerMm);
+    m_sheet->setGeometry(0, 0, px(kWindowWidth), px(kWindowHeight));
+    m_sheet->installEventFilter(this);
+
+    // The top bar with 印刷 and CSV（エクセル）出力.
+    m_topBar = new QWidget(this);
+    m_topBar->setObjectName(QStringLiteral("TopBar"));
+    m_topBar->setMouseTracking(true);
+    m_topBar->installEventFilter(this);
+    setBackground(m_topBar, kTopBarColour);
+    m_topBar->setGeometry(0, 0, px(kWindowWidth), px(kTopBarHeight));
+    m_mask = new HighlightMask(0, 0x80FFFF, false, this);
+    m_mask->hide();
+    m_printButton = makeButton(11, QStringLiteral("印刷"), m_topBar, kPaper.left, 1);
+    m_csvButton = makeButton(17, QStringLiteral("CSV（エクセル）出力"), m_topBar, kPaper.left + 16, 1);
+    connect(m_printButton, &PictureButton::released, this, [this](int, int button, int) {
+        if (button == 1)
+            printInvoiceCommand();
+    });
+    connect(m_csvButton, &PictureButton::released, this, [this](int, int button, int) {
+        if (button == 1)
+            exportCsvCommand();
+    });
+
+    // The band behind the summary heads, then the captions.
+    m_band = new QLabel(m_sheet);
+    m_band->setObjectName(QStringLiteral("Label5"));
+    place(m_band, kBand.left, kBand.top, kBandWidth, kBandHeight);
+    for (int i = 0; i < kCaptions; ++i) {
+        if (!kLabelQ[i].exists || i == 4)
+            continue;
+        auto* l = new QLabel(m_sheet);
+        l->setObjectName(QStringLiteral("LabelQ_%1").arg(i));
+        PrintFont font = captionFont();
+        font.bold = i <= 3;
+        l->setFont(screenFont(font));
+        const double width = i <= 3 ? 34 : i == kNoteCaption ? 70 : 20;
+        place(l, kLabelQ[i].at.left, kLabelQ[i].at.top, width, lineHeight(font.points));
+        m_labelQ[size_t(i)] = l;
+    }
+    m_receiptButton = makeButton(26, QStringLiteral("領収証"), m_sheet, kReceiptButton.left, kReceiptButton.top);
+    m_receiptButton->resize(px(12), px(5));
+    connect(m_receiptButton, &PictureButton::released, this, [this](int, int button, int) {
+        if (button == 1)
+            handToReceipt();
+    });
+
+    m_title = makeEdit(QStringLiteral("TextDenpyou"), titleFont(), Qt::AlignLeft);
+    place(m_title, kTitle.left, kTitle.top, 50, lineHeight(titleFont().points));
+    connect(m_title, &QLineEdit::textEdited, this, [this](const QString& t) { m_form.title = t; });
+    m_month = makeCombo(QStringLiteral("Combo1_0"), InvoiceForm::monthEntries(), monthFont());
+    place(m_month, kMonth.left, kMonth.top, 22, lineHeight(monthFont().points) + 0.5);
+    connect(m_month, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (m_syncing)
+            return;
+        m_controller.chooseInvoiceMonth(t, QDate::currentDate());
+        updateReducedRateNote();
+    });
+
+    const double customerWidth[5] = {22, 70, 70, 52.5, 70};
+    for (int i = 0; i < 11; ++i) {
+        const PrintFont f = text1Font(i);
+        m_text1[size_t(i)] = makeEdit(QStringLiteral("Text1_%1").arg(i), f, Qt::AlignLeft);
+        const double width = i <= 4 ? customerWidth[i] : kSupplierLineWidth.value();
+        place(m_text1[size_t(i)], kText1[i].left, kText1[i].top, width, lineHeight(f.points));
+        connect(m_text1[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& t) { m_form.text1[size_t(i)] = t; });
+    }
+    m_keisyou = makeCombo(QStringLiteral("ComboKeisyou"),
+                          {QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿"), QStringLiteral("宛")},
+                          text1Font(3));
+    place(m_keisyou, kKeisyou.left, kKeisyou.top, 16, lineHeight(11.25) + 0.5);
+    connect(m_keisyou, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (!m_syncing)
+            m_form.honorific = t;
+    });
+
+    for (int i = 0; i < 4; ++i) {
+        m_text2[size_t(i)] = makeEdit(QStringLiteral("Text2_%1").arg(i), amountFont(), Qt::AlignRight);
+        place(m_text2[size_t(i)], kText2Left[size_t(i)], kText2Top, 31, 5.5);
+        connect(m_text2[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& t) {
+            m_form.setText2(i, t);
+            refresh();
+        });
+    }
+
+    const QFont totals = screenFont(totalsFont());
+    static const char* names[3] = {"LabelShoukei", "LabelZeikin", "LabelGoukei"};
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r) {
+            auto* l = new QLabel(m_sheet);
+            l->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(names[c])).arg(r));
+            l->setFont(totals);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            l->setFrameShape(QFrame::Box);
+            place(l, kTotalsLeft[size_t(c)], kTotalsTop[size_t(r)], kTotalsWidth[size_t(c)], kTotalsHeight);
+            m_totals[size_t(c)][size_t(r)] = l;
+        }
+    }
+    auto* rule = new QFrame(m_sheet);
+    rule->setObjectName(QStringLiteral("Line1"));
+    rule->setFrameShape(QFrame::HLine);
+    place(rule, kRuleLeft, kRuleTop, kRuleRight - kRuleLeft, 0.3);
+
+    m_grid = new QTableWidget(m_sheet);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setColumnCount(8);
+    m_grid->verticalHeader()->hide();
+    m_grid->setFont(screenFont(amountFont()));
+    m_grid->verticalHeader()->setDefaultSectionSize(px(4));
+    for (int c = 0; c < 8; ++c)
+        m_grid->setColumnWidth(c, px(kGridColumnWidths[size_t(c)]));
+    place(m_grid, kGrid.left, kGrid.top, kGridWidth, kGridHeight);
+
+    auto* messageLabel = new QLabel(QStringLiteral("メッセージ"), m_sheet);
+    messageLabel->setObjectName(QStringLiteral("Label3"));
+    messageLabel->setFont(screenFont(messageFont()));
+    place(messageLabel, kMessageLabel.left, kMessageLabel.top, 15, lineHeight(9));
+    m_message = new QPlainTextEdit(m_sheet);
+    m_message->setObjectName(QStringLiteral("TextMss"));
+    m_message->setFont(screenFont(messageFont()));
+    setBackground(m_message, kFieldColour, QPalette::Base);
+    place(m_message, kMessage.left, kMessage.top, kGrid.left + kGridWidth - kMessage.left, 10);
+    connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_syncing)
+            m_form.message = m_message->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    });
+
+    m_sealLabel = new QLabel(m_sheet);
+    m_sealLabel->setObjectName(QStringLiteral("PictureSTMP"));
+    m_sealLabel->setScaledContents(true);
+    m_sealLabel->hide();
+    m_topBar->raise();
+    m_mask->raise();
+}
+
+void InvoiceWindow::refresh()
+{
+    m_syncing = true;
+    setTextIfDifferent(m_title, m_form.title);
+    setComboTextIfDifferent(m_month, m_form.month);
+    for (int i = 0; i < 11; ++i)
+        setTextIfDifferent(m_text1[size_t(i)], m_form.text1[size_t(i)]);
+    setComboTextIfDifferent(m_keisyou, m_form.honorific);
+    for (int i = 0; i < 4; ++i)
+        setTextIfDifferent(m_text2[size_t(i)], m_form.text2[size_t(i)]);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            m_totals[size_t(c)][size_t(r)]->setText(m_form.totals[r][c].toPlainText());
+
+    // Colours: the band and the grid's heading in the ruled-line colour, captions and the
+    // supplier block in the line colour, the summary heads white on the band.
+    const ColorValue band = m_settings.bandColour();
+    const ColorValue line = m_settings.lineColour();
+    setBackground(m_band, band);
+    for (int i = 0; i < kCaptions; ++i) {
+        QLabel* l = m_labelQ[size_t(i)];
+        if (!l)
+            continue;
+        l->setText(m_form.captions[size_t(i)]);
+        setForeground(l, i <= 3 ? m_settings.headingTextColour() : line, QPalette::WindowText);
+        if (i <= 3)
+            l->raise();
+    }
+    for (int i = 5; i <= 10; ++i)
+        setForeground(m_text1[size_t(i)], line, QPalette::Text);
+
+    // The grid: row 0 is the heading.
+    const DetailRow heading = m_form.rows.value(0);
+    QStringList heads;
+    for (const QString& h : heading)
+        heads << h;
+    m_grid->setHorizontalHeaderLabels(heads);
+    m_grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }")
+                                                  .arg(toQColor(band).name(), toQColor(m_settings.headingTextColour()).name()));
+    const int rows = int(m_form.rows.size()) - 1;
+    m_grid->setRowCount(qMax(0, rows));
+    for (int r = 0; r < rows; ++r) {
+        const DetailRow& row = m_form.rows.at(r + 1);
+        for (int c = 0; c < 8; ++c) {
+            auto* item = new QTableWidgetItem(row[size_t(c)]);
+            if (c >= 4)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_grid->setItem(r, c, item);
+        }
+    }
+    const QString message = QString(m_form.message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (m_message->toPlainText() != message)
+        m_message->setPlainText(message);
+    placeSeal();
+    m_sheet->update();
+    m_syncing = false;
+}
+
+void InvoiceWindow::updateReducedRateNote()
+{
+    if (QLabel* note = m_labelQ[kNoteCaption])
+        note->setText(m_form.captions[kNoteCaption]);
+}
+
+void InvoiceWindow::placeSeal()
+{
+    std::optional<MmSize> size;
+    if (m_seal.shown() && m_seal.hasPicture())
+        size = m_seal.naturalSize();
+    const SealPlacement p = PlaceSeal(invoiceSupplierLines(), size);
+    for (int k = 0; k < 5; ++k) {
+        QLineEdit* e = m_text1[size_t(5 + k)];
+        e->resize(px(p.lineWidth[size_t(k)].value()), e->height());
+    }
+    if (!p.shown) {
+        m_sealLabel->hide();
+        return;
+    }
+    m_sealLabel->setPixmap(QPixmap::fromImage(m_seal.picture()));
+    place(m_sealLabel, p.topLeft.x.value(), p.topLeft.y.value(), size->width.value(), size->height.value());
+    m_sealLabel->show();
+    m_sealLabel->raise();
+}
+
+void InvoiceWindow::focusNext(QWidget* from)
+{
+    // The customer block and the amounts form one ring; the supplier block runs down and
+    // returns to the title.
+    const std::array<QWidget*, 13> ring = {m_title,     m_month,     m_text1[0],  m_text1[1],  m_text1[2],
+                                           m_text1[3],  m_keisyou,   m_text1[4],  m_text2[0],  m_text2[1],
+                                           m_text2[2],  m_text2[3],  m_title};
+    QWidget* next = nullptr;
+    for (size_t i = 0; i + 1 < ring.size() && !next; ++i)
+        if (ring[i] == from)
+            next = ring[i + 1];
+    for (int i = 5; i <= 10 && !next; ++i)
+        if (from == m_text1[size_t(i)])
+            next = i < 10 ? m_text1[size_t(i + 1)] : static_cast<QWidget*>(m_title);
+    if (next)
+        next->setFocus(Qt::TabFocusReason);
+}
+
+bool InvoiceWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (isEnter(static_cast<QKeyEvent*>(event)) && w && w != m_sheet && w != m_topBar) {
+            focusNext(w);
+            return true;  // Enter never closes the window
+        }
+        break;
+    case QEvent::FocusIn:
+        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            QTimer::singleShot(0, e, [e] {
+                if (e->hasFocus())
+                    e->selectAll();
+            });
+        }
+        break;
+    case QEvent::MouseMove:
+        if (watched == m_sheet || watched == m_topBar)
+            m_mask->hide();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void InvoiceWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    m_mask->hide();
+    QDialog::mouseMoveEvent(event);
+}
+
+void InvoiceWindow::hideEvent(QHideEvent* event)
+{
+    m_mask->hide();
+    QDialog::hideEvent(event);
+}
+
+void InvoiceWindow::showModal(const SealState& mainSeal)
+{
+    m_seal.copyFrom(mainSeal);
+    refresh();
+    exec();
+}
+
+PrintCommandOutcome InvoiceWindow::printInvoiceCommand()
+{
+    m_mask->hide();
+    CurrentPrinter& printer = m_printer ? *m_printer : applicationPrinter();
+    PrintCommandHooks hooks;
+    if (m_hooks) {
+        hooks = m_hooks();
+    } else {
+        if (!m_fileDialogs)
+            m_fileDialogs = std::make_unique<QtFileDialogs>(this);
+        hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
+    }
+    const InvoicePrintOptions options = invoicePrintOptions(m_settings, &m_seal);
+    const PrintRenderer renderer = [this, options](PrintSurface& surface) { PrintInvoice(surface, m_form, options); };
+    return runPrintCommand(printer, renderer, invoiceDocumentName(m_form), hooks, m_prompter);
+}
+
+QString InvoiceWindow::exportCsvCommand()
+{
+    m_mask->hide();
+    const QString path = m_controller.exportInvoiceCsv(QDate::currentDate());
+    refresh();  // the customer's name may have changed its commas
+    return path;
+}
+
+void InvoiceWindow::handToReceipt()
+{
+    m_mask->hide();
+    if (m_receipt)
+        m_receipt->handOverFromInvoice(m_form.receiptSource());
+}
+
+void attachInvoiceWindow(InvoiceController& controller, const SettingsPanelState& settings, const SealState& seal,
+                         ReceiptController* receipt, Prompter* prompter, QWidget* parent)
+{
+    controller.setSources(settings, seal);
+    controller.setShowWindow([&controller, &settings, &seal, receipt, prompter, parent,
+                              window = QPointer<InvoiceWindow>()](InvoiceForm&) mutable {
+        if (!window) {
+            // The title and the message start from the settings; later hand-overs keep what
+            // was typed into them.
+            controller.form().title = settings.invoice().title();
+            controller.form().message = settings.invoice().message();
+            window = new InvoiceWindow(controller, settings, receipt, prompter, parent);
+        }
+        window->showModal(seal);
+    });
+}
+
+} // namespace ksrapo

@@ -1,0 +1,177 @@
+// The invoice window in the main window: 計算 then 次へ fills it from the closing period and
+// shows it; the amounts, the totals and the rows are those of the chosen slips, Enter walks
+// the fields, typing the carried-over amount recomputes the amount billed, and the CSV button
+// asks before writing on the desktop; 印刷 goes through the print dialog and the receipt
+// button opens the receipt filled from the invoice.
+#include "invoice/InvoiceForm.h"
+#include "invoice/ui/ClosingPeriodPanel.h"
+#include "invoice/ui/InvoiceWindow.h"
+#include "printing/ui/PrintDialog.h"
+#include "receipt/ui/ReceiptWindow.h"
+#include "common/TextFile.h"
+#include "shell/TitledPanel.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipFiles.h"
+#include "StartedWindow.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using F = SlipField;
+
+namespace {
+
+class InvoiceWindowInForm : public test::StartedWindow {
+protected:
+    // Two slips of 山田商店 in January, 計算 on the first, then 次へ: `inside` sees the open
+    // invoice window, which is then closed.
+    void openInvoice(const std::function<void(InvoiceWindow&)>& inside)
+    {
+        save("2024/01/15", "1", "りんご", "500");
+        save("2024/01/20", "2", "みかん", "1000");
+        form.dispatch(8, 1, 0);  // the open panel
+        ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000001_山田商店")));
+        form.dispatch(21, 1, 0);  // 計算
+        ASSERT_TRUE(form.closingPanel()->isVisible());
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* w = form.findChild<InvoiceWindow*>(QStringLiteral("Form2"));
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->isVisible());
+            inside(*w);
+            ran = true;
+            w->close();
+        });
+        form.dispatch(23, 1, 0);  // 次へ
+        EXPECT_TRUE(ran);
+    }
+
+    void save(const char* day, const char* number, const char* item, const char* price)
+    {
+        doc.NewSlip();
+        doc.setTaxMode(SlipDocument::OuterTax);
+        doc.setText(F::TextDay, QString::fromLatin1(day));
+        doc.setText(F::TextUserNo, QString::fromLatin1(number));
+        doc.setText(F::Text1, 0, QStringLiteral("123-4567"));
+        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+        doc.setText(F::TextHinmei, 0, QString::fromUtf8(item));
+        doc.setText(F::TextSuu, 0, QStringLiteral("2"));
+        doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
+        ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
+    }
+};
+
+void pressEnter(QWidget* w)
+{
+    w->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+}
+
+TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
+{
+    openInvoice([&](InvoiceWindow& window) {
+        InvoiceWindow* w = &window;
+        EXPECT_EQ(w->windowTitle(), InvoiceWindow::caption());
+        EXPECT_FALSE(form.closingPanel()->isVisible());
+        EXPECT_EQ(w->title()->text(), QStringLiteral("ご請求書"));
+        EXPECT_EQ(w->month()->currentText(), QString::number(QDate::currentDate().month()) + QStringLiteral("月"));
+        EXPECT_EQ(w->text1(3)->text(), QStringLiteral("山田商店"));
+        EXPECT_EQ(w->text1(0)->text(), QStringLiteral("123-4567"));
+        EXPECT_EQ(w->comboKeisyou()->currentText(), QStringLiteral("様"));
+        const char* amounts[4] = {"0", "3300", "300", "3300"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(w->text2(i)->text(), QString::fromLatin1(amounts[i])) << i;
+        EXPECT_EQ(w->totals(0, 2)->text(), QStringLiteral("3000"));
+        EXPECT_EQ(w->totals(1, 0)->text(), QStringLiteral("300"));
+        EXPECT_EQ(w->totals(2, 2)->text(), QStringLiteral("3300"));
+
+        QTableWidget* grid = w->grid();
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("日付"));
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("2024/01/15"));
+        EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("りんご"));
+        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("00000002"));
+        EXPECT_EQ(grid->item(1, 6)->text(), QStringLiteral("2000"));
+
+        // Enter from the honorific goes to the bottom line, from the amount billed back to
+        // the title; typing the carried-over amount recomputes the amount billed.
+        const struct {
+            QWidget* from;
+            QWidget* to;
+        } steps[] = {{w->comboKeisyou(), w->text1(4)}, {w->text1(4), w->text2(0)}, {w->text2(3), w->title()},
+                     {w->month(), w->text1(0)},        {w->text1(9), w->text1(10)}};
+        for (const auto& step : steps) {
+            pressEnter(step.from);
+            EXPECT_EQ(w->focusWidget(), step.to) << step.from->objectName().toStdString();
+        }
+        EXPECT_TRUE(w->isVisible());
+        w->text2(0)->setText(QStringLiteral("1200"));
+        emit w->text2(0)->textEdited(QStringLiteral("1200"));  // as typing reports it
+        EXPECT_EQ(w->text2(3)->text(), QStringLiteral("4500"));
+
+        // CSV: asked first; No writes nothing, Yes writes the file on the desktop.
+        prompter.clear();
+        prompter.queue(PromptAnswer::No);
+        EXPECT_TRUE(w->exportCsvCommand().isEmpty());
+        ASSERT_EQ(prompter.prompts().size(), 1);
+        EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("CSV出力"));
+        prompter.queue(PromptAnswer::Yes);
+        const QString path = w->exportCsvCommand();
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(box.desktop()).absolutePath());
+        EXPECT_TRUE(readCp932Lines(path).lines.contains(QStringLiteral("1200,3300,300,4500,")));
+    });
+}
+
+TEST_F(InvoiceWindowInForm, PrintsThroughThePrintDialogAndHandsOverToTheReceipt)
+{
+    CurrentPrinter printer(kPdfPrinterEntry);
+    const QString pdf = box.root() + QStringLiteral("/invoice.pdf");
+    openInvoice([&](InvoiceWindow& w) {
+        w.setPrinter(&printer);
+        for (const char* result : {"1", "0"}) {
+            w.setPrintHooks([&] {
+                PrintCommandHooks hooks;
+                hooks.showPrintDialog = [&](const PrintRenderer&) { return QString::fromLatin1(result); };
+                hooks.askPdfPath = [&](const QString& proposed) {
+                    EXPECT_TRUE(proposed.endsWith(QStringLiteral("ご請求書_山田商店.pdf")));
+                    return pdf;
+                };
+                return hooks;
+            });
+            const PrintCommandOutcome expected =
+                QByteArray(result) == "1" ? PrintCommandOutcome::Cancelled : PrintCommandOutcome::Printed;
+            EXPECT_EQ(w.printInvoiceCommand(), expected) << result;
+            EXPECT_EQ(QFile::exists(pdf), expected == PrintCommandOutcome::Printed) << result;
+        }
+        EXPECT_GT(QFile(pdf).size(), 1000);
+
+        bool receiptShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* r = form.findChild<ReceiptWindow*>(QStringLiteral("Form3"));
+            ASSERT_NE(r, nullptr);
+            EXPECT_TRUE(r->isVisible());
+            EXPECT_EQ(r->text1(3)->text(), QStringLiteral("山田商店"));
+            EXPECT_EQ(r->text2(0)->text(), QStringLiteral("3,300"));
+            EXPECT_EQ(r->text2(1)->text(), w.month()->currentText() + QStringLiteral("締分"));
+            receiptShown = true;
+            r->close();
+        });
+        w.handToReceipt();
+        EXPECT_TRUE(receiptShown);
+        EXPECT_TRUE(w.isVisible());
+    });
+}
+
+} // namespace
