@@ -17,14 +17,15 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
 
+    // Ending the program from outside is closing its window: a kill or a hang-up runs the
+    // shutdown (the settings file) once and ends the program. A request that arrives during
+    // the start is handled once the window is ready. The handlers come before anything can
+    // see this copy running, so that no request finds them missing.
+    ksrapo::TerminationSignals termination;
     // A second running copy ends at once, without a window and without touching anything.
     ksrapo::SingleInstance instance(ksrapo::dataFolderPath(), ksrapo::mainCaption());
     if (!instance.acquire())
         return 0;
-    // Ending the program from outside is closing its window: a kill or a hang-up runs the
-    // shutdown (the settings file) once and ends the program. A request that arrives during
-    // the start is handled once the window is ready.
-    ksrapo::TerminationSignals termination;
 
     // The task bar shows the main window by its caption (Form1 sets it). No application
     // display name is set: Qt would append it to the title of every other window, so that a

@@ -207,9 +207,11 @@ TEST_F(InvoicePrintTest, DetailNumbersDropTrailingZerosAndEmptyCellsPrintNothing
         EXPECT_NEAR(found[0].x1, c.x, kEps);
         EXPECT_NEAR(found[0].y1, kDy + 105, kEps);
     }
-    for (const RecordedCall& c : surface.calls())
-        if (c.op == Op::Text && qAbs(c.y1 - (kDy + 105)) < kEps)
+    for (const RecordedCall& c : surface.calls()) {
+        if (c.op == Op::Text && qAbs(c.y1 - (kDy + 105)) < kEps) {
             EXPECT_GT(c.x1, kX0 + 39) << c.text.toStdString();  // no date, number or amount
+        }
+    }
 }
 
 TEST_F(InvoicePrintTest, FramesAndTheMessageStandWhereTheWindowHasThem)
