@@ -27,6 +27,9 @@ QString escapeCommas(const QString& value)
 
 QString unescapeCommas(const QString& text)
 {
+    // Most values hold no comma: reading them makes no copy.
+    if (!text.contains(kCommaEscape))
+        return text;
     QString out = text;
     out.replace(kCommaEscape.toString(), QStringLiteral(","));
     return out;

@@ -80,6 +80,8 @@ protected:
         save("2024/01/15", "5", "佐藤", {{"箱", "1", "10", false}});
         // The oldest form, under the name the program gives such a slip.
         QFile::copy(test::testData(QStringLiteral("slips/oldest_7lines")), dir.filePath(QStringLiteral("180510_00000012_山田")));
+        // The form of 2019/10/01.
+        QFile::copy(test::testData(QStringLiteral("slips/ver20191001")), dir.filePath(QStringLiteral("191201_00000007_山田商店")));
         // A file that ends after its first lines.
         ASSERT_TRUE(test::writeAll(dir.filePath(QStringLiteral("240120_00000009_山田")), "[Ver.20260301]\r\n>10\r\n"));
     }
@@ -97,20 +99,22 @@ TEST_F(ClosingPeriodTest, GathersReadsOnceTotalsAndBuildsRows)
     for (const SlipSummary& s : period.candidates())
         candidates << s.name;
     // 山田 also gathers 山田商店; 佐藤 stays out; sorted by name, hence by date.
-    EXPECT_EQ(candidates, (QStringList{"180510_00000012_山田", "240110_00000001_山田", "240111_00000002_山田商店",
-                                       "240120_00000009_山田", "240210_00000003_山田", "240211_00000004_山田"}));
+    EXPECT_EQ(candidates, (QStringList{"180510_00000012_山田", "191201_00000007_山田商店", "240110_00000001_山田",
+                                       "240111_00000002_山田商店", "240120_00000009_山田", "240210_00000003_山田",
+                                       "240211_00000004_山田"}));
     // The broken file is named once, and counts as 0.
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_TRUE(prompter.prompts()[0].text.contains(QStringLiteral("240120_00000009_山田")));
 
-    // All selected: outer tax 1000 + 1000 (standard), 500 + 400 (reduced), oldest 1900/152/2052 in row 1.
+    // All selected: outer tax 1000 + 1000 (standard), 500 + 400 (reduced), oldest 1900/152/2052 in
+    // row 1 only; the 2019 form's stored rows 1364/136/1500 and 2223/177/2400 as they stand.
     InvoiceTotals t = period.totals();
     auto row = [&t](int r) {
         return QStringList{t[r][0].toPlainText(), t[r][1].toPlainText(), t[r][2].toPlainText()};
     };
-    EXPECT_EQ(row(0), (QStringList{"2000", "200", "2200"}));
-    EXPECT_EQ(row(1), (QStringList{"2800", "224", "3024"}));  // 500/40/540 + 400/32/432 + 1900/152/2052
-    EXPECT_EQ(row(2), (QStringList{"4800", "424", "5224"}));
+    EXPECT_EQ(row(0), (QStringList{"3364", "336", "3700"}));
+    EXPECT_EQ(row(1), (QStringList{"5023", "401", "5424"}));  // 500/40/540 + 400/32/432 + 1900/152/2052 + 2223/177/2400
+    EXPECT_EQ(row(2), (QStringList{"8387", "737", "9124"}));
 
     // 10日締め around 2024/01/10: 2023/12/11 … 2024/01/10.
     prompter.clear();
@@ -118,9 +122,9 @@ TEST_F(ClosingPeriodTest, GathersReadsOnceTotalsAndBuildsRows)
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("2023/12/11 ～ 2024/01/10\nを選択します"));
     EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("選択"));
-    EXPECT_EQ(period.selection(), QList<int>{1});  // the end day itself is in
+    EXPECT_EQ(period.selection(), QList<int>{2});  // the end day itself is in
     period.selectClosingDay(6);                   // 月末締め: January
-    EXPECT_EQ(period.selection(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(period.selection(), (QList<int>{2, 3, 4}));
 
     // Rows: a line each, the date and number first, the total last; a broken slip one row.
     const QList<DetailRow> rows = period.detailRows(false);
@@ -136,13 +140,22 @@ TEST_F(ClosingPeriodTest, GathersReadsOnceTotalsAndBuildsRows)
 
     // A slip without lines: one row with its date, number and total; the oldest form has no mark.
     period.selectAll();
-    for (int i : {1, 2, 3, 5})
+    for (int i : {1, 2, 3, 4, 6})
         period.setSelected(i, false);
     const QList<DetailRow> others = period.detailRows(false);
     ASSERT_EQ(others.size(), 4);  // three lines of the oldest slip, one of the empty slip
     EXPECT_EQ(others[0][3], QString());
     EXPECT_EQ(others[3], (DetailRow{"2024/02/10", "00000003", "", "", "", "", "", "0"}));
     EXPECT_EQ(period.lastSelected()->honorific, QStringLiteral("御中"));
+
+    // The 2019 form keeps its marks.
+    period.selectAll();
+    for (int i = 0; i < period.candidates().size(); ++i)
+        period.setSelected(i, i == 1);
+    const QList<DetailRow> of2019 = period.detailRows(false);
+    ASSERT_EQ(of2019.size(), 2);
+    EXPECT_EQ((QStringList{of2019[0][0], of2019[0][2], of2019[0][3], of2019[1][3], of2019[1][7]}),
+              (QStringList{"2019/12/01", "コーヒー豆", "※", "　", "3900"}));
 
     for (int i = 0; i < period.candidates().size(); ++i)
         period.setSelected(i, false);
