@@ -6,6 +6,7 @@
 #include "invoice/InvoicePrint.h"
 #include "platform/FormColour.h"
 #include "platform/Prompter.h"
+#include "platform/ui/FormWindowEvents.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/QtFileDialogs.h"
 #include "printing/ui/FormPrt.h"
@@ -78,7 +79,6 @@ void setComboTextIfDifferent(QComboBox* c, const QString& text)
         c->setEditText(text);
 }
 
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 // The window's background: the shadow and the white paper area with its border.
 class InvoiceSheet : public QWidget {
@@ -407,29 +407,9 @@ void InvoiceWindow::focusNext(QWidget* from)
 
 bool InvoiceWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* w = qobject_cast<QWidget*>(watched);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (isEnter(static_cast<QKeyEvent*>(event)) && w && w != m_sheet && w != m_topBar) {
-            focusNext(w);
-            return true;  // Enter never closes the window
-        }
-        break;
-    case QEvent::FocusIn:
-        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
-            QTimer::singleShot(0, e, [e] {
-                if (e->hasFocus())
-                    e->selectAll();
-            });
-        }
-        break;
-    case QEvent::MouseMove:
-        if (watched == m_sheet || watched == m_topBar)
-            m_mask->hide();
-        break;
-    default:
-        break;
-    }
+    const FormWindowRules rules{{m_sheet, m_topBar}, [this](QWidget* w) { focusNext(w); }, [this] { m_mask->hide(); }};
+    if (applyFormWindowRules(rules, watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

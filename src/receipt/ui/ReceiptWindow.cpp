@@ -2,6 +2,7 @@
 
 #include "platform/FormColour.h"
 #include "platform/Prompter.h"
+#include "platform/ui/FormWindowEvents.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/QtFileDialogs.h"
 #include "printing/ui/FormPrt.h"
@@ -96,11 +97,6 @@ void setComboTextIfDifferent(QComboBox* c, const QString& text)
 {
     if (c->currentText() != text)
         c->setEditText(text);
-}
-
-bool isEnter(const QKeyEvent* k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
 }
 
 } // namespace
@@ -375,30 +371,9 @@ void ReceiptWindow::focusNext(QWidget* from)
 
 bool ReceiptWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* w = qobject_cast<QWidget*>(watched);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (isEnter(static_cast<QKeyEvent*>(event)) && w && w != m_paper && w != m_topBar) {
-            focusNext(w);
-            return true;  // Enter never closes the window
-        }
-        break;
-    case QEvent::FocusIn:
-        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
-            // After the mouse press that gave the focus has placed the caret.
-            QTimer::singleShot(0, e, [e] {
-                if (e->hasFocus())
-                    e->selectAll();
-            });
-        }
-        break;
-    case QEvent::MouseMove:
-        if (watched == m_paper || watched == m_topBar)
-            m_mask->hide();
-        break;
-    default:
-        break;
-    }
+    const FormWindowRules rules{{m_paper, m_topBar}, [this](QWidget* w) { focusNext(w); }, [this] { m_mask->hide(); }};
+    if (applyFormWindowRules(rules, watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
