@@ -129,6 +129,19 @@ constexpr std::array<Mm, 6> kSlipPageSupplierHeights = {Mm(4.233), Mm(4.233), Mm
                                                         Mm(5.292), Mm(4.763), Mm(4.233)};
 constexpr MmPoint kSlipPageSealLowerRight = {Mm(150.548), Mm(33.338)};
 
+// The supplier lines of a window whose Text1(5) … Text1(9) stand at text1[5..9] (each with a
+// left and a top in millimetres), as high as the slip page's lines.
+template <typename Places> SupplierLines supplierLinesOf(const Places& text1)
+{
+    SupplierLines lines;
+    lines.left = Mm(text1[5].left);
+    for (int k = 0; k < 5; ++k) {
+        lines.top[k] = Mm(text1[5 + k].top);
+        lines.height[k] = kSlipPageSupplierHeights[k];
+    }
+    return lines;
+}
+
 // PlaceSeal on the main window's slip page for the seal as it stands (hidden or without a
 // picture: no seal).
 SealPlacement placeSlipPageSeal(const SealState& seal);

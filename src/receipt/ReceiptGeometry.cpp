@@ -26,13 +26,7 @@ PrintFont totalsFont() { return {kFaceMincho, 9, false}; }
 
 SupplierLines receiptSupplierLines()
 {
-    SupplierLines lines;
-    lines.left = Mm(kText1[5].left);
-    for (int k = 0; k < 5; ++k) {
-        lines.top[k] = Mm(kText1[5 + k].top);
-        lines.height[k] = kSlipPageSupplierHeights[k];
-    }
-    return lines;
+    return supplierLinesOf(kText1);
 }
 
 } // namespace ksrapo::receipt
