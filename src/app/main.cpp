@@ -1,5 +1,6 @@
 // ksrapo: the slip writer's window.
 #include "common/Folders.h"
+#include "platform/CompanionChannel.h"
 #include "platform/Fonts.h"
 #include "platform/Prompter.h"
 #include "platform/ui/QtPrompter.h"
@@ -41,6 +42,11 @@ int main(int argc, char** argv)
     ksrapo::SlipDocument slip(&prompter);
     ksrapo::StartupContext context(arguments, &slip);
     ksrapo::Form1 form(context);
+    // Companion texts arrive on the single-instance channel; the window handles them from
+    // start-up on (until then a text is answered as not handled).
+    ksrapo::CompanionChannel channel;
+    form.connectCompanionChannel(&channel);
+    instance.setConnectionHandler([&channel](QLocalSocket* socket) { channel.serve(socket); });
     form.runStartup();
 
     QObject::connect(&termination, &ksrapo::TerminationSignals::terminationRequested, &form, [&form] { form.close(); });

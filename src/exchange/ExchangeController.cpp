@@ -1,8 +1,49 @@
 #include "exchange/ExchangeController.h"
 
+#include "common/Folders.h"
+#include "common/Formats.h"
+#include "common/FullWidth.h"
+#include "common/Numeric.h"
+#include "common/TextFile.h"
+#include "platform/CompanionChannel.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipFiles.h"
+#include "printing/PrintSurface.h"
 #include "startup/Startup.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
 namespace ksrapo {
+
+using F = SlipField;
+using namespace exchange;
+
+namespace companions {
+Companion transferForm() { return {QStringLiteral("ゼフト"), QStringLiteral("kszefu"), QString()}; }
+Companion bookkeeping() { return {QStringLiteral("ビネト"), QStringLiteral("ksbine"), QStringLiteral("ビネト[Kobaluアプリ]")}; }
+Companion addressBook() { return {QStringLiteral("モルカ"), QStringLiteral("ksmoru"), QStringLiteral("モルカ[Kobaluアプリ]")}; }
+Companion postalSearch() { return {QStringLiteral("タピエ"), QStringLiteral("kstapi"), QString()}; }
+} // namespace companions
+
+namespace {
+
+constexpr int kMajorVersion = StartupContext::kVersionMajor;
+
+bool speaksAsMainWindow(const Companion& c)
+{
+    // ゼフト and ビネト speak in the main window's name; the others as the family's apps.
+    return c.baseName == companions::transferForm().baseName || c.baseName == companions::bookkeeping().baseName;
+}
+
+} // namespace
+
+// ---- Wiring ----------------------------------------------------------------------------------
 
 void ExchangeController::registerCommands(CommandRegistry& registry)
 {
@@ -13,24 +54,499 @@ void ExchangeController::registerCommands(CommandRegistry& registry)
     registry.on(Command::PrintGroupSlips, [this](const CommandEvent&) { printGroupSlips(); });
     registry.onKey(WindowKey::F12, [this] { importAddressBookData(); });
     registry.onKey(WindowKey::F11, [this] { importGiftOrder(); });
-    registry.onKey(WindowKey::F9, [this] { takeOverPostalCode(); });
+    registry.onKey(WindowKey::F9, [this] { takeOverPostalCode(true); });
 }
 
 void ExchangeController::registerStartupSteps(StartupSteps& steps)
 {
+    // The bottom-line choice is filled by the window's own step; the field names follow it.
+    steps.fillChoiceLists = [this, windowStep = steps.fillChoiceLists](StartupContext& ctx) {
+        if (windowStep)
+            windowStep(ctx);
+        fillAddressFieldList();
+    };
     steps.importAddressBookData = [this](StartupContext&) { importAddressBookData(); };
     steps.importGiftOrder = [this](StartupContext&) { importGiftOrder(); };
 }
 
-// The exchange files and the companion programs are not connected yet: each command is
-// registered so that the window and the command line already reach it.
-void ExchangeController::handSlipToTransferForm() {}
-void ExchangeController::handSlipToBookkeeping() {}
-void ExchangeController::sendCustomerToAddressBook() {}
-void ExchangeController::searchPostalCode(const CommandEvent&) {}
-void ExchangeController::importAddressBookData() {}
-void ExchangeController::importGiftOrder() {}
-void ExchangeController::takeOverPostalCode() {}
-void ExchangeController::printGroupSlips() {}
+void ExchangeController::setSources(StartupContext& context, SettingsPanelState& settings, SlipFiles* files)
+{
+    m_context = &context;
+    m_settings = &settings;
+    m_files = files;
+}
+
+QString ExchangeController::dataFolder() const
+{
+    return m_context && !m_context->dataFolder.isEmpty() ? m_context->dataFolder : locateDataFolder();
+}
+
+QString ExchangeController::dataRoot() const
+{
+    return m_context && !m_context->dataRoot.isEmpty() ? m_context->dataRoot : locateDataRoot();
+}
+
+QString ExchangeController::programFolder() const
+{
+    return m_context && !m_context->programFolder.isEmpty() ? m_context->programFolder : ksrapo::programFolder();
+}
+
+QString ExchangeController::exchangeFilePath(const QString& name) const
+{
+    return joinPath(dataFolder(), name);
+}
+
+void ExchangeController::warn(const QString& text, const QString& title)
+{
+    if (m_prompter)
+        m_prompter->warn(text, title);
+}
+
+int ExchangeController::fieldChoice() const
+{
+    return m_settings ? m_settings->exchange().comboAdd4() : 0;
+}
+
+QString ExchangeController::homePageAddress()
+{
+    return QStringLiteral("https://www.kobalu.com/");
+}
+
+// ---- Writing and starting --------------------------------------------------------------------
+
+bool ExchangeController::writeExchangeFile(const QString& name, const QStringList& lines)
+{
+    const QString path = exchangeFilePath(name);
+    QDir().mkpath(dataFolder());
+    const TextWriteResult written = writeCp932Lines(path, lines);
+    if (written.ok)
+        return true;
+    if (!written.character.isEmpty())
+        warn(describeCharacter(written.character) + QStringLiteral(" は送信できない文字です\n") + name +
+             QStringLiteral(" を書き込めませんでした\n") + lines.value(written.line));
+    else
+        warn(written.error.isEmpty() ? QStringLiteral("ファイルを書き込めません: ") + path : written.error);
+    return false;
+}
+
+QString ExchangeController::missingCompanionText(const Companion& companion)
+{
+    return companion.name + QStringLiteral("Ver") + QString::number(kMajorVersion) +
+           QStringLiteral(" がインストールされていません\nKobaluホームページからダウンロードしていただけます\n"
+                          "Kobaluホームページへアクセスしますか？");
+}
+
+void ExchangeController::missingCompanion(const Companion& companion)
+{
+    if (!m_prompter)
+        return;
+    Prompt prompt;
+    prompt.text = missingCompanionText(companion);
+    prompt.buttons = PromptButtons::YesNo;
+    prompt.defaultAnswer = PromptAnswer::Yes;
+    if (speaksAsMainWindow(companion)) {
+        prompt.title = mainCaption();
+        prompt.icon = PromptIcon::None;
+    } else {
+        prompt.title = QStringLiteral("[Kobaluアプリ]");
+        prompt.icon = PromptIcon::Exclamation;
+    }
+    if (m_prompter->ask(prompt) == PromptAnswer::Yes && m_launcher)
+        m_launcher->openWithAssociatedProgram(homePageAddress());
+}
+
+QString ExchangeController::companionProgram(const Companion& companion)
+{
+    QString program = joinPath(programFolder(), companion.baseName);
+#ifdef Q_OS_WIN
+    program += QStringLiteral(".exe");
+#endif
+    if (!QFileInfo(program).isFile()) {
+        missingCompanion(companion);
+        return {};
+    }
+    return program;
+}
+
+namespace {
+
+bool startCompanion(Launcher* launcher, Prompter* prompter, const Companion& companion, const QString& program,
+                    const QStringList& arguments)
+{
+    if (launcher && launcher->startProgram(program, arguments))
+        return true;
+    if (prompter)
+        prompter->warn(companion.name + QStringLiteral(" を起動できませんでした\n") + program);
+    return false;
+}
+
+} // namespace
+
+bool ExchangeController::handSlipToTransferForm()
+{
+    const bool sendData = m_settings && m_settings->exchange().checkSendData() != 0;
+    if (!writeExchangeFile(kTransferFormFile, transferFormLines(m_slip, sendData)))
+        return false;
+    const Companion zefu = companions::transferForm();
+    const QString program = companionProgram(zefu);
+    if (!program.isEmpty())
+        startCompanion(m_launcher, m_prompter, zefu, program, {QStringLiteral("kapp5a")});
+    return true;
+}
+
+bool ExchangeController::handSlipToBookkeeping()
+{
+    if (!writeExchangeFile(kBookkeepingFile, bookkeepingLines(m_slip)))
+        return false;
+    const Companion bine = companions::bookkeeping();
+    const QString program = companionProgram(bine);
+    if (program.isEmpty() || !startCompanion(m_launcher, m_prompter, bine, program, {}))
+        return true;
+    // The bookkeeping program comes up on its own; waiting for its window keeps the user
+    // from working on in this one meanwhile, as before. The wait ends in any case.
+    if (!launchesAreRecorded())
+        CompanionChannel::waitForReceiver(bine.caption, kCompanionStartWaitMs);
+    return true;
+}
+
+bool ExchangeController::sendCustomerToAddressBook()
+{
+    const bool sendData = m_settings && m_settings->exchange().checkSendData() != 0;
+    if (!writeExchangeFile(kAddressBookFile, addressBookLines(m_slip, sendData)))
+        return false;
+    const Companion moru = companions::addressBook();
+    const QString program = companionProgram(moru);
+    if (program.isEmpty() || !startCompanion(m_launcher, m_prompter, moru, program, {QStringLiteral("kapp5")}))
+        return true;
+    if (launchesAreRecorded())
+        return true;
+    // The address book reads add5r.sys when it is told "123_1"; a copy that is already
+    // running is told at once, a new one once its window is up.
+    if (!CompanionChannel::waitForReceiver(moru.caption, kCompanionStartWaitMs))
+        return true;
+    CompanionChannel::send(moru.caption, QStringLiteral("123_1"), kCompanionReplyWaitMs);
+    return true;
+}
+
+void ExchangeController::searchPostalCode(const CommandEvent& event)
+{
+    if (event.shift == 1) {
+        takeOverPostalCode(false);
+        return;
+    }
+    if (m_hooks.focusField)
+        m_hooks.focusField({F::Text1, 0});
+    const Companion tapi = companions::postalSearch();
+    const QString program = companionProgram(tapi);
+    if (program.isEmpty())
+        return;
+    // The postal code goes as part of one argument: whatever the user typed stays data.
+    QString argument = mainCaption();
+    if (event.mouseButton == 1)
+        argument += QStringLiteral(">>>") + m_slip.text(F::Text1, 0);
+    startCompanion(m_launcher, m_prompter, tapi, program, {argument});
+}
+
+// ---- Taking over -------------------------------------------------------------------------------
+
+void ExchangeController::takeOverPostalCode(bool ask)
+{
+    const QString path = exchangeFilePath(kPostalResultFile);
+    if (!QFileInfo::exists(path))
+        return;
+    const TextReadResult read = readCp932Lines(path);
+    if (!read.ok)
+        return;
+    const PostalResult result = readPostalResult(read.lines);
+    if (result.postalCode.isEmpty())
+        return;
+    m_slip.setText(F::Text1, 0, result.postalCode);
+    if (!result.address.isEmpty()) {
+        const QString current = m_slip.text(F::Text1, 1);
+        bool replace = true;
+        if (ask && !current.isEmpty() && current.contains(result.address) && current != result.address && m_prompter) {
+            Prompt prompt;
+            prompt.text = QStringLiteral("すでに住所が入力されています\n\n") + current + QStringLiteral("\n を\n") +
+                          result.address + QStringLiteral("\n に置き換えますか？");
+            prompt.title = QStringLiteral("タピエ検索-住所自動入力機能");
+            prompt.buttons = PromptButtons::YesNo;
+            prompt.icon = PromptIcon::Question;
+            prompt.defaultAnswer = PromptAnswer::No;
+            replace = m_prompter->ask(prompt) == PromptAnswer::Yes;
+        }
+        if (replace)
+            m_slip.setText(F::Text1, 1, result.address);
+    }
+    if (m_hooks.focusField)
+        m_hooks.focusField({F::Text1, 1});
+}
+
+void ExchangeController::fillAddressFieldList()
+{
+    if (!m_settings)
+        return;
+    const QString path = exchangeFilePath(kAddressFieldsFile);
+    if (!QFileInfo::exists(path))
+        return;
+    const TextReadResult read = readCp932Lines(path);
+    if (!read.ok)
+        return;
+    QStringList items = m_settings->exchange().comboAdd4Items();
+    items << QStringLiteral("電話番号") << addressFieldNames(read.lines);
+    m_settings->exchange().setComboAdd4Items(items);
+}
+
+void ExchangeController::applyAddressRecord(const AddressRecord& record)
+{
+    m_slip.setText(F::Text1, 0, record.postalCode);
+    m_slip.setText(F::Text1, 1, record.address1);
+    m_slip.setText(F::Text1, 2, record.address2);
+    m_slip.setText(F::Text1, 3, record.name);
+    if (record.bottomLine)
+        m_slip.setText(F::Text1, 4, *record.bottomLine);
+}
+
+void ExchangeController::importAddressBookData()
+{
+    const QString versionFile = addressBookVersionFile(kMajorVersion);
+    if (!QFileInfo::exists(exchangeFilePath(versionFile))) {
+        if (m_prompter) {
+            Prompt prompt;
+            prompt.text = QStringLiteral("モルカのバージョンが違います\nモルカ Ver") + QString::number(kMajorVersion) +
+                          QStringLiteral(" をインストールする必要があります\nKobaluホームページへアクセスしますか？");
+            prompt.title = QStringLiteral("Kobalu");
+            prompt.buttons = PromptButtons::YesNo;
+            prompt.icon = PromptIcon::Information;
+            prompt.defaultAnswer = PromptAnswer::Yes;
+            if (m_prompter->ask(prompt) == PromptAnswer::Yes && m_launcher)
+                m_launcher->openWithAssociatedProgram(homePageAddress());
+        }
+        if (m_hooks.endProgram)
+            m_hooks.endProgram();
+        return;
+    }
+
+    const QString path = exchangeFilePath(kTransferFormFile);
+    const TextReadResult read = readCp932Lines(path);
+    if (!read.ok) {
+        warn(QStringLiteral("モルカのデータを読み込めません\n") + read.error);
+        return;
+    }
+    const AddressBookHandOver handOver = readAddressBookHandOver(read.lines, fieldChoice());
+    if (!handOver.modeValid) {
+        warn(QStringLiteral("モルカのデータを読み込めません\n") + path);
+        return;
+    }
+
+    // The group of a continuous print; a group number that names no folder is refused
+    // before anything of the hand-over is taken.
+    AddressGroup group;
+    group.mode = handOver.mode;
+    if (handOver.mode != 0) {
+        const std::optional<QString> folder = groupFolder(dataRoot(), handOver.groupNumber);
+        if (!folder) {
+            warn(QStringLiteral("モルカのグループ番号が正しくありません\n") + path);
+            return;
+        }
+        group.folder = *folder;
+        const QStringList names =
+            QDir(group.folder).entryList({QString(kGroupEntryMark) + u'*'}, QDir::Files, QDir::Name);
+        for (const QString& name : names)
+            if (name.startsWith(kGroupEntryMark) && isSafeFileNameComponent(name))
+                group.entries << name;
+        if (handOver.mode == 2 && !group.entries.isEmpty()) {
+            const TextReadResult order = readCp932Lines(exchangeFilePath(kAddressOrderFile));
+            if (order.ok)
+                group.order = addressOrderNames(order.lines, int(group.entries.size()));
+        }
+    }
+
+    applyAddressRecord(handOver.record);
+    m_slip.setText(F::ComboKeisyou, handOver.honorific);
+    if (handOver.mode == 0)
+        return;
+
+    // Continuous-print mode: the customer block comes from each entry as it is printed.
+    group.continuousPrint = true;
+    m_group = group;
+    for (int k = 0; k <= 4; ++k)
+        m_slip.setText(F::Text1, k, QString());
+    if (m_hooks.enterContinuousPrintMode)
+        m_hooks.enterContinuousPrintMode(m_group);
+}
+
+std::optional<QStringList> ExchangeController::readEntryFile(const QString& name)
+{
+    if (m_group.folder.isEmpty() || !isSafeFileNameComponent(name)) {
+        warn(QStringLiteral("モルカの登録を読み込めません\n") + name);
+        return std::nullopt;
+    }
+    const TextReadResult read = readCp932Lines(joinPath(m_group.folder, name));
+    if (!read.ok) {
+        warn(QStringLiteral("モルカの登録を読み込めません\n") + read.error);
+        return std::nullopt;
+    }
+    return read.lines;
+}
+
+bool ExchangeController::loadAddressEntry(const QString& name)
+{
+    const std::optional<QStringList> lines = readEntryFile(name);
+    if (!lines)
+        return false;
+    applyAddressRecord(addressRecordFrom(*lines, 1, fieldChoice()));
+    return true;
+}
+
+void ExchangeController::importGiftOrder()
+{
+    const QString slipPath = exchangeFilePath(kGiftSlipFile);
+    if (!QFileInfo::exists(slipPath)) {
+        warn(QStringLiteral("ギフト注文のデータがありません\n") + slipPath);
+        return;
+    }
+    const TextReadResult slipRead = readCp932Lines(slipPath);
+    if (!slipRead.ok) {
+        warn(QStringLiteral("ギフト注文のデータを読み込めません\n") + slipRead.error);
+        return;
+    }
+    // The order file is taken whole or not at all: a short file may still be being written.
+    const QString orderPath = exchangeFilePath(kGiftOrderFile);
+    const bool hasOrder = QFileInfo::exists(orderPath);
+    GiftOrder order;
+    if (hasOrder) {
+        const TextReadResult orderRead = readCp932Lines(orderPath);
+        if (!orderRead.ok || !readGiftOrder(orderRead.lines, order)) {
+            warn(QStringLiteral("ギフト注文のデータを読み込めません\n") +
+                 (orderRead.ok ? orderPath : orderRead.error));
+            return;
+        }
+    }
+
+    m_slip.setTaxMode(SlipDocument::InnerTax);
+    const GiftSlip gift = readGiftSlip(slipRead.lines);
+    const auto fillLine = [this](int i, const GiftLine& line, bool withRemark) {
+        m_slip.setText(F::TextHinmei, i, line.hinmei);
+        m_slip.setText(F::TextSuu, i, line.suu);
+        m_slip.setText(F::TextTanka, i, line.tanka);
+        m_slip.setText(F::TextKingaku, i, line.kingaku);
+        m_slip.kingakuKeyReleased(i);
+        if (withRemark)
+            m_slip.setText(F::TextBikou, i, line.bikou);
+    };
+    for (int i = 0; i < 2; ++i)
+        fillLine(i, gift.lines[i], true);
+    m_slip.setText(F::TextDay, gift.date);
+    for (int k = 0; k < 5; ++k)
+        m_slip.setText(F::Text1, k, gift.customer[k]);
+    if (!hasOrder)
+        return;
+
+    for (int i = 0; i < 6; ++i)
+        fillLine(i, order.items[i], false);
+    if (order.outerTax)
+        m_slip.setTaxMode(SlipDocument::OuterTax);
+    // Line 7: the shipping fee, without its tax when the tax is added on top.
+    QString fee = order.shippingFee;
+    if (order.outerTax) {
+        const std::optional<qint64> date = SlipDocument::slipDateNumber(m_slip.text(F::TextDay));
+        const QString rate = date && *date > 20191000 ? m_slip.slipZei(0) : QStringLiteral("8");
+        fee = plainNumberText(netShippingFee(order.shippingFee, rate));
+    }
+    fillLine(6, GiftLine{QStringLiteral("送料"), QStringLiteral("1"), fee, fee, QString()}, false);
+    if (m_context)
+        m_context->expectedGiftTotal = order.expectedTotal;
+    // Consumed once, and only now that it was read whole.
+    QFile::remove(orderPath);
+}
+
+// ---- Continuous print --------------------------------------------------------------------------
+
+std::optional<QStringList> ExchangeController::groupPrintOrder()
+{
+    const QStringList& walk = m_group.mode == 1 ? m_group.entries : m_group.order;
+    QStringList order;
+    for (int i = 0; i < m_group.entries.size(); ++i) {
+        const QString name = walk.value(i);
+        if (name.startsWith(kGroupEntryMark))
+            order << name;
+    }
+    // Every entry of the group exactly once: an order list that misses one, repeats one or
+    // names one the group does not hold would skip an addressee or print one twice.
+    const QSet<QString> inGroup(m_group.entries.cbegin(), m_group.entries.cend());
+    const QSet<QString> inOrder(order.cbegin(), order.cend());
+    if (inOrder.size() != order.size() || inOrder != inGroup) {
+        warn(QStringLiteral("モルカの並び順がグループの登録と合いません\nモルカでグループの並び順を確かめてください"));
+        return std::nullopt;
+    }
+    return order;
+}
+
+void ExchangeController::printGroupSlips()
+{
+    if (m_group.entries.isEmpty()) {
+        if (m_prompter)
+            m_prompter->inform(QStringLiteral("このグループには登録がありません"));
+        return;
+    }
+    const std::optional<QStringList> order = groupPrintOrder();
+    if (!order || !m_hooks.runPrintJob || !m_hooks.printSlip)
+        return;
+
+    const auto slipNumber = [this] { return exactValue(m_slip.text(F::TextUserNo)); };
+    const auto nextNumber = [this, &slipNumber] {
+        m_slip.setText(F::TextUserNo, formatSlipNumber(slipNumber() + ExactNumber(1)));
+    };
+    const auto startNumber = [this, &slipNumber] {
+        if (slipNumber() < ExactNumber(1))
+            m_slip.setText(F::TextUserNo, formatSlipNumber(1));
+    };
+
+    // The preview shows every addressee as it will be printed and leaves the slip as it was.
+    const SlipRenderer preview = [&](PrintSurface& surface) {
+        QString kept[6];
+        for (int k = 0; k <= 4; ++k)
+            kept[k] = m_slip.text(F::Text1, k);
+        kept[5] = m_slip.text(F::TextUserNo);
+        startNumber();
+        bool first = true;
+        for (const QString& name : *order) {
+            const std::optional<QStringList> lines = readEntryFile(name);
+            if (!lines)
+                break;
+            applyAddressRecord(addressRecordFrom(*lines, 1, fieldChoice()));
+            if (!first)
+                surface.newPage();
+            first = false;
+            m_hooks.printSlip(surface);
+            nextNumber();
+        }
+        for (int k = 0; k <= 4; ++k)
+            m_slip.setText(F::Text1, k, kept[k]);
+        m_slip.setText(F::TextUserNo, kept[5]);
+    };
+
+    const SlipRenderer print = [&](PrintSurface& surface) {
+        startNumber();
+        int printed = 0;
+        for (const QString& name : *order) {
+            if (!loadAddressEntry(name))
+                break;
+            const QString addressee = m_slip.text(F::Text1, 3);
+            const bool saved = m_files && m_files->SaveSlip(false).saved();
+            if (!saved) {
+                warn(addressee + QStringLiteral(" 様の伝票を保存できませんでした\n連続印刷をここで止めます（印刷済み ") +
+                     QString::number(printed) + QStringLiteral(" 件）"));
+                break;
+            }
+            if (printed > 0)
+                surface.newPage();
+            m_hooks.printSlip(surface);
+            ++printed;
+            nextNumber();
+        }
+    };
+    m_hooks.runPrintJob(print, preview, QStringLiteral("連続印刷"));
+}
 
 } // namespace ksrapo

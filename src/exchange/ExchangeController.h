@@ -2,34 +2,141 @@
 // The companion exchange of the main window, without widgets: the hand-overs to the transfer
 // form, the bookkeeping program and the address book, the postal-code search and take-over,
 // the imports from the address book and from a gift order, and the continuous print of an
-// address-book group. It registers its commands and window keys with the window's registry.
+// address-book group. It registers its commands and window keys with the window's registry;
+// the window gives it the few things only a window can do (focus, the continuous-print look,
+// the print job, ending the program).
+#include "exchange/ExchangeFiles.h"
 #include "platform/Commands.h"
+#include "slip/SlipDocument.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace ksrapo {
 
+class Launcher;
+class PrintSurface;
+class Prompter;
+class SettingsPanelState;
 class SlipDocument;
+class SlipFiles;
+class StartupContext;
 struct StartupSteps;
+
+// A companion program of the family.
+struct Companion {
+    QString name;      // "モルカ"
+    QString baseName;  // "ksmoru", the program in the program folder
+    QString caption;   // its main window's caption, or empty when it is never talked to
+};
+
+namespace companions {
+Companion transferForm();  // ゼフト
+Companion bookkeeping();   // ビネト
+Companion addressBook();   // モルカ
+Companion postalSearch();  // タピエ
+} // namespace companions
+
+// The address-book group the continuous print walks.
+struct AddressGroup {
+    QString folder;          // the group folder; empty when no group was handed over
+    QStringList entries;     // FileG: the "■" entry files of the folder, by name
+    QStringList order;       // ListNarabi: the order list (group mode 2)
+    int mode = 0;            // 1 folder order, anything else the order list
+    bool continuousPrint = false;  // the window is in continuous-print mode (for the rest of the run)
+};
 
 class ExchangeController {
 public:
+    // How long the controller waits for a started companion's window (its channel), and for
+    // the address book to handle the text it is sent.
+    static constexpr int kCompanionStartWaitMs = 15000;
+    static constexpr int kCompanionReplyWaitMs = 60000;
+
+    using SlipRenderer = std::function<void(PrintSurface&)>;
+    struct WindowHooks {
+        // Puts the focus into a field of the slip page with the caret at its end.
+        std::function<void(SlipFieldRef)> focusField;
+        // The window switches into continuous-print mode (the group is already set).
+        std::function<void(const AddressGroup&)> enterContinuousPrintMode;
+        // Ends the program without writing the settings file.
+        std::function<void()> endProgram;
+        // Draws the slip as the print command prints it (seal and fonts of the window).
+        SlipRenderer printSlip;
+        // Runs one print job: the print dialog with preview as its preview, then print on the
+        // chosen printer (or PDF, proposing pdfName). False when nothing was printed.
+        std::function<bool(const SlipRenderer& print, const SlipRenderer& preview, const QString& pdfName)> runPrintJob;
+    };
+
     explicit ExchangeController(SlipDocument& slip) : m_slip(slip) {}
 
     void registerCommands(CommandRegistry& registry);
     // The command-line tokens of the companions: "kapp5" imports the address book's data,
-    // "Kovrel" a gift order, at the end of start-up.
+    // "Kovrel" a gift order, at the end of start-up; the address book's field names extend
+    // the bottom-line choice.
     void registerStartupSteps(StartupSteps& steps);
 
-    void handSlipToTransferForm();
-    void handSlipToBookkeeping();
-    void sendCustomerToAddressBook();
-    void searchPostalCode(const CommandEvent& event);
-    void importAddressBookData();  // Shift+F12, command line "kapp5"
-    void importGiftOrder();        // Shift+F11, command line "Kovrel"
-    void takeOverPostalCode();     // Shift+F9
-    void printGroupSlips();        // 連続印刷開始
+    // Where the controller works: the start-up context (folders, the expected gift total),
+    // the settings (CheckSendData, ComboAdd4), the slip files (the continuous print saves).
+    void setSources(StartupContext& context, SettingsPanelState& settings, SlipFiles* files = nullptr);
+    void setPrompter(Prompter* prompter) { m_prompter = prompter; }
+    void setLauncher(Launcher* launcher) { m_launcher = launcher; }
+    void setWindowHooks(WindowHooks hooks) { m_hooks = std::move(hooks); }
+
+    const AddressGroup& group() const { return m_group; }
+
+    // ---- Commands --------------------------------------------------------------------------
+    // Each writes its exchange file first; a file that cannot be written is reported and the
+    // companion is not started. Returns whether the file was written.
+    bool handSlipToTransferForm();                   // 1: add5.sys, then ゼフト
+    bool handSlipToBookkeeping();                    // 2: ntok.sys, then ビネト
+    bool sendCustomerToAddressBook();                // 3: add5r.sys, then モルカ and "123_1"
+    void searchPostalCode(const CommandEvent& event);  // 6: タピエ, or with Shift the take-over
+    // Shift+F12 and "kapp5": the address book's add5.sys into the customer block; a group
+    // switches the window into continuous-print mode.
+    void importAddressBookData();
+    // Shift+F11 and "Kovrel": the gift order into the slip.
+    void importGiftOrder();
+    // Shift+F9 (ask on) and Shift-click on the postal-code button (ask off).
+    void takeOverPostalCode(bool ask);
+    // Start-up: the address book's field names after "なし" in the bottom-line choice.
+    void fillAddressFieldList();
+    // An entry of the group (or of the order list) becomes selected: its address into the
+    // customer block. False when the entry cannot be read (a message was shown).
+    bool loadAddressEntry(const QString& name);
+    // 連続印刷開始: one saved and printed slip per "■" entry of the group, in one print job.
+    void printGroupSlips();
+
+    // The message of a companion that is not installed; Yes opens the home page.
+    void missingCompanion(const Companion& companion);
+    static QString missingCompanionText(const Companion& companion);
+    static QString homePageAddress();
 
 private:
+    QString dataFolder() const;
+    QString dataRoot() const;
+    QString programFolder() const;
+    QString exchangeFilePath(const QString& name) const;
+    bool writeExchangeFile(const QString& name, const QStringList& lines);
+    // The companion's program, or empty after the missing-companion message.
+    QString companionProgram(const Companion& companion);
+    int fieldChoice() const;
+    void applyAddressRecord(const exchange::AddressRecord& record);
+    // The walk of the continuous print: the entries in print order, checked against the
+    // group; empty after a message when the group cannot be printed as it is.
+    std::optional<QStringList> groupPrintOrder();
+    std::optional<QStringList> readEntryFile(const QString& name);
+    void warn(const QString& text, const QString& title = {});
+
     SlipDocument& m_slip;
+    StartupContext* m_context = nullptr;
+    SettingsPanelState* m_settings = nullptr;
+    SlipFiles* m_files = nullptr;
+    Prompter* m_prompter = nullptr;
+    Launcher* m_launcher = nullptr;
+    WindowHooks m_hooks;
+    AddressGroup m_group;
 };
 
 } // namespace ksrapo

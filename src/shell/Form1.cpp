@@ -7,6 +7,7 @@
 #include "Toolbar.h"
 #include "common/Folders.h"
 #include "exchange/ExchangeController.h"
+#include "platform/CompanionChannel.h"
 #include "invoice/InvoiceController.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
@@ -42,6 +43,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -165,6 +167,9 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     attachReceiptWindow(*m_receipt, m_settings, *m_seal, m_prompter, this);
     attachInvoiceWindow(*m_invoice, m_settings, *m_seal, m_receipt.get(), m_prompter, this);
     m_exchange->registerCommands(m_commands);
+    m_exchange->setSources(m_context, m_settings, m_files);
+    m_exchange->setPrompter(m_prompter);
+    m_exchange->setLauncher(m_launcher);
     addStartupSteps([this](StartupSteps& steps) { m_exchange->registerStartupSteps(steps); });
     // Opening a slip brings the seal of its supplier.
     m_files->setLoadSeal([this] { loadSeal(); });
@@ -187,6 +192,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
 
     buildPanels();
     connectPage();
+    connectExchange();
     // The page scrolls under the toolbar; the panels lie over both when shown.
     m_toolbar->raise();
     m_vscroll->raise();
@@ -271,6 +277,12 @@ void Form1::buildPanels()
     m_continuousBar = new TitledPanel(QStringLiteral("PictureComR0"), QStringLiteral("LabelVVer4"),
                                       QStringLiteral("　連続印刷（伝票内容同一）"), 4, 0x80FFFF, {30},
                                       TitledPanel::ButtonPlace::Right, m_desk);
+    m_continuousBar->hide();
+    m_continuousNote = new QLabel(m_continuousBar->content());
+    m_continuousNote->setObjectName(QStringLiteral("LabelComR(1)"));
+    auto* noteLayout = new QVBoxLayout(m_continuousBar->content());
+    noteLayout->setContentsMargins(12, 0, 0, 0);
+    noteLayout->addWidget(m_continuousNote);
     for (TitledPanel* panel : {m_closingPanel, m_supplierPanel, m_continuousBar}) {
         connect(panel, &TitledPanel::pictureButtonReleased, this, &Form1::dispatch);
         connect(panel, &TitledPanel::pictureButtonHovered, this, &Form1::HighlightButton);
@@ -311,6 +323,62 @@ void Form1::buildPanels()
         op->setObjectName(QStringLiteral("hankoOp%1").arg(i));
         connect(op, &QAction::triggered, this, [this, i] { hankoOp(i, *m_seal, dataRoot(), m_prompter); });
     }
+}
+
+void Form1::connectExchange()
+{
+    ExchangeController::WindowHooks hooks;
+    hooks.focusField = [this](SlipFieldRef r) {
+        m_page->focusField(r);
+        if (auto* edit = qobject_cast<QLineEdit*>(m_page->fieldWidget(r)))
+            edit->end(false);
+    };
+    hooks.enterContinuousPrintMode = [this](const AddressGroup& group) { enterContinuousPrintMode(group); };
+    // The address book of another version: the program ends without writing its settings.
+    hooks.endProgram = [this] {
+        m_shutDown = true;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    hooks.printSlip = [this](PrintSurface& surface) { PrintSlip(surface, *m_doc, m_settings, slipPrintOptions()); };
+    hooks.runPrintJob = [this](const ExchangeController::SlipRenderer& print, const ExchangeController::SlipRenderer& preview,
+                               const QString& pdfName) {
+        PrintCommandHooks printHooks = windowPrintHooks(FormPrt::shared(), fileDialogs());
+        printHooks.showPrintDialog = [dialog = printHooks.showPrintDialog, preview](const PrintRenderer&) {
+            return dialog(preview);
+        };
+        return runPrintCommand(applicationPrinter(), print, pdfName, printHooks, m_prompter) ==
+               PrintCommandOutcome::Printed;
+    };
+    m_exchange->setWindowHooks(std::move(hooks));
+}
+
+void Form1::enterContinuousPrintMode(const AddressGroup& group)
+{
+    m_continuousMode = true;
+    hideSettingsPanel();
+    hideOpenPanel();
+    const qsizetype marked = group.entries.size();
+    m_continuousNote->setText(QStringLiteral("宛先: モルカのグループ %1 の ■ 登録 %2 件（%3）")
+                                  .arg(QFileInfo(group.folder).fileName())
+                                  .arg(marked)
+                                  .arg(group.mode == 1 ? QStringLiteral("グループの順") : QStringLiteral("モルカの並び順")));
+    m_page->showContinuousPrintCover(QStringLiteral("連続印刷（宛先はモルカのグループから）\n■ の登録 %1 件").arg(marked));
+    m_continuousBar->setGeometry(0, 0, m_desk->width(), m_toolbar->height());
+    m_continuousBar->show();
+    m_continuousBar->raise();
+}
+
+void Form1::ReceiveCompanionText(const QString& text)
+{
+    const std::optional<CompanionKey> key = parseCompanionText(text);
+    if (!key)
+        return;
+    // A companion's request comes while this window may lie behind others: bring it up.
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    WindowKeys(key->keyCode, key->shift);
 }
 
 void Form1::connectPage()
@@ -410,6 +478,11 @@ QString Form1::dataRoot() const
 StartupSteps Form1::windowSteps()
 {
     StartupSteps steps;
+    // Companion texts reach the window from here on until shutdown.
+    steps.installMessageHook = [this](StartupContext&) {
+        if (m_channel)
+            m_channel->setHandler([this](const QString& text) { ReceiveCompanionText(text); });
+    };
     steps.applyDateAndRates = [this](StartupContext&) {
         m_page->commanddZei()->setToolTip(SlipDocument::commanddZeiToolTip());
     };
@@ -475,6 +548,10 @@ SettingsBinding Form1::settingsBinding()
 ShutdownSteps Form1::windowShutdownSteps()
 {
     ShutdownSteps steps;
+    steps.removeMessageHook = [this](StartupContext&) {
+        if (m_channel)
+            m_channel->setHandler({});
+    };
     plugSettingsShutdown(steps, settingsBinding());
     for (const auto& contribute : m_shutdownContributors)
         contribute(steps);
@@ -940,6 +1017,7 @@ void Form1::setLauncher(Launcher* launcher)
 {
     m_launcher = launcher;
     m_exports->setLauncher(launcher);
+    m_exchange->setLauncher(launcher);
 }
 
 FileDialogs& Form1::fileDialogs()

@@ -33,6 +33,8 @@ class QWidget;
 namespace ksrapo {
 
 class ClosingPeriodPanel;
+class CompanionChannel;
+struct AddressGroup;
 class ExchangeController;
 class FileDialogs;
 class HighlightMask;
@@ -151,6 +153,18 @@ public:
     // Keys of the window (Windows key codes; only the plain Shift state 1 counts):
     // Shift+F12, Shift+F11, Shift+F9, Shift+F7.
     void WindowKeys(int keyCode, int shift);
+    // A companion text received over the window's channel ("123_1"): the key it names, as if
+    // pressed in this window. Anything else does nothing.
+    void ReceiveCompanionText(const QString& text);
+    // The channel whose companion texts this window handles, from start-up (the message
+    // hook step) until shutdown.
+    void connectCompanionChannel(CompanionChannel* channel) { m_channel = channel; }
+    ExchangeController& exchange() { return *m_exchange; }
+    // Continuous-print mode: the bar over the toolbar with 連続印刷開始, the customer block
+    // hidden under its cover; it lasts for the rest of the run.
+    void enterContinuousPrintMode(const AddressGroup& group);
+    bool inContinuousPrintMode() const { return m_continuousMode; }
+    QLabel* continuousPrintNote() const { return m_continuousNote; }
     // A wheel turn with distance d (positive away from the user): 30 mm per turn, only in the
     // 28-line layout.
     void MouseWheel(int delta);
@@ -206,6 +220,7 @@ private:
     void centreOnScreen();
     void buildPanels();
     void connectPage();
+    void connectExchange();
     void showOpenPanel();
     void hideOpenPanel();
     void ensureFieldVisible(QWidget* field);
@@ -259,6 +274,9 @@ private:
     SupplierProfilePanel* m_profilePanel = nullptr;
     QMenu* m_sealMenu = nullptr;
     TitledPanel* m_continuousBar = nullptr;
+    QLabel* m_continuousNote = nullptr;
+    bool m_continuousMode = false;
+    CompanionChannel* m_channel = nullptr;
     QHash<int, HighlightMask*> m_masks;
     int m_highlight = 0;
     bool m_shutDown = false;

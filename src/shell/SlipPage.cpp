@@ -460,6 +460,35 @@ void SlipPage::build()
 
 // ---- Addressing -----------------------------------------------------------------------------------
 
+void SlipPage::showContinuousPrintCover(const QString& note)
+{
+    QRect block;
+    for (int k = 0; k <= 4; ++k) {
+        QWidget* w = fieldWidget(F::Text1, k);
+        block = block.united(w->geometry());
+        w->hide();
+    }
+    if (PictureButton* postal = pictureButton(6)) {
+        block = block.united(postal->geometry());
+        postal->hide();
+    }
+    m_cover->setGeometry(block.adjusted(-px(1.5), -px(1.5), px(1.5), px(1.5)));
+    auto* label = m_cover->findChild<QLabel*>(QStringLiteral("LabelComR(0)"));
+    if (!label) {
+        label = new QLabel(m_cover);
+        label->setObjectName(QStringLiteral("LabelComR(0)"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(true);
+        label->setStyleSheet(QStringLiteral("QLabel { background: #f4fbf6; color: #204030; border: 1px solid #9ab8a4; padding: 4px; }"));
+    }
+    label->setText(note);
+    label->adjustSize();
+    label->move((m_cover->width() - label->width()) / 2, (m_cover->height() - label->height()) / 2);
+    label->show();
+    m_cover->show();
+    m_cover->raise();
+}
+
 QWidget* SlipPage::fieldWidget(F f, int index) const
 {
     return m_widgets.value(Key{f, index}, nullptr);

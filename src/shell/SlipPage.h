@@ -97,6 +97,9 @@ public:
     // placement.topLeft, or the box emptied and hidden when the placement shows no seal.
     void placeSeal(const QImage& picture, MmSize naturalSize, const SealPlacement& placement);
     QWidget* continuousPrintCover() const { return m_cover; }    // PictureComR(1), hidden
+    // Continuous-print mode: the customer block (Text1(0..4) and the postal-code button) is
+    // hidden under the hatched cover, which shows note (LabelComR(0)).
+    void showContinuousPrintCover(const QString& note);
     QToolButton* productButton(int line) const { return m_commandHinmei[line]; }  // CommandHinmei(i) ▼
 
     // ComboDenpyou's list; the text of the box stays what it is.
