@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "CalcCommand.h"
+#include "ExchangeCommands.h"
 #include "ExportCommands.h"
 #include "InvoiceCommand.h"
 #include "OpenSaveCommands.h"
@@ -23,6 +24,8 @@ const QList<CliCommand>& commands()
         exportCommand(),
         linesCommand(),
         invoiceCommand(),
+        exchangeCommand(),
+        takeoverCommand(),
     };
     return list;
 }

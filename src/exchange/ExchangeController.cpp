@@ -114,19 +114,39 @@ QString ExchangeController::homePageAddress()
 
 // ---- Writing and starting --------------------------------------------------------------------
 
-bool ExchangeController::writeExchangeFile(const QString& name, const QStringList& lines)
+QString ExchangeController::writeExchangeFile(const QString& name, const QStringList& lines)
 {
     const QString path = exchangeFilePath(name);
     QDir().mkpath(dataFolder());
     const TextWriteResult written = writeCp932Lines(path, lines);
     if (written.ok)
-        return true;
+        return path;
     if (!written.character.isEmpty())
         warn(describeCharacter(written.character) + QStringLiteral(" は送信できない文字です\n") + name +
              QStringLiteral(" を書き込めませんでした\n") + lines.value(written.line));
     else
         warn(written.error.isEmpty() ? QStringLiteral("ファイルを書き込めません: ") + path : written.error);
-    return false;
+    return {};
+}
+
+bool ExchangeController::sendSlipData() const
+{
+    return m_settings && m_settings->exchange().checkSendData() != 0;
+}
+
+QString ExchangeController::writeTransferFormFile()
+{
+    return writeExchangeFile(kTransferFormFile, transferFormLines(m_slip, sendSlipData()));
+}
+
+QString ExchangeController::writeBookkeepingFile()
+{
+    return writeExchangeFile(kBookkeepingFile, bookkeepingLines(m_slip));
+}
+
+QString ExchangeController::writeAddressBookFile()
+{
+    return writeExchangeFile(kAddressBookFile, addressBookLines(m_slip, sendSlipData()));
 }
 
 QString ExchangeController::missingCompanionText(const Companion& companion)
@@ -184,8 +204,7 @@ bool startCompanion(Launcher* launcher, Prompter* prompter, const Companion& com
 
 bool ExchangeController::handSlipToTransferForm()
 {
-    const bool sendData = m_settings && m_settings->exchange().checkSendData() != 0;
-    if (!writeExchangeFile(kTransferFormFile, transferFormLines(m_slip, sendData)))
+    if (writeTransferFormFile().isEmpty())
         return false;
     const Companion zefu = companions::transferForm();
     const QString program = companionProgram(zefu);
@@ -196,7 +215,7 @@ bool ExchangeController::handSlipToTransferForm()
 
 bool ExchangeController::handSlipToBookkeeping()
 {
-    if (!writeExchangeFile(kBookkeepingFile, bookkeepingLines(m_slip)))
+    if (writeBookkeepingFile().isEmpty())
         return false;
     const Companion bine = companions::bookkeeping();
     const QString program = companionProgram(bine);
@@ -211,8 +230,7 @@ bool ExchangeController::handSlipToBookkeeping()
 
 bool ExchangeController::sendCustomerToAddressBook()
 {
-    const bool sendData = m_settings && m_settings->exchange().checkSendData() != 0;
-    if (!writeExchangeFile(kAddressBookFile, addressBookLines(m_slip, sendData)))
+    if (writeAddressBookFile().isEmpty())
         return false;
     const Companion moru = companions::addressBook();
     const QString program = companionProgram(moru);

@@ -86,6 +86,14 @@ public:
 
     const AddressGroup& group() const { return m_group; }
 
+    // ---- Exchange files ----------------------------------------------------------------------
+    // Each writes its file into the data folder from the slip as it is now; the path, or
+    // empty after the message of a file that cannot be written (a character the companions'
+    // code page cannot hold is named, never replaced).
+    QString writeTransferFormFile();  // add5.sys
+    QString writeBookkeepingFile();   // ntok.sys
+    QString writeAddressBookFile();   // add5r.sys
+
     // ---- Commands --------------------------------------------------------------------------
     // Each writes its exchange file first; a file that cannot be written is reported and the
     // companion is not started. Returns whether the file was written.
@@ -118,7 +126,8 @@ private:
     QString dataRoot() const;
     QString programFolder() const;
     QString exchangeFilePath(const QString& name) const;
-    bool writeExchangeFile(const QString& name, const QStringList& lines);
+    QString writeExchangeFile(const QString& name, const QStringList& lines);
+    bool sendSlipData() const;
     // The companion's program, or empty after the missing-companion message.
     QString companionProgram(const Companion& companion);
     int fieldChoice() const;

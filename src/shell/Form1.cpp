@@ -614,13 +614,10 @@ bool Form1::event(QEvent* event)
 
 void Form1::activationCheck()
 {
-    const qint64 expected = m_context.expectedGiftTotal;
-    if (expected == 0)
-        return;
     // Cleared before the message: its closing activates the window again.
-    m_context.expectedGiftTotal = 0;
-    if (!(exactValue(m_doc->text(F::LabelGoukei, 2)) == ExactNumber(expected)))
-        m_prompter->warn(QStringLiteral("合計金額をご確認下さい\n 伝票の合計金額 = ") + plainNumberText(expected));
+    const QString mismatch = m_context.takeGiftTotalMismatch(m_doc->text(F::LabelGoukei, 2));
+    if (!mismatch.isEmpty())
+        m_prompter->warn(mismatch);
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------

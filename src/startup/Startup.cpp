@@ -189,4 +189,13 @@ void StartupContext::shutdown(const ShutdownSteps& steps)
         steps.writeSettings(*this, settingsPath);
 }
 
+QString StartupContext::takeGiftTotalMismatch(const QString& grandTotalText)
+{
+    const qint64 expected = expectedGiftTotal;
+    expectedGiftTotal = 0;
+    if (expected == 0 || exactValue(grandTotalText) == ExactNumber(expected))
+        return {};
+    return QStringLiteral("合計金額をご確認下さい\n 伝票の合計金額 = ") + plainNumberText(expected);
+}
+
 } // namespace ksrapo

@@ -89,6 +89,10 @@ public:
     // Window state owned by start-up.
     int ecoLineColour = kDefaultEcoLineColour;
     qint64 expectedGiftTotal = 0;  // 0 = nothing to check
+    // The check of a gift order once the window is active: the message text when the grand
+    // total differs from the total the order announced, else empty. The expected total is
+    // cleared either way, so that the check runs once per import.
+    QString takeGiftTotalMismatch(const QString& grandTotalText);
     CompanionToken companionToken = CompanionToken::None;
 
     // The slip's start values, as set into the slip document.
