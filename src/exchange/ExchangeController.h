@@ -83,6 +83,7 @@ public:
     void setPrompter(Prompter* prompter) { m_prompter = prompter; }
     void setLauncher(Launcher* launcher) { m_launcher = launcher; }
     void setWindowHooks(WindowHooks hooks) { m_hooks = std::move(hooks); }
+    const WindowHooks& windowHooks() const { return m_hooks; }
 
     const AddressGroup& group() const { return m_group; }
 
