@@ -223,7 +223,7 @@ bool ExchangeController::handSlipToBookkeeping()
         return true;
     // The bookkeeping program comes up on its own; waiting for its window keeps the user
     // from working on in this one meanwhile, as before. The wait ends in any case.
-    if (!launchesAreRecorded())
+    if (m_launcher->startsPrograms())
         CompanionChannel::waitForReceiver(bine.caption, kCompanionStartWaitMs);
     return true;
 }
@@ -236,7 +236,7 @@ bool ExchangeController::sendCustomerToAddressBook()
     const QString program = companionProgram(moru);
     if (program.isEmpty() || !startCompanion(m_launcher, m_prompter, moru, program, {QStringLiteral("kapp5")}))
         return true;
-    if (launchesAreRecorded())
+    if (!m_launcher->startsPrograms())
         return true;
     // The address book reads add5r.sys when it is told "123_1"; a copy that is already
     // running is told at once, a new one once its window is up.

@@ -42,6 +42,9 @@ public:
     // "https://example.jp/" or "mailto:..." with its associated program.
     virtual bool openWithAssociatedProgram(const QString& pathOrAddress) = 0;
 
+    // False for a launcher that only records: nothing it "started" will ever answer.
+    virtual bool startsPrograms() const { return true; }
+
     // The URL handed to the desktop for pathOrAddress: an address with a scheme of two or
     // more letters ("https:", "mailto:") stays an address, anything else (including "C:\x"
     // on Windows) is a local file, made absolute against the current folder.
@@ -65,6 +68,7 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments = {},
                       LaunchWindow window = LaunchWindow::Normal) override;
     bool openWithAssociatedProgram(const QString& pathOrAddress) override;
+    bool startsPrograms() const override { return false; }
     const QList<LaunchRequest>& requests() const { return m_requests; }
     void clear() { m_requests.clear(); }
 
