@@ -472,6 +472,11 @@ void SlipPage::showContinuousPrintCover(const QString& note)
         block = block.united(postal->geometry());
         postal->hide();
     }
+    // The honorific comes with each addressee from the address book.
+    if (QWidget* honorific = fieldWidget(F::ComboKeisyou)) {
+        block = block.united(honorific->geometry());
+        honorific->hide();
+    }
     m_cover->setGeometry(block.adjusted(-px(1.5), -px(1.5), px(1.5), px(1.5)));
     auto* label = m_cover->findChild<QLabel*>(QStringLiteral("LabelComR(0)"));
     if (!label) {

@@ -86,12 +86,16 @@ void TitledPanel::arrange()
         break;
     }
     case ButtonPlace::Right: {
-        const int buttonsWidth = int(m_buttons.size()) * (kCaptionedWidth + 20);
+        // Each button as wide as its caption needs, at least the usual width.
+        const auto widthOf = [](PictureButton* b) { return std::max(kCaptionedWidth + 10, b->sizeHint().width() + 8); };
+        int buttonsWidth = 0;
+        for (PictureButton* b : m_buttons)
+            buttonsWidth += widthOf(b) + 10;
         m_band->setGeometry(0, 0, w - buttonsWidth, kBandHeight);
-        int x = w - buttonsWidth + 10;
+        int x = w - buttonsWidth;
         for (PictureButton* b : m_buttons) {
-            b->setGeometry(x, std::max(0, (h - kCaptionedHeight) / 2), kCaptionedWidth + 10, std::min(h, kCaptionedHeight));
-            x += kCaptionedWidth + 20;
+            b->setGeometry(x, std::max(0, (h - kCaptionedHeight) / 2), widthOf(b), std::min(h, kCaptionedHeight));
+            x += widthOf(b) + 10;
         }
         m_content->setGeometry(0, kBandHeight, w - buttonsWidth, h - kBandHeight);
         break;
