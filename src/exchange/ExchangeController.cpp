@@ -188,28 +188,22 @@ QString ExchangeController::companionProgram(const Companion& companion)
     return program;
 }
 
-namespace {
-
-bool startCompanion(Launcher* launcher, Prompter* prompter, const Companion& companion, const QString& program,
-                    const QStringList& arguments)
+bool ExchangeController::launchCompanion(const Companion& companion, const QStringList& arguments)
 {
-    if (launcher && launcher->startProgram(program, arguments))
+    const QString program = companionProgram(companion);
+    if (program.isEmpty())
+        return false;
+    if (m_launcher && m_launcher->startProgram(program, arguments))
         return true;
-    if (prompter)
-        prompter->warn(companion.name + QStringLiteral(" を起動できませんでした\n") + program);
+    warn(companion.name + QStringLiteral(" を起動できませんでした\n") + program);
     return false;
 }
-
-} // namespace
 
 bool ExchangeController::handSlipToTransferForm()
 {
     if (writeTransferFormFile().isEmpty())
         return false;
-    const Companion zefu = companions::transferForm();
-    const QString program = companionProgram(zefu);
-    if (!program.isEmpty())
-        startCompanion(m_launcher, m_prompter, zefu, program, {QStringLiteral("kapp5a")});
+    launchCompanion(companions::transferForm(), {QStringLiteral("kapp5a")});
     return true;
 }
 
@@ -218,12 +212,9 @@ bool ExchangeController::handSlipToBookkeeping()
     if (writeBookkeepingFile().isEmpty())
         return false;
     const Companion bine = companions::bookkeeping();
-    const QString program = companionProgram(bine);
-    if (program.isEmpty() || !startCompanion(m_launcher, m_prompter, bine, program, {}))
-        return true;
     // The bookkeeping program comes up on its own; waiting for its window keeps the user
     // from working on in this one meanwhile, as before. The wait ends in any case.
-    if (m_launcher->startsPrograms())
+    if (launchCompanion(bine, {}) && m_launcher->startsPrograms())
         CompanionChannel::waitForReceiver(bine.caption, kCompanionStartWaitMs);
     return true;
 }
@@ -233,16 +224,12 @@ bool ExchangeController::sendCustomerToAddressBook()
     if (writeAddressBookFile().isEmpty())
         return false;
     const Companion moru = companions::addressBook();
-    const QString program = companionProgram(moru);
-    if (program.isEmpty() || !startCompanion(m_launcher, m_prompter, moru, program, {QStringLiteral("kapp5")}))
-        return true;
-    if (!m_launcher->startsPrograms())
+    if (!launchCompanion(moru, {QStringLiteral("kapp5")}) || !m_launcher->startsPrograms())
         return true;
     // The address book reads add5r.sys when it is told "123_1"; a copy that is already
     // running is told at once, a new one once its window is up.
-    if (!CompanionChannel::waitForReceiver(moru.caption, kCompanionStartWaitMs))
-        return true;
-    CompanionChannel::send(moru.caption, QStringLiteral("123_1"), kCompanionReplyWaitMs);
+    if (CompanionChannel::waitForReceiver(moru.caption, kCompanionStartWaitMs))
+        CompanionChannel::send(moru.caption, QStringLiteral("123_1"), kCompanionReplyWaitMs);
     return true;
 }
 
@@ -254,15 +241,11 @@ void ExchangeController::searchPostalCode(const CommandEvent& event)
     }
     if (m_hooks.focusField)
         m_hooks.focusField({F::Text1, 0});
-    const Companion tapi = companions::postalSearch();
-    const QString program = companionProgram(tapi);
-    if (program.isEmpty())
-        return;
     // The postal code goes as part of one argument: whatever the user typed stays data.
     QString argument = mainCaption();
     if (event.mouseButton == 1)
         argument += QStringLiteral(">>>") + m_slip.text(F::Text1, 0);
-    startCompanion(m_launcher, m_prompter, tapi, program, {argument});
+    launchCompanion(companions::postalSearch(), {argument});
 }
 
 // ---- Taking over -------------------------------------------------------------------------------

@@ -131,6 +131,9 @@ private:
     bool sendSlipData() const;
     // The companion's program, or empty after the missing-companion message.
     QString companionProgram(const Companion& companion);
+    // Starts the companion from the program folder; false after the missing-companion
+    // message or when it cannot be started (also reported).
+    bool launchCompanion(const Companion& companion, const QStringList& arguments);
     int fieldChoice() const;
     void applyAddressRecord(const exchange::AddressRecord& record);
     // The walk of the continuous print: the entries in print order, checked against the

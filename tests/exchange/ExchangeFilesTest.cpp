@@ -19,13 +19,7 @@ using F = SlipField;
 
 namespace {
 
-QByteArray crlf(const QStringList& lines)
-{
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += encodeCp932(line) + "\r\n";
-    return bytes;
-}
+const auto crlf = test::cp932File;
 
 // A slip with a customer, three lines that have a quantity and one that has none.
 void fillSlip(SlipDocument& doc)

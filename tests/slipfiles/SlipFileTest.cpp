@@ -22,13 +22,7 @@ using F = SlipField;
 
 namespace {
 
-QByteArray cp932File(const QStringList& lines)
-{
-    QByteArray bytes;
-    for (const QString& l : lines)
-        bytes += encodeCp932(l) + "\r\n";
-    return bytes;
-}
+using ksrapo::test::cp932File;
 
 QStringList fileLines(const QString& path)
 {

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "common/TextFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +48,14 @@ Sandbox::~Sandbox()
 QString Sandbox::dataFolder() const
 {
     return m_appData + QLatin1Char('/') + QFileInfo(m_program).fileName();
+}
+
+QByteArray cp932File(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += encodeCp932(line) + "\r\n";
+    return bytes;
 }
 
 QByteArray readAll(const QString& path)

@@ -3,6 +3,7 @@
 // points into, and small file utilities.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace ksrapo::test {
@@ -71,6 +72,8 @@ private:
 };
 
 QByteArray readAll(const QString& path);
+// The bytes of a file the program writes: each line in code page 932 followed by CR LF.
+QByteArray cp932File(const QStringList& lines);
 bool writeAll(const QString& path, const QByteArray& bytes);
 QString testData(const QString& name);
 
