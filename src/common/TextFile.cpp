@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -376,6 +377,62 @@ QStringList writeFilesAtomically(const QList<FileToWrite>& files)
 QString writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     return writeFilesAtomically({FileToWrite{path, bytes}}).constFirst();
+}
+
+namespace {
+
+// Gives the complete temporary file the target's name unless that name is taken. Returns 0,
+// or the system's error (EEXIST when the name is taken).
+int publishWithoutReplacing(const QString& temporary, const QString& target)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray to = QFile::encodeName(target);
+#if defined(Q_OS_LINUX)
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // Some file systems do not know the flag; a hard link never replaces either.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+#endif
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+#else
+    if (QFileInfo::exists(target))
+        return EEXIST;
+    return QFile::rename(temporary, target) ? 0 : (QFileInfo::exists(target) ? EEXIST : EIO);
+#endif
+}
+
+} // namespace
+
+NewFileResult writeNewFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    NewFileResult result;
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        result.exists = true;
+        return result;
+    }
+    StagedFile staged{path, QString(), QString()};
+    stage(staged, bytes, true);
+    if (!staged.error.isEmpty()) {
+        result.error = staged.error;
+        return result;
+    }
+    const int error = publishWithoutReplacing(staged.temporary, path);
+    if (error != 0) {
+        QFile::remove(staged.temporary);
+        result.exists = error == EEXIST;
+        if (!result.exists)
+            result.error = cannotWriteMessage(path, systemError(error));
+        return result;
+    }
+    syncFolder(info.absolutePath(), false, nullptr);
+    result.ok = true;
+    return result;
 }
 
 namespace {

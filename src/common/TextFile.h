@@ -78,6 +78,18 @@ TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines,
 // On any failure the old file stays byte for byte and no temporary file is left.
 QString writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Writes bytes into a file that must not exist yet, all or nothing: the bytes go into a
+// temporary file beside it, synced to disk, which then takes the name only when no file of
+// that name exists (an atomic rename or link that never replaces). Two writers racing for
+// one name cannot overwrite each other: one of them gets exists=true and nothing is written
+// for it. On any failure no temporary file is left.
+struct NewFileResult {
+    bool ok = false;
+    bool exists = false;  // a file of that name was already there
+    QString error;        // the message when not ok and not exists
+};
+NewFileResult writeNewFileAtomically(const QString& path, const QByteArray& bytes);
+
 struct FileToWrite {
     QString path;
     QByteArray bytes;

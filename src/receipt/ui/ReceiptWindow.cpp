@@ -6,6 +6,8 @@
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/QtFileDialogs.h"
 #include "printing/ui/FormPrt.h"
+#include "printing/ui/QualifiedInvoicePrint.h"
+#include "receipt/ReceiptCompliance.h"
 #include "printing/ui/PrintDialog.h"
 #include "receipt/ReceiptController.h"
 #include "receipt/ReceiptForm.h"
@@ -424,6 +426,9 @@ PrintCommandOutcome ReceiptWindow::printReceiptCommand()
             m_fileDialogs = std::make_unique<QtFileDialogs>(this);
         hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
     }
+    addQualifiedInvoiceSteps(hooks, m_settings.compliance(),
+                             {[this] { return receiptComplianceGaps(m_form); }, [this] { return receiptArchiveFacts(m_form); }},
+                             m_prompter);
     const ReceiptPrintOptions options = receiptPrintOptions(m_settings);
     const PrintRenderer renderer = [this, options](PrintSurface& surface) { PrintReceipt(surface, m_form, options); };
     const PrintCommandOutcome outcome =
