@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "ArchiveCommand.h"
 #include "CalcCommand.h"
 #include "ExportCommands.h"
 #include "InvoiceCommand.h"
@@ -23,6 +24,7 @@ const QList<CliCommand>& commands()
         exportCommand(),
         linesCommand(),
         invoiceCommand(),
+        archiveCommand(),
     };
     return list;
 }
