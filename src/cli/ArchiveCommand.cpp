@@ -24,6 +24,8 @@ namespace {
 const QString kCommand = QStringLiteral("archive");
 const QString kFromOption = QStringLiteral("--from");
 const QString kToOption = QStringLiteral("--to");
+// Slips whose PDFs are kept in memory and written together.
+constexpr qsizetype kChunk = 100;
 
 QJsonArray promptsJson(const QList<Prompt>& prompts)
 {
@@ -113,6 +115,20 @@ int runArchive(const QStringList& args, CliIo& io)
     QJsonArray files, unreadable, failed, messages;
     bool errorShown = false;
     Progress progress(io, names.size());
+    // The PDFs of a chunk are made in memory and written together, with one sync to disk.
+    QList<RenderedPdf> chunk;
+    QStringList chunkNames;
+    const auto writeChunk = [&] {
+        const QList<ArchiveResult> results = writeArchivePdfs(outFolder, chunk);
+        for (qsizetype k = 0; k < results.size(); ++k) {
+            if (results.at(k).ok())
+                files.append(results.at(k).path);
+            else
+                failed.append(QJsonObject{{QStringLiteral("file"), chunkNames.at(k)}, {QStringLiteral("error"), results.at(k).error}});
+        }
+        chunk.clear();
+        chunkNames.clear();
+    };
     for (qsizetype n = 0; n < names.size(); ++n) {
         const QString& name = names.at(n);
         progress.show(n + 1, name);
@@ -125,12 +141,11 @@ int runArchive(const QStringList& args, CliIo& io)
         const bool opened = openSlipWithSeal(QDir(slipFolder).filePath(name), slip, seal, prompter);
         if (opened) {
             const SlipPrintOptions options = cliSlipPrintOptions(seal);
-            const ArchiveResult archived = archivePdf(
-                outFolder, slipArchiveFacts(slip), [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); });
-            if (archived.ok())
-                files.append(archived.path);
-            else
-                failed.append(QJsonObject{{QStringLiteral("file"), name}, {QStringLiteral("error"), archived.error}});
+            chunk.append(renderArchivePdf(slipArchiveFacts(slip),
+                                          [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); }));
+            chunkNames.append(name);
+            if (chunk.size() >= kChunk)
+                writeChunk();
         } else {
             unreadable.append(
                 QJsonObject{{QStringLiteral("file"), name}, {QStringLiteral("messages"), promptsJson(prompter.prompts())}});
@@ -139,6 +154,7 @@ int runArchive(const QStringList& args, CliIo& io)
         for (const QJsonValue& m : promptsJson(prompter.prompts()))
             messages.append(m);
     }
+    writeChunk();
     progress.finish();
 
     // The slips that could not be read or archived, after the run.

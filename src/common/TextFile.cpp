@@ -408,31 +408,73 @@ int publishWithoutReplacing(const QString& temporary, const QString& target)
 
 } // namespace
 
+QList<NewFileWritten> writeNewFilesAtomically(const QList<NewFileToWrite>& files)
+{
+    QList<NewFileWritten> results(files.size());
+    QList<StagedFile> staged;
+    staged.reserve(files.size());
+    QStringList folders;
+    const bool batch = files.size() > 1;
+    for (const NewFileToWrite& f : files) {
+        staged.append(StagedFile{f.pathFor ? f.pathFor(1) : QString(), QString(), QString()});
+        StagedFile& s = staged.last();
+        if (s.target.isEmpty())
+            continue;
+        const QString folder = QFileInfo(s.target).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+        stage(s, f.bytes, !batch);
+    }
+    if (batch) {
+        for (const QString& folder : folders) {
+            int error = 0;
+            if (syncFolder(folder, true, &error))
+                continue;
+            for (StagedFile& s : staged)
+                if (!s.target.isEmpty() && QFileInfo(s.target).absolutePath() == folder)
+                    discard(s, diskFullMessage(s.target, systemError(error)));
+        }
+    }
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        StagedFile& s = staged[i];
+        NewFileWritten& r = results[i];
+        if (s.temporary.isEmpty()) {
+            r.error = s.error;
+            continue;
+        }
+        // The first free name takes the complete file; a name taken meanwhile by another
+        // writer is skipped like one that was taken before.
+        for (int attempt = 1;; ++attempt) {
+            const QString path = attempt == 1 ? s.target : files.at(i).pathFor(attempt);
+            if (path.isEmpty())
+                break;
+            const QFileInfo info(path);
+            if (info.exists() || info.isSymLink())
+                continue;
+            const int error = publishWithoutReplacing(s.temporary, path);
+            if (error == 0) {
+                r.path = path;
+                break;
+            }
+            if (error != EEXIST) {
+                r.error = cannotWriteMessage(path, systemError(error));
+                break;
+            }
+        }
+        if (r.path.isEmpty())
+            QFile::remove(s.temporary);
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder, false, nullptr);
+    return results;
+}
+
 NewFileResult writeNewFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    NewFileResult result;
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink()) {
-        result.exists = true;
-        return result;
-    }
-    StagedFile staged{path, QString(), QString()};
-    stage(staged, bytes, true);
-    if (!staged.error.isEmpty()) {
-        result.error = staged.error;
-        return result;
-    }
-    const int error = publishWithoutReplacing(staged.temporary, path);
-    if (error != 0) {
-        QFile::remove(staged.temporary);
-        result.exists = error == EEXIST;
-        if (!result.exists)
-            result.error = cannotWriteMessage(path, systemError(error));
-        return result;
-    }
-    syncFolder(info.absolutePath(), false, nullptr);
-    result.ok = true;
-    return result;
+    const NewFileWritten written =
+        writeNewFilesAtomically({NewFileToWrite{[path](int attempt) { return attempt == 1 ? path : QString(); }, bytes}})
+            .constFirst();
+    return NewFileResult{written.ok(), !written.ok() && written.error.isEmpty(), written.error};
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace ksrapo {
 
@@ -89,6 +90,20 @@ struct NewFileResult {
     QString error;        // the message when not ok and not exists
 };
 NewFileResult writeNewFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Many new files at once, each as writeNewFileAtomically writes it but with one sync to disk
+// for the batch (a single file is synced alone), and each under the first free name of its
+// own: pathFor(1), pathFor(2) … (all in one folder; an empty path ends the search).
+struct NewFileToWrite {
+    std::function<QString(int attempt)> pathFor;
+    QByteArray bytes;
+};
+struct NewFileWritten {
+    QString path;   // the file written; empty when none
+    QString error;  // why it was not written; empty when it was, or when every name was taken
+    bool ok() const { return !path.isEmpty(); }
+};
+QList<NewFileWritten> writeNewFilesAtomically(const QList<NewFileToWrite>& files);
 
 struct FileToWrite {
     QString path;

@@ -75,45 +75,69 @@ QString archiveBaseName(const ArchiveFacts& facts, const QDate& today)
     return compose();
 }
 
-ArchiveResult archivePdf(const QString& folder, const ArchiveFacts& facts,
-                         const std::function<void(PrintSurface&)>& render, const QDate& today)
+RenderedPdf renderArchivePdf(const ArchiveFacts& facts, const std::function<void(PrintSurface&)>& render,
+                             const QDate& today)
 {
-    ArchiveResult result;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        result.error = QStringLiteral("フォルダがありません: ") + folder;
-        return result;
-    }
-    const QString base = archiveBaseName(facts, today);
-
+    RenderedPdf pdf;
+    pdf.baseName = archiveBaseName(facts, today);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     bool rendered = false;
     {
-        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(&buffer, base);
+        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(&buffer, pdf.baseName);
         QtPrintSurface surface(writer.get());
         render(surface);
         rendered = surface.finish();
     }
-    if (!rendered || buffer.data().isEmpty()) {
-        result.error = QStringLiteral("PDFを作成できませんでした");
-        return result;
-    }
+    if (rendered && !buffer.data().isEmpty())
+        pdf.bytes = buffer.data();
+    else
+        pdf.error = QStringLiteral("PDFを作成できませんでした");
+    return pdf;
+}
 
-    for (int n = 1; n <= kMaxCollisions; ++n) {
-        const QString name = base + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".pdf");
-        const QString path = joinPath(folder, name);
-        const NewFileResult written = writeNewFileAtomically(path, buffer.data());
-        if (written.ok) {
-            result.path = path;
-            return result;
-        }
-        if (!written.exists) {
-            result.error = written.error;
-            return result;
-        }
+QList<ArchiveResult> writeArchivePdfs(const QString& folder, const QList<RenderedPdf>& pdfs)
+{
+    QList<ArchiveResult> results(pdfs.size());
+    const bool folderExists = !folder.isEmpty() && QFileInfo(folder).isDir();
+    QList<NewFileToWrite> files;
+    QList<qsizetype> written;  // the index of each file to write
+    for (qsizetype i = 0; i < pdfs.size(); ++i) {
+        const RenderedPdf& pdf = pdfs.at(i);
+        if (!folderExists)
+            results[i].error = QStringLiteral("フォルダがありません: ") + folder;
+        else if (!pdf.error.isEmpty())
+            results[i].error = pdf.error;
+        if (!results[i].error.isEmpty())
+            continue;
+        const QString base = joinPath(folder, pdf.baseName);
+        files.append(NewFileToWrite{[base](int attempt) {
+                                        if (attempt > kMaxCollisions)
+                                            return QString();
+                                        return base + (attempt == 1 ? QString() : QStringLiteral("_%1").arg(attempt)) +
+                                               QStringLiteral(".pdf");
+                                    },
+                                    pdf.bytes});
+        written.append(i);
     }
-    result.error = QStringLiteral("同じ名前のPDFが多すぎます: ") + joinPath(folder, base + QStringLiteral(".pdf"));
-    return result;
+    const QList<NewFileWritten> done = writeNewFilesAtomically(files);
+    for (qsizetype k = 0; k < done.size(); ++k) {
+        ArchiveResult& r = results[written.at(k)];
+        r.path = done.at(k).path;
+        r.error = done.at(k).error;
+        if (r.path.isEmpty() && r.error.isEmpty())
+            r.error = QStringLiteral("同じ名前のPDFが多すぎます: ") +
+                      joinPath(folder, pdfs.at(written.at(k)).baseName + QStringLiteral(".pdf"));
+    }
+    return results;
+}
+
+ArchiveResult archivePdf(const QString& folder, const ArchiveFacts& facts,
+                         const std::function<void(PrintSurface&)>& render, const QDate& today)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return writeArchivePdfs(folder, {RenderedPdf{}}).constFirst();  // nothing rendered for no folder
+    return writeArchivePdfs(folder, {renderArchivePdf(facts, render, today)}).constFirst();
 }
 
 QString archiveFailedText(const QString& error)

@@ -46,6 +46,17 @@ struct ArchiveResult {
 ArchiveResult archivePdf(const QString& folder, const ArchiveFacts& facts,
                          const std::function<void(PrintSurface&)>& render, const QDate& today = QDate::currentDate());
 
+// The same in two steps, for many prints at once: each rendered into memory, then all written
+// together with one sync to disk (writeNewFilesAtomically), in the order given.
+struct RenderedPdf {
+    QString baseName;  // archiveBaseName
+    QByteArray bytes;
+    QString error;     // the PDF could not be made
+};
+RenderedPdf renderArchivePdf(const ArchiveFacts& facts, const std::function<void(PrintSurface&)>& render,
+                             const QDate& today = QDate::currentDate());
+QList<ArchiveResult> writeArchivePdfs(const QString& folder, const QList<RenderedPdf>& pdfs);
+
 // The message of an archive that could not be written (the print itself is done).
 QString archiveFailedText(const QString& error);
 QString archiveFailedTitle();  // "PDF保存"
