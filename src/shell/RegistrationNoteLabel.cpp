@@ -16,6 +16,7 @@ constexpr int kLastSupplierLine = 10;
 constexpr double kNoteTopMm = 6.5;
 constexpr double kNoteHeightMm = 3.9;
 constexpr double kNoteWidthMm = 54.0;
+constexpr double kNoteRightMarginMm = 3.0;
 
 } // namespace
 
@@ -51,8 +52,11 @@ void RegistrationNoteLabel::refresh()
         hide();
         return;
     }
+    // Under the supplier block's left edge when the words fit there, else moved left so that
+    // they end inside the page.
     const int width = std::max(m_page->px(kNoteWidthMm), sizeHint().width());
-    setGeometry(m_page->px(kSlipPageSupplierLeft.value()), m_page->px(kNoteTopMm), width, m_page->px(kNoteHeightMm));
+    const int left = std::min(m_page->px(kSlipPageSupplierLeft.value()), m_page->width() - m_page->px(kNoteRightMarginMm) - width);
+    setGeometry(std::max(0, left), m_page->px(kNoteTopMm), width, m_page->px(kNoteHeightMm));
     show();
     raise();
 }
