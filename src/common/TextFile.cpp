@@ -332,6 +332,20 @@ void publish(StagedFile& staged)
     staged.temporary.clear();
 }
 
+// The one sync of a batch: the file system of each folder once; the files of a folder whose
+// sync failed are discarded.
+void syncStagedBatch(QList<StagedFile>& staged, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        int error = 0;
+        if (syncFolder(folder, true, &error))
+            continue;
+        for (StagedFile& s : staged)
+            if (!s.target.isEmpty() && QFileInfo(s.target).absolutePath() == folder)
+                discard(s, diskFullMessage(s.target, systemError(error)));
+    }
+}
+
 } // namespace
 
 QStringList writeFilesAtomically(const QList<FileToWrite>& files)
@@ -351,16 +365,8 @@ QStringList writeFilesAtomically(const QList<FileToWrite>& files)
     const bool batch = files.size() > 1;
     for (qsizetype i = 0; i < files.size(); ++i)
         stage(staged[i], files.at(i).bytes, !batch);
-    if (batch) {
-        for (const QString& folder : folders) {
-            int error = 0;
-            if (syncFolder(folder, true, &error))
-                continue;
-            for (StagedFile& s : staged)
-                if (QFileInfo(s.target).absolutePath() == folder)
-                    discard(s, diskFullMessage(s.target, systemError(error)));
-        }
-    }
+    if (batch)
+        syncStagedBatch(staged, folders);
     for (StagedFile& s : staged)
         publish(s);
     // The renames reach the disk with their folders.
@@ -425,16 +431,8 @@ QList<NewFileWritten> writeNewFilesAtomically(const QList<NewFileToWrite>& files
             folders.append(folder);
         stage(s, f.bytes, !batch);
     }
-    if (batch) {
-        for (const QString& folder : folders) {
-            int error = 0;
-            if (syncFolder(folder, true, &error))
-                continue;
-            for (StagedFile& s : staged)
-                if (!s.target.isEmpty() && QFileInfo(s.target).absolutePath() == folder)
-                    discard(s, diskFullMessage(s.target, systemError(error)));
-        }
-    }
+    if (batch)
+        syncStagedBatch(staged, folders);
     for (qsizetype i = 0; i < files.size(); ++i) {
         StagedFile& s = staged[i];
         NewFileWritten& r = results[i];

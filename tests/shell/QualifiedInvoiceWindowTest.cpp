@@ -15,6 +15,7 @@
 #include "slipfiles/SlipFiles.h"
 #include "startup/ComplianceSettingsFile.h"
 #include "support/TestSupport.h"
+#include "StartedWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,17 +31,7 @@ using F = SlipField;
 
 namespace {
 
-struct Session {
-    ScriptedPrompter prompter;
-    SlipDocument doc{&prompter};
-    StartupContext ctx{{}, &doc};
-    Form1 form{ctx};
-    Session()
-    {
-        form.runStartup();
-        form.show();
-        QApplication::processEvents();
-    }
+struct Session : test::StartedSession {
     QualifiedInvoiceOptions* options() { return form.settingsPanel()->qualifiedInvoiceOptions(); }
 };
 
