@@ -15,6 +15,9 @@ struct CliIo {
     QByteArray in;   // standard input, read completely before the command runs
     QByteArray out;  // what goes to standard output
     QByteArray err;  // what goes to standard error
+    // A long command's progress line, shown at once (main writes it to standard error as it
+    // comes); without it the progress is kept in err.
+    std::function<void(const QByteArray&)> progress;
 };
 
 // One command: receives the arguments after its name (options included).

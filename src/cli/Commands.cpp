@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "ArchiveCommand.h"
 #include "CalcCommand.h"
 #include "ExchangeCommands.h"
 #include "ExportCommands.h"
@@ -26,6 +27,7 @@ const QList<CliCommand>& commands()
         invoiceCommand(),
         exchangeCommand(),
         takeoverCommand(),
+        archiveCommand(),
     };
     return list;
 }

@@ -1,9 +1,11 @@
 #include "PrintCommand.h"
 
+#include "ArchiveCommand.h"
 #include "SettingsOption.h"
 #include "SlipJson.h"
 #include "common/Folders.h"
 #include "platform/Prompter.h"
+#include "printing/PdfArchive.h"
 #include "printing/QtPrintSurface.h"
 #include "printing/RecordingPrintSurface.h"
 #include "printing/Seal.h"
@@ -48,8 +50,12 @@ QByteArray recordingText(const RecordingPrintSurface& surface)
     return "[\n" + QByteArrayList(lines).join(",\n") + (lines.isEmpty() ? "]\n" : "\n]\n");
 }
 
-int runPrint(const QStringList& args, CliIo& io)
+int runPrint(const QStringList& allArgs, CliIo& io)
 {
+    QStringList args = allArgs;
+    QString archiveFolder;
+    if (!takeArchiveOption(kCommand, args, archiveFolder, io))
+        return ExitUsage;
     SavedSlipPrintArgs a;
     if (!parseSavedSlipPrintArgs(kCommand, args, {}, true, a, io))
         return ExitUsage;
@@ -67,13 +73,12 @@ int runPrint(const QStringList& args, CliIo& io)
     if (!openSlipForPrint(a.file, slip, seal, prompter, io))
         return ExitMessage;
 
-    SlipPrintOptions options;
-    options.seal = slipSealStamp(seal);
-    if (QFileInfo::exists(joinPath(driveRoot(), kFontMarkerFileName)))
-        options.fonts.applyFontMarker();
-
-    return printToOutput(a.record, a.pdfPath, slipFileNameOf(slip),
-                         [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); }, prompter, io);
+    const SlipPrintOptions options = cliSlipPrintOptions(seal);
+    const auto render = [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); };
+    std::function<void(QJsonObject&)> archive;
+    if (!archiveFolder.isEmpty())
+        archive = [&](QJsonObject& out) { archivePrint(archiveFolder, slipArchiveFacts(slip), render, prompter, out); };
+    return printToOutput(a.record, a.pdfPath, slipFileNameOf(slip), render, prompter, io, archive);
 }
 
 } // namespace
@@ -115,13 +120,24 @@ bool parseSavedSlipPrintArgs(const QString& command, const QStringList& args, co
     return false;
 }
 
-bool openSlipForPrint(const QString& path, SlipDocument& slip, SealState& seal, ScriptedPrompter& prompter, CliIo& io)
+bool openSlipWithSeal(const QString& path, SlipDocument& slip, SealState& seal, Prompter& prompter)
 {
     const QString dataRoot = locateDataRoot();
-    const SlipReadResult read = openSlipFile(slip, path, &prompter, [&] {
-        LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8));
-    });
-    if (read.ok())
+    return openSlipFile(slip, path, &prompter, [&] { LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8)); }).ok();
+}
+
+SlipPrintOptions cliSlipPrintOptions(const SealState& seal)
+{
+    SlipPrintOptions options;
+    options.seal = slipSealStamp(seal);
+    if (QFileInfo::exists(joinPath(driveRoot(), kFontMarkerFileName)))
+        options.fonts.applyFontMarker();
+    return options;
+}
+
+bool openSlipForPrint(const QString& path, SlipDocument& slip, SealState& seal, ScriptedPrompter& prompter, CliIo& io)
+{
+    if (openSlipWithSeal(path, slip, seal, prompter))
         return true;
     io.out += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
                   .toJson(QJsonDocument::Indented);
@@ -139,15 +155,20 @@ bool sameFile(const QString& a, const QString& b)
 }
 
 int printToOutput(bool record, const QString& pdfPath, const QString& title,
-                  const std::function<void(PrintSurface&)>& render, ScriptedPrompter& prompter, CliIo& io)
+                  const std::function<void(PrintSurface&)>& render, ScriptedPrompter& prompter, CliIo& io,
+                  const std::function<void(QJsonObject&)>& afterPrint)
 {
     if (record) {
         RecordingPrintSurface surface;
         render(surface);
         io.out += recordingText(surface);
+        QJsonObject extra;
+        if (afterPrint)
+            afterPrint(extra);
         if (!prompter.prompts().isEmpty())
-            io.err += QJsonDocument(QJsonObject{{QStringLiteral("messages"), messagesJson(prompter.prompts())}})
-                          .toJson(QJsonDocument::Indented);
+            extra.insert(QStringLiteral("messages"), messagesJson(prompter.prompts()));
+        if (!extra.isEmpty())
+            io.err += QJsonDocument(extra).toJson(QJsonDocument::Indented);
         return hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
     }
 
@@ -166,6 +187,8 @@ int printToOutput(bool record, const QString& pdfPath, const QString& title,
     QJsonObject out;
     out.insert(QStringLiteral("file"), printed ? QJsonValue(pdfPath) : QJsonValue());
     out.insert(QStringLiteral("pages"), printed ? pages : 0);
+    if (printed && afterPrint)
+        afterPrint(out);
     if (!prompter.prompts().isEmpty())
         out.insert(QStringLiteral("messages"), messagesJson(prompter.prompts()));
     io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);
@@ -176,7 +199,8 @@ CliCommand printCommand()
 {
     return CliCommand{kCommand,
                       QStringLiteral("print FILE --pdf OUT     print a saved slip file into the PDF file OUT\n"
-                                     "  print FILE --record      the same print as a JSON array of drawing calls"),
+                                     "  print FILE --record      the same print as a JSON array of drawing calls\n"
+                                     "    [--archive DIR]        also keep the print as a PDF in DIR (date_amount_customer_title)"),
                       runPrint};
 }
 

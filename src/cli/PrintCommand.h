@@ -1,10 +1,13 @@
 #pragma once
 #include "Cli.h"
+#include "printing/SlipPrint.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 
 namespace ksrapo {
+class Prompter;
 class PrintSurface;
 class ScriptedPrompter;
 class SealState;
@@ -37,14 +40,21 @@ bool parseSavedSlipPrintArgs(const QString& command, const QStringList& args, co
 // Opens the saved slip file as the open command does; the seal of its supplier comes with it.
 // A slip that cannot be read writes {"messages": […]} to io.out and gives false.
 bool openSlipForPrint(const QString& path, SlipDocument& slip, SealState& seal, ScriptedPrompter& prompter, CliIo& io);
+// The same without output: false when the slip cannot be read (the prompter holds why).
+bool openSlipWithSeal(const QString& path, SlipDocument& slip, SealState& seal, Prompter& prompter);
+// What the slip prints with: its seal, and the fonts of the font marker when the drive root has one.
+SlipPrintOptions cliSlipPrintOptions(const SealState& seal);
 
 // True when both paths name the same existing file (through links too).
 bool sameFile(const QString& a, const QString& b);
 
 // The output of a print command: with record, the drawing calls on the recording surface as
 // a JSON array (messages, if any, on stderr); else the print into the PDF file pdfPath,
-// titled title, and {"file", "pages", "messages"}. Returns the exit status.
+// titled title, and {"file", "pages", "messages"}. Returns the exit status. afterPrint, when
+// given, runs after a print that was done and may add keys to the output object (on stderr
+// with a recording) and show messages (the --archive of print).
 int printToOutput(bool record, const QString& pdfPath, const QString& title,
-                  const std::function<void(PrintSurface&)>& render, ScriptedPrompter& prompter, CliIo& io);
+                  const std::function<void(PrintSurface&)>& render, ScriptedPrompter& prompter, CliIo& io,
+                  const std::function<void(QJsonObject&)>& afterPrint = {});
 
 } // namespace ksrapo::cli

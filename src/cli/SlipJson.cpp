@@ -1,4 +1,5 @@
 #include "SlipJson.h"
+#include "slip/QualifiedInvoice.h"
 #include "slip/SlipGlossary.h"
 
 #include "common/Folders.h"
@@ -323,6 +324,12 @@ QJsonObject slipState(const SlipDocument& doc, const QList<Prompt>& messages)
     visible.insert("CheckMenzeiKeika", doc.visible(F::CheckMenzeiKeika));
     visible.insert("CommanddZei", doc.visible(F::CommanddZei));
     o.insert("visible", visible);
+
+    // What a qualified invoice would lack if the slip were printed now.
+    QJsonArray gaps;
+    for (const ComplianceGap& gap : slipComplianceGaps(doc))
+        gaps.append(QJsonObject{{"what", gap.what}, {"field", gap.field}});
+    o.insert("compliance", gaps);
 
     QJsonArray msgs;
     for (const Prompt& p : messages)

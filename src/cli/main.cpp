@@ -25,6 +25,10 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
 
     ksrapo::cli::CliIo io;
+    io.progress = [](const QByteArray& text) {
+        fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        fflush(stderr);
+    };
     // Only commands that take a slip input read standard input; reading it for the others
     // would block an interactive caller.
     const QStringList readsInput = {QStringLiteral("calc"), QStringLiteral("save")};

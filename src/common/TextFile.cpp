@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -331,6 +332,20 @@ void publish(StagedFile& staged)
     staged.temporary.clear();
 }
 
+// The one sync of a batch: the file system of each folder once; the files of a folder whose
+// sync failed are discarded.
+void syncStagedBatch(QList<StagedFile>& staged, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        int error = 0;
+        if (syncFolder(folder, true, &error))
+            continue;
+        for (StagedFile& s : staged)
+            if (!s.target.isEmpty() && QFileInfo(s.target).absolutePath() == folder)
+                discard(s, diskFullMessage(s.target, systemError(error)));
+    }
+}
+
 } // namespace
 
 QStringList writeFilesAtomically(const QList<FileToWrite>& files)
@@ -350,16 +365,8 @@ QStringList writeFilesAtomically(const QList<FileToWrite>& files)
     const bool batch = files.size() > 1;
     for (qsizetype i = 0; i < files.size(); ++i)
         stage(staged[i], files.at(i).bytes, !batch);
-    if (batch) {
-        for (const QString& folder : folders) {
-            int error = 0;
-            if (syncFolder(folder, true, &error))
-                continue;
-            for (StagedFile& s : staged)
-                if (QFileInfo(s.target).absolutePath() == folder)
-                    discard(s, diskFullMessage(s.target, systemError(error)));
-        }
-    }
+    if (batch)
+        syncStagedBatch(staged, folders);
     for (StagedFile& s : staged)
         publish(s);
     // The renames reach the disk with their folders.
@@ -376,6 +383,96 @@ QStringList writeFilesAtomically(const QList<FileToWrite>& files)
 QString writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     return writeFilesAtomically({FileToWrite{path, bytes}}).constFirst();
+}
+
+namespace {
+
+// Gives the complete temporary file the target's name unless that name is taken. Returns 0,
+// or the system's error (EEXIST when the name is taken).
+int publishWithoutReplacing(const QString& temporary, const QString& target)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray to = QFile::encodeName(target);
+#if defined(Q_OS_LINUX)
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // Some file systems do not know the flag; a hard link never replaces either.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+#endif
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+#else
+    if (QFileInfo::exists(target))
+        return EEXIST;
+    return QFile::rename(temporary, target) ? 0 : (QFileInfo::exists(target) ? EEXIST : EIO);
+#endif
+}
+
+} // namespace
+
+QList<NewFileWritten> writeNewFilesAtomically(const QList<NewFileToWrite>& files)
+{
+    QList<NewFileWritten> results(files.size());
+    QList<StagedFile> staged;
+    staged.reserve(files.size());
+    QStringList folders;
+    const bool batch = files.size() > 1;
+    for (const NewFileToWrite& f : files) {
+        staged.append(StagedFile{f.pathFor ? f.pathFor(1) : QString(), QString(), QString()});
+        StagedFile& s = staged.last();
+        if (s.target.isEmpty())
+            continue;
+        const QString folder = QFileInfo(s.target).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+        stage(s, f.bytes, !batch);
+    }
+    if (batch)
+        syncStagedBatch(staged, folders);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        StagedFile& s = staged[i];
+        NewFileWritten& r = results[i];
+        if (s.temporary.isEmpty()) {
+            r.error = s.error;
+            continue;
+        }
+        // The first free name takes the complete file; a name taken meanwhile by another
+        // writer is skipped like one that was taken before.
+        for (int attempt = 1;; ++attempt) {
+            const QString path = attempt == 1 ? s.target : files.at(i).pathFor(attempt);
+            if (path.isEmpty())
+                break;
+            const QFileInfo info(path);
+            if (info.exists() || info.isSymLink())
+                continue;
+            const int error = publishWithoutReplacing(s.temporary, path);
+            if (error == 0) {
+                r.path = path;
+                break;
+            }
+            if (error != EEXIST) {
+                r.error = cannotWriteMessage(path, systemError(error));
+                break;
+            }
+        }
+        if (r.path.isEmpty())
+            QFile::remove(s.temporary);
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder, false, nullptr);
+    return results;
+}
+
+NewFileResult writeNewFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    const NewFileWritten written =
+        writeNewFilesAtomically({NewFileToWrite{[path](int attempt) { return attempt == 1 ? path : QString(); }, bytes}})
+            .constFirst();
+    return NewFileResult{written.ok(), !written.ok() && written.error.isEmpty(), written.error};
 }
 
 namespace {

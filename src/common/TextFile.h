@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace ksrapo {
 
@@ -77,6 +78,32 @@ TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines,
 // once the file was made (a full disk, most likely) says "ディスクがいっぱいの可能性があります".
 // On any failure the old file stays byte for byte and no temporary file is left.
 QString writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Writes bytes into a file that must not exist yet, all or nothing: the bytes go into a
+// temporary file beside it, synced to disk, which then takes the name only when no file of
+// that name exists (an atomic rename or link that never replaces). Two writers racing for
+// one name cannot overwrite each other: one of them gets exists=true and nothing is written
+// for it. On any failure no temporary file is left.
+struct NewFileResult {
+    bool ok = false;
+    bool exists = false;  // a file of that name was already there
+    QString error;        // the message when not ok and not exists
+};
+NewFileResult writeNewFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Many new files at once, each as writeNewFileAtomically writes it but with one sync to disk
+// for the batch (a single file is synced alone), and each under the first free name of its
+// own: pathFor(1), pathFor(2) … (all in one folder; an empty path ends the search).
+struct NewFileToWrite {
+    std::function<QString(int attempt)> pathFor;
+    QByteArray bytes;
+};
+struct NewFileWritten {
+    QString path;   // the file written; empty when none
+    QString error;  // why it was not written; empty when it was, or when every name was taken
+    bool ok() const { return !path.isEmpty(); }
+};
+QList<NewFileWritten> writeNewFilesAtomically(const QList<NewFileToWrite>& files);
 
 struct FileToWrite {
     QString path;

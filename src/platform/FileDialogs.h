@@ -10,10 +10,10 @@
 namespace ksrapo {
 
 struct FileDialogRequest {
-    enum Kind { Save, Open };
+    enum Kind { Save, Open, Folder };
     Kind kind = Save;
     QString caption;
-    QString proposed;  // the proposed file (Save) or the folder to start in (Open)
+    QString proposed;  // the proposed file (Save) or the folder to start in (Open, Folder)
     QString filter;    // "PDF (*.pdf)"
     bool operator==(const FileDialogRequest&) const = default;
 };
@@ -31,6 +31,11 @@ public:
     QString openFileName(const QString& caption, const QString& folder, const QString& filter)
     {
         return ask({FileDialogRequest::Open, caption, folder, filter});
+    }
+    // An existing folder, chosen starting in `folder`.
+    QString folderName(const QString& caption, const QString& folder)
+    {
+        return ask({FileDialogRequest::Folder, caption, folder, QString()});
     }
 };
 

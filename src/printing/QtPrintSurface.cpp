@@ -10,9 +10,10 @@
 
 namespace ksrapo {
 
-std::unique_ptr<QPdfWriter> makePdfWriter(const QString& path, const QString& title)
+namespace {
+
+std::unique_ptr<QPdfWriter> formPdfWriter(std::unique_ptr<QPdfWriter> writer, const QString& title)
 {
-    auto writer = std::make_unique<QPdfWriter>(path);
     writer->setResolution(1200);
     writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                       QPageLayout::Millimeter));
@@ -20,6 +21,18 @@ std::unique_ptr<QPdfWriter> makePdfWriter(const QString& path, const QString& ti
     if (!title.isEmpty())
         writer->setTitle(title);
     return writer;
+}
+
+} // namespace
+
+std::unique_ptr<QPdfWriter> makePdfWriter(const QString& path, const QString& title)
+{
+    return formPdfWriter(std::make_unique<QPdfWriter>(path), title);
+}
+
+std::unique_ptr<QPdfWriter> makePdfWriter(QIODevice* device, const QString& title)
+{
+    return formPdfWriter(std::make_unique<QPdfWriter>(device), title);
 }
 
 QtPrintSurface::QtPrintSurface(QPagedPaintDevice* device) : m_device(device)

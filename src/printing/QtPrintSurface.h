@@ -15,6 +15,7 @@
 #include <QString>
 #include <memory>
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPdfWriter;
 
@@ -63,6 +64,8 @@ private:
 // A PDF writer for the forms: A4 portrait, 1200 dpi, no margins (positions from the paper
 // corner), titled with the given title.
 std::unique_ptr<QPdfWriter> makePdfWriter(const QString& path, const QString& title = {});
+// The same writer into a device (a buffer), for a PDF that is written as a whole afterwards.
+std::unique_ptr<QPdfWriter> makePdfWriter(QIODevice* device, const QString& title = {});
 
 // The message of a print job that could not be done (target: the printer or the PDF file).
 QString printFailedText(const QString& target);

@@ -30,6 +30,9 @@
 #include "printing/ui/SupplierProfilePanel.h"
 #include "startup/SettingsFile.h"
 #include "shell/SlipPrintCommand.h"
+#include "shell/QualifiedInvoiceOptions.h"
+#include "shell/RegistrationNoteLabel.h"
+#include "startup/ComplianceSettingsFile.h"
 #include "slip/EntryRules.h"
 #include "slip/SlipDocument.h"
 #include "slip/SlipGlossary.h"
@@ -171,6 +174,8 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_exchange->setPrompter(m_prompter);
     m_exchange->setLauncher(m_launcher);
     addStartupSteps([this](StartupSteps& steps) { m_exchange->registerStartupSteps(steps); });
+    addStartupSteps([this](StartupSteps& steps) { plugComplianceSettingsRead(steps, m_settings.compliance()); });
+    addShutdownSteps([this](ShutdownSteps& steps) { plugComplianceSettingsWrite(steps, m_settings.compliance(), m_prompter); });
     // Opening a slip brings the seal of its supplier.
     m_files->setLoadSeal([this] { loadSeal(); });
 
@@ -180,6 +185,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
 
     m_toolbar = new Toolbar(*m_doc, m_settings, desk);
     m_page = new SlipPage(*m_doc, desk);
+    new RegistrationNoteLabel(*m_doc, m_page);
     desk->page = m_page;
     desk->wheel = [this](int d) { MouseWheel(d); };
     desk->hovered = [this] { hideHighlight(); };
@@ -261,6 +267,8 @@ void Form1::buildPanels()
     connect(m_settingsPanel, &SettingsPanel::pictureButtonHovered, this, &Form1::HighlightButton);
     connect(m_settingsPanel, &SettingsPanel::backgroundHovered, this, &Form1::hideHighlight);
     connect(m_settingsPanel, &SettingsPanel::chooseRuledLineColourRequested, this, &Form1::chooseRuledLineColour);
+    m_settingsPanel->qualifiedInvoiceOptions()->setFolderChooser(
+        [this](const QString& current) { return fileDialogs().folderName(QStringLiteral("PDFを保存するフォルダ"), current); });
     m_registerFrame = new ProductRegisterFrame(m_products->form(), m_settings);
     m_settingsPanel->setProductRegister(m_registerFrame);
     connect(m_registerFrame, &ProductRegisterFrame::printRequested, this, &Form1::printProductList);

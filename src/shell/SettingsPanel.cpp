@@ -3,6 +3,7 @@
 #include "platform/ui/PictureButton.h"
 #include "SlipPage.h"
 #include "shell/ProductRegisterFrame.h"
+#include "shell/QualifiedInvoiceOptions.h"
 #include "platform/Fonts.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
@@ -172,7 +173,9 @@ void SettingsPanel::build()
         m_checkGNo->setObjectName(QStringLiteral("CheckGNo"));
         g->addWidget(m_checkGNo, 6, 0, 1, 4);
         connect(m_checkGNo, &QCheckBox::clicked, this, [this](bool on) { m_settings.setCheckGNo(on); });
-        g->setRowStretch(7, 1);
+        m_qualifiedInvoice = new QualifiedInvoiceOptions(m_settings, m_frames[0]);
+        g->addWidget(m_qualifiedInvoice, 7, 0, 1, 4);
+        g->setRowStretch(8, 1);
     }
 
     // 伝票設定

@@ -20,6 +20,7 @@ namespace ksrapo {
 class HighlightMask;
 class PictureButton;
 class ProductRegisterFrame;
+class QualifiedInvoiceOptions;
 class SettingsPanelState;
 class SlipDocument;
 
@@ -58,6 +59,8 @@ public:
     QCheckBox* checkNotZei() const { return m_checkNotZei; }
     QCheckBox* checkNotRTax() const { return m_checkNotRTax; }
     QLineEdit* textdZei(int i) const { return m_textdZei[i]; }
+    // 印刷前に適格請求書の記載事項を確認する and PDFを保存するフォルダ, in 印刷設定.
+    QualifiedInvoiceOptions* qualifiedInvoiceOptions() const { return m_qualifiedInvoice; }
 
     // The receipt-note choices of ComboTadashi.
     static QStringList tadashiChoices();
@@ -108,6 +111,7 @@ private:
     QCheckBox* m_checkNotZei = nullptr;
     QCheckBox* m_checkNotRTax = nullptr;
     QLineEdit* m_textdZei[2] = {};
+    QualifiedInvoiceOptions* m_qualifiedInvoice = nullptr;
 };
 
 } // namespace ksrapo

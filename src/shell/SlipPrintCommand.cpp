@@ -1,5 +1,6 @@
 #include "shell/SlipPrintCommand.h"
 
+#include "printing/ui/QualifiedInvoicePrint.h"
 #include "slip/EntryRules.h"
 #include "slipfiles/SlipFile.h"
 #include "slipfiles/SlipFiles.h"
@@ -12,6 +13,9 @@ PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& file
     SlipDocument& slip = files.document();
     entry::settleSlipDate(slip);
     hooks.beforePrint = [&files] { files.SaveSlip(false); };
+    addQualifiedInvoiceSteps(hooks, settings.compliance(),
+                             {[&slip] { return slipComplianceGaps(slip); }, [&slip] { return slipArchiveFacts(slip); }},
+                             prompter);
     const PrintRenderer renderer = [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); };
     return runPrintCommand(printer, renderer, slipFileNameOf(slip), hooks, prompter);
 }

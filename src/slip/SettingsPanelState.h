@@ -97,6 +97,21 @@ private:
     int m_comboAdd4 = 0;
 };
 
+// The qualified invoice's, kept in a side file of their own (the settings file keeps its 137
+// lines): the check before printing and the folder every print is archived into as a PDF.
+class ComplianceSettings : public SettingsGroup {
+public:
+    using SettingsGroup::SettingsGroup;
+    bool checkBeforePrint() const { return m_checkBeforePrint; }  // 印刷前に適格請求書の記載事項を確認する
+    void setCheckBeforePrint(bool on) { assign(m_checkBeforePrint, on); }
+    QString archiveFolder() const { return m_archiveFolder; }  // PDFを保存するフォルダ; empty = off
+    void setArchiveFolder(const QString& folder) { assign(m_archiveFolder, folder); }
+
+private:
+    bool m_checkBeforePrint = false;
+    QString m_archiveFolder;
+};
+
 class SettingsPanelState : public QObject {
     Q_OBJECT
 public:
@@ -111,6 +126,8 @@ public:
     const ProductSettings& products() const { return m_products; }
     ExchangeSettings& exchange() { return m_exchange; }
     const ExchangeSettings& exchange() const { return m_exchange; }
+    ComplianceSettings& compliance() { return m_compliance; }
+    const ComplianceSettings& compliance() const { return m_compliance; }
     // Tells the window that an option changed.
     void notifyChanged() { emit changed(); }
 
@@ -172,6 +189,7 @@ private:
     ReceiptSettings m_receipt{*this};
     ProductSettings m_products{*this};
     ExchangeSettings m_exchange{*this};
+    ComplianceSettings m_compliance{*this};
 
     QString m_textIchi[2] = {QStringLiteral("0"), QStringLiteral("0")};
     bool m_copy[3] = {true, false, false};

@@ -7,6 +7,8 @@
 #include "printing/ui/PrintDialog.h"
 #include "receipt/ReceiptController.h"
 #include "receipt/ReceiptForm.h"
+#include "receipt/ReceiptPrint.h"
+#include "printing/RecordingPrintSurface.h"
 #include "receipt/ui/ReceiptWindow.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
@@ -184,6 +186,60 @@ TEST_F(ReceiptWindowTest, PrintLeavesThePaperPortraitWhateverHappened)
     EXPECT_GT(QFile(pdf).size(), 1000);
     // The failed print was reported.
     ASSERT_FALSE(prompter.prompts().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReceiptWindowTest, TheStampNoteShowsInTheWindowAndNeverInThePrint)
+{
+    slip.setText(F::TextSuu, 0, QStringLiteral("60"));  // 60 × 1,000
+    openReceipt([&](ReceiptWindow& w) {
+        auto* note = w.findChild<QLabel*>(QStringLiteral("RevenueStampNote"));
+        ASSERT_NE(note, nullptr);
+        const QString before = slip.text(F::LabelShoukei, 2);
+        ASSERT_FALSE(w.totals(1, 2)->text().isEmpty());
+        EXPECT_EQ(before.toInt() >= 50000, note->isVisibleTo(&w)) << before.toStdString();
+        EXPECT_EQ(note->text(), QStringLiteral("収入印紙が必要です（¥200）"));
+        w.text2(0)->setText(QString());
+        w.text2(0)->insert(QStringLiteral("1,000"));
+        EXPECT_FALSE(note->isVisibleTo(&w));
+        w.text2(0)->insert(QStringLiteral("000"));  // 1,000,000 with the tax shown
+        EXPECT_TRUE(note->isVisibleTo(&w));
+    });
+    RecordingPrintSurface surface;
+    PrintReceipt(surface, controller.form(), receiptPrintOptions(settings));
+    for (const RecordedCall& c : surface.calls())
+        EXPECT_FALSE(c.text.contains(QStringLiteral("収入印紙")));
+}
+
+TEST_F(ReceiptWindowTest, PrintAsksFirstWhenCheckedAndKeepsAPdfInTheArchiveFolder)
+{
+    CurrentPrinter printer(kPdfPrinterEntry);
+    const QString archive = sandbox.root() + QStringLiteral("/archive");
+    QDir().mkpath(archive);
+    settings.compliance().setCheckBeforePrint(true);
+    settings.compliance().setArchiveFolder(archive);
+    int dialogs = 0;
+    openReceipt([&](ReceiptWindow& w) {
+        w.setPrinter(&printer);
+        w.setPrintHooks([&] {
+            PrintCommandHooks hooks;
+            hooks.showPrintDialog = [&](const PrintRenderer&) { return ++dialogs, QStringLiteral("0"); };
+            hooks.askPdfPath = [&](const QString&) { return sandbox.root() + QStringLiteral("/receipt.pdf"); };
+            return hooks;
+        });
+        prompter.queue(PromptAnswer::No);  // no registration number: go back
+        EXPECT_EQ(w.printReceiptCommand(), PrintCommandOutcome::Cancelled);
+        EXPECT_EQ(dialogs, 0);
+        prompter.queue(PromptAnswer::Yes);  // print anyway
+        EXPECT_EQ(w.printReceiptCommand(), PrintCommandOutcome::Printed);
+    });
+    ASSERT_EQ(prompter.prompts().size(), 2);
+    EXPECT_TRUE(prompter.prompts().at(0).text.contains(QStringLiteral("・登録番号（T＋13桁）がありません")));
+    EXPECT_EQ(prompter.prompts().at(0).defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(QDir(archive).entryList(QDir::Files), QStringList{QStringLiteral("20261201_12000_山田商店_領収証.pdf")});
 }
 
 } // namespace

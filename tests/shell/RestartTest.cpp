@@ -9,6 +9,7 @@
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
+#include "StartedWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,17 +53,7 @@ QString shown(QWidget* w)
     return {};
 }
 
-struct Session {
-    ScriptedPrompter prompter;
-    SlipDocument doc{&prompter};
-    StartupContext ctx{{}, &doc};
-    Form1 form{ctx};
-    Session()
-    {
-        form.runStartup();
-        form.show();
-        QApplication::processEvents();
-    }
+struct Session : test::StartedSession {
     QWidget* field(F f, int i = 0) { return form.page()->fieldWidget(f, i); }
 };
 

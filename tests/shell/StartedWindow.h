@@ -10,6 +10,21 @@
 
 namespace ksrapo::test {
 
+// The main window of one session, started in the folders the caller has set up (a restart
+// is a second session in the same folders).
+struct StartedSession {
+    ScriptedPrompter prompter;
+    SlipDocument doc{&prompter};
+    StartupContext ctx{{}, &doc};
+    Form1 form{ctx};
+    StartedSession()
+    {
+        form.runStartup();
+        form.show();
+        QApplication::processEvents();
+    }
+};
+
 class StartedWindow : public ::testing::Test {
 protected:
     StartedWindow() : doc(&prompter), ctx({}, &doc), form(ctx)

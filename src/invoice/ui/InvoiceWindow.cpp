@@ -10,6 +10,8 @@
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/QtFileDialogs.h"
 #include "printing/ui/FormPrt.h"
+#include "printing/ui/QualifiedInvoicePrint.h"
+#include "invoice/InvoiceCompliance.h"
 #include "receipt/ReceiptController.h"
 #include "slip/SettingsPanelState.h"
 
@@ -444,6 +446,9 @@ PrintCommandOutcome InvoiceWindow::printInvoiceCommand()
             m_fileDialogs = std::make_unique<QtFileDialogs>(this);
         hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
     }
+    addQualifiedInvoiceSteps(hooks, m_settings.compliance(),
+                             {[this] { return invoiceComplianceGaps(m_form); }, [this] { return invoiceArchiveFacts(m_form); }},
+                             m_prompter);
     const InvoicePrintOptions options = invoicePrintOptions(m_settings, &m_seal);
     const PrintRenderer renderer = [this, options](PrintSurface& surface) { PrintInvoice(surface, m_form, options); };
     return runPrintCommand(printer, renderer, invoiceDocumentName(m_form), hooks, m_prompter);

@@ -20,6 +20,8 @@ PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer
                                     const QString& proposedPdfName, const PrintCommandHooks& hooks,
                                     Prompter* prompter)
 {
+    if (hooks.confirmBeforePrint && !hooks.confirmBeforePrint())
+        return PrintCommandOutcome::Cancelled;
     const QString result = hooks.showPrintDialog ? hooks.showPrintDialog(renderer) : QStringLiteral("1");
     if (PrintDialogModel::isCancel(result))
         return PrintCommandOutcome::Cancelled;
@@ -39,8 +41,11 @@ PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer
         device->setOutputFileName(pdfPath);
     QtPrintSurface surface(device);
     renderer(surface);
-    if (surface.finish())
+    if (surface.finish()) {
+        if (hooks.afterPrinted)
+            hooks.afterPrinted(renderer);
         return PrintCommandOutcome::Printed;
+    }
     if (prompter)
         prompter->warn(printFailedText(printer.isPdf() ? pdfPath : printer.deviceName()),
                        PrintDialogModel::dialogTitle());

@@ -3,6 +3,7 @@
 // dialog, the PDF file, the document's own step before printing, the print and the end of
 // the print job.
 //
+//   0. when the caller asks for it, a confirmation; going back ends the command here;
 //   1. the print dialog, offered the document as its preview; on the result "1" nothing more
 //      happens;
 //   2. when the chosen printer is the PDF entry: ask where to save the PDF (proposing the
@@ -10,6 +11,8 @@
 //      before anything else happens;
 //   3. the document's step before printing (the slip is saved without asking);
 //   4. the renderer on the current printer, then the end of the print job.
+//   5. when the print was done and the caller asks for it, the document once more (the PDF
+//      archive), which reports its own failure; the print still counts as done.
 // Steps 3 and 4 each run even when the one before failed. A print job that cannot be
 // started or finished (a PDF file that cannot be written, a printer that refuses the job)
 // is reported with a message, so that no print is believed done that was not.
@@ -33,6 +36,10 @@ struct PrintCommandHooks {
     std::function<QString(const PrintRenderer& preview)> showPrintDialog;
     std::function<QString(const QString& proposedPath)> askPdfPath;  // empty = cancelled
     std::function<void()> beforePrint;                                // e.g. the slip's save
+    // Before the print dialog: false goes back without printing (the qualified-invoice check).
+    std::function<bool()> confirmBeforePrint;
+    // After a print that was done: the document once more (the PDF archive).
+    std::function<void(const PrintRenderer&)> afterPrinted;
 };
 
 enum class PrintCommandOutcome { Cancelled, Printed, Failed };

@@ -6,6 +6,9 @@
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/QtFileDialogs.h"
 #include "printing/ui/FormPrt.h"
+#include "printing/ui/QualifiedInvoicePrint.h"
+#include "receipt/ReceiptCompliance.h"
+#include "receipt/ui/RevenueStampLabel.h"
 #include "printing/ui/PrintDialog.h"
 #include "receipt/ReceiptController.h"
 #include "receipt/ReceiptForm.h"
@@ -188,6 +191,7 @@ void ReceiptWindow::build()
     m_zoom->setGeometry(px(kSheetLeft + 18), px(4), px(60), px(6));
     m_mask = new HighlightMask(0, 0x80FFFF, false, m_topBar);
     m_mask->hide();
+    (new RevenueStampLabel(m_form, m_topBar))->setGeometry(px(kSheetLeft + 80), px(3), px(72), px(7));
     connect(m_printButton, &PictureButton::hovered, this, [this] { m_mask->cover(m_printButton); });
     connect(m_printButton, &PictureButton::released, this, [this](int, int button, int) {
         if (button == 1)
@@ -424,6 +428,9 @@ PrintCommandOutcome ReceiptWindow::printReceiptCommand()
             m_fileDialogs = std::make_unique<QtFileDialogs>(this);
         hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
     }
+    addQualifiedInvoiceSteps(hooks, m_settings.compliance(),
+                             {[this] { return receiptComplianceGaps(m_form); }, [this] { return receiptArchiveFacts(m_form); }},
+                             m_prompter);
     const ReceiptPrintOptions options = receiptPrintOptions(m_settings);
     const PrintRenderer renderer = [this, options](PrintSurface& surface) { PrintReceipt(surface, m_form, options); };
     const PrintCommandOutcome outcome =

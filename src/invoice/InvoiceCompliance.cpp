@@ -1,0 +1,55 @@
+#include "invoice/InvoiceCompliance.h"
+
+#include "common/Formats.h"
+#include "invoice/InvoiceForm.h"
+#include "slip/SlipGlossary.h"
+
+namespace ksrapo {
+
+namespace {
+
+// Columns of a detail row and captions of the invoice window.
+constexpr int kDateColumn = 0;
+constexpr int kMarkColumn = 3;
+constexpr int kTaxHead = 7;
+constexpr int kReducedRateNote = 10;
+
+bool reducedRateBilled(const InvoiceForm& form)
+{
+    if (!form.totals[rate_row::Reduced][2].isZero())
+        return true;
+    for (qsizetype r = 1; r < form.rows.size(); ++r)
+        if (form.rows.at(r)[kMarkColumn].contains(u'※'))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QList<ComplianceGap> invoiceComplianceGaps(const InvoiceForm& form)
+{
+    QStringList supplier;
+    for (int i = 5; i <= 10; ++i)
+        supplier << form.text1[size_t(i)];
+    QList<ComplianceGap> gaps = compliance::registrationGaps(supplier);
+    if (form.captions[kTaxHead].isEmpty())
+        gaps << compliance::taxColumnsOff(QStringLiteral("LabelQ(7)"));
+    if (reducedRateBilled(form) && !form.captions[kReducedRateNote].contains(u'※'))
+        gaps << compliance::reducedRateLegendMissing(QStringLiteral("LabelQ(10)"));
+    bool dated = false;
+    for (qsizetype r = 1; r < form.rows.size() && !dated; ++r)
+        dated = parseDateText(form.rows.at(r)[kDateColumn]).isValid();
+    if (!dated)
+        gaps << compliance::dateMissing(QStringLiteral("MSFlexGrid1"));
+    if (form.text1[3].trimmed().isEmpty())
+        gaps << compliance::customerMissing();
+    return gaps;
+}
+
+ArchiveFacts invoiceArchiveFacts(const InvoiceForm& form)
+{
+    return ArchiveFacts{QString(), form.totals[rate_row::Total][2].toPlainText(), form.text1[3],
+                        form.title.trimmed().isEmpty() ? QStringLiteral("請求書") : form.title};
+}
+
+} // namespace ksrapo

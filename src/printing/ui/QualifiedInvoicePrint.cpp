@@ -1,0 +1,32 @@
+#include "printing/ui/QualifiedInvoicePrint.h"
+
+#include "platform/Prompter.h"
+#include "slip/SettingsPanelState.h"
+
+namespace ksrapo {
+
+bool confirmPrintDespiteGaps(const QList<ComplianceGap>& gaps, Prompter* prompter)
+{
+    if (gaps.isEmpty() || !prompter)
+        return true;
+    return prompter->askYesNo(complianceQuestion(gaps), complianceQuestionTitle(), PromptIcon::Exclamation,
+                              PromptAnswer::No);
+}
+
+void addQualifiedInvoiceSteps(PrintCommandHooks& hooks, const ComplianceSettings& settings,
+                              QualifiedInvoiceSources sources, Prompter* prompter)
+{
+    hooks.confirmBeforePrint = [&settings, gaps = sources.gaps, prompter] {
+        return !settings.checkBeforePrint() || !gaps || confirmPrintDespiteGaps(gaps(), prompter);
+    };
+    hooks.afterPrinted = [&settings, facts = sources.facts, prompter](const PrintRenderer& renderer) {
+        const QString folder = settings.archiveFolder();
+        if (folder.isEmpty() || !facts)
+            return;
+        const ArchiveResult archived = archivePdf(folder, facts(), renderer);
+        if (!archived.ok() && prompter)
+            prompter->warn(archiveFailedText(archived.error), archiveFailedTitle());
+    };
+}
+
+} // namespace ksrapo
