@@ -11,7 +11,9 @@
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
+#include "printing/PdfArchive.h"
 #include "printing/PrintSurface.h"
+#include "slip/QualifiedInvoice.h"
 #include "startup/Startup.h"
 
 #include <QDir>
@@ -493,6 +495,14 @@ void ExchangeController::printGroupSlips()
     const std::optional<QStringList> order = groupPrintOrder();
     if (!order || !m_hooks.runPrintJob || !m_hooks.printSlip)
         return;
+    // With the check before printing on, the slip is checked as every addressee shares it:
+    // the customer's name comes with each entry.
+    if (m_settings && m_settings->compliance().checkBeforePrint()) {
+        QList<ComplianceGap> gaps = slipComplianceGaps(m_slip);
+        gaps.removeIf([](const ComplianceGap& g) { return g.field == compliance::kCustomerField; });
+        if (!confirmPrintDespiteGaps(gaps, m_prompter))
+            return;
+    }
 
     const auto slipNumber = [this] { return exactValue(m_slip.text(F::TextUserNo)); };
     const auto nextNumber = [this, &slipNumber] {
@@ -527,6 +537,8 @@ void ExchangeController::printGroupSlips()
         m_slip.setText(F::TextUserNo, kept[5]);
     };
 
+    // The entries printed and their slip numbers, for the PDF archive.
+    QList<std::pair<QString, QString>> printedSlips;
     const SlipRenderer print = [&](PrintSurface& surface) {
         startNumber();
         int printed = 0;
@@ -543,11 +555,39 @@ void ExchangeController::printGroupSlips()
             if (printed > 0)
                 surface.newPage();
             m_hooks.printSlip(surface);
+            printedSlips.append({name, m_slip.text(F::TextUserNo)});
             ++printed;
             nextNumber();
         }
     };
-    m_hooks.runPrintJob(print, preview, QStringLiteral("連続印刷"));
+    if (m_hooks.runPrintJob(print, preview, QStringLiteral("連続印刷")))
+        archiveGroupSlips(printedSlips);
+}
+
+void ExchangeController::archiveGroupSlips(const QList<std::pair<QString, QString>>& printed)
+{
+    const QString folder = m_settings ? m_settings->compliance().archiveFolder() : QString();
+    if (folder.isEmpty() || printed.isEmpty())
+        return;
+    // Each slip of the group is archived as the slip it is, one PDF per addressee; the slip
+    // is left as the run left it.
+    QString kept[6];
+    for (int k = 0; k <= 4; ++k)
+        kept[k] = m_slip.text(F::Text1, k);
+    kept[5] = m_slip.text(F::TextUserNo);
+    QList<RenderedPdf> pdfs;
+    for (const auto& [name, number] : printed) {
+        if (!loadAddressEntry(name))
+            continue;
+        m_slip.setText(F::TextUserNo, number);
+        pdfs << renderArchivePdf(slipArchiveFacts(m_slip), m_hooks.printSlip);
+    }
+    for (int k = 0; k <= 4; ++k)
+        m_slip.setText(F::Text1, k, kept[k]);
+    m_slip.setText(F::TextUserNo, kept[5]);
+    for (const ArchiveResult& r : writeArchivePdfs(folder, pdfs))
+        if (!r.ok() && m_prompter)
+            m_prompter->warn(archiveFailedText(r.error), archiveFailedTitle());
 }
 
 } // namespace ksrapo

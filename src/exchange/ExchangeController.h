@@ -140,6 +140,8 @@ private:
     // group; empty after a message when the group cannot be printed as it is.
     std::optional<QStringList> groupPrintOrder();
     std::optional<QStringList> readEntryFile(const QString& name);
+    // With PDFを保存するフォルダ set: one archived PDF per printed slip (entry, slip number).
+    void archiveGroupSlips(const QList<std::pair<QString, QString>>& printed);
     void warn(const QString& text, const QString& title = {});
 
     SlipDocument& m_slip;

@@ -1,5 +1,7 @@
 #include "slip/QualifiedInvoice.h"
 
+#include "platform/Prompter.h"
+
 #include "common/Formats.h"
 #include "slip/SlipDocument.h"
 #include "slip/SlipGlossary.h"
@@ -235,6 +237,14 @@ QString complianceQuestion(const QList<ComplianceGap>& gaps)
 QString complianceQuestionTitle()
 {
     return QStringLiteral("印刷前の確認");
+}
+
+bool confirmPrintDespiteGaps(const QList<ComplianceGap>& gaps, Prompter* prompter)
+{
+    if (gaps.isEmpty() || !prompter)
+        return true;
+    return prompter->askYesNo(complianceQuestion(gaps), complianceQuestionTitle(), PromptIcon::Exclamation,
+                              PromptAnswer::No);
 }
 
 } // namespace ksrapo

@@ -18,6 +18,8 @@
 
 namespace ksrapo {
 
+class Prompter;
+
 class SlipDocument;
 
 struct RegistrationNumber {
@@ -86,5 +88,8 @@ QList<ComplianceGap> slipComplianceGaps(const SlipDocument& slip);
 // The question before a print: the gaps, one per line, and whether to print anyway.
 QString complianceQuestion(const QList<ComplianceGap>& gaps);
 QString complianceQuestionTitle();  // "印刷前の確認"
+// The question before the print (exclamation, はい/いいえ, いいえ the default); true to print
+// (also when nothing is missing or nobody can be asked).
+bool confirmPrintDespiteGaps(const QList<ComplianceGap>& gaps, Prompter* prompter);
 
 } // namespace ksrapo

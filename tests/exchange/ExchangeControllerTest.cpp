@@ -300,6 +300,43 @@ TEST_F(Exchange, GroupPrintSavesAndPrintsEveryMarkedEntryOnceWithConsecutiveNumb
     EXPECT_EQ(previewed.calls().size(), printed.calls().size());
 }
 
+TEST_F(Exchange, GroupPrintChecksTheSlipOnceAndArchivesEverySlip)
+{
+    writeEntry(5, QStringLiteral("■佐藤"), QStringLiteral("佐藤商店"));
+    writeEntry(5, QStringLiteral("■鈴木"), QStringLiteral("鈴木商店"));
+    writeHandOver(1, QStringLiteral("5"));
+    exchange.importAddressBookData();
+    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
+    doc.setText(F::ComboDenpyou, QStringLiteral("納品書"));
+    doc.setText(F::TextHinmei, 0, QStringLiteral("年賀はがき"));
+    doc.setText(F::TextKingaku, 0, QStringLiteral("1000"));
+    doc.kingakuKeyReleased(0);
+    doc.setText(F::TextUserNo, QStringLiteral("00000007"));
+
+    // The check asks once, without the customer's name (each entry brings its own); いいえ
+    // goes back before anything is printed or saved.
+    settings.compliance().setCheckBeforePrint(true);
+    prompter.queue(PromptAnswer::No);
+    exchange.printGroupSlips();
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_FALSE(prompter.prompts().first().text.contains(QStringLiteral("宛名")))
+        << prompter.prompts().first().text.toStdString();
+    EXPECT_TRUE(printed.calls().isEmpty());
+    EXPECT_TRUE(savedSlips().isEmpty());
+
+    const QString archive = box.root() + QStringLiteral("/archive");
+    QDir().mkpath(archive);
+    settings.compliance().setArchiveFolder(archive);
+    prompter.clear();
+    prompter.queue(PromptAnswer::Yes);
+    exchange.printGroupSlips();
+    EXPECT_EQ(QDir(archive).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("20240501_1000_佐藤商店_納品書.pdf"), QStringLiteral("20240501_1000_鈴木商店_納品書.pdf")}));
+    // The slip is left as the run left it.
+    EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("鈴木商店"));
+    EXPECT_EQ(doc.text(F::TextUserNo), QStringLiteral("00000009"));
+}
+
 TEST_F(Exchange, GroupModeTwoPrintsInTheAddressBooksOrder)
 {
     writeEntry(6, QStringLiteral("■佐藤"), QStringLiteral("佐藤商店"));

@@ -5,14 +5,6 @@
 
 namespace ksrapo {
 
-bool confirmPrintDespiteGaps(const QList<ComplianceGap>& gaps, Prompter* prompter)
-{
-    if (gaps.isEmpty() || !prompter)
-        return true;
-    return prompter->askYesNo(complianceQuestion(gaps), complianceQuestionTitle(), PromptIcon::Exclamation,
-                              PromptAnswer::No);
-}
-
 void addQualifiedInvoiceSteps(PrintCommandHooks& hooks, const ComplianceSettings& settings,
                               QualifiedInvoiceSources sources, Prompter* prompter)
 {

@@ -26,7 +26,4 @@ struct QualifiedInvoiceSources {
 void addQualifiedInvoiceSteps(PrintCommandHooks& hooks, const ComplianceSettings& settings,
                               QualifiedInvoiceSources sources, Prompter* prompter);
 
-// The question before the print (exclamation, はい/いいえ, いいえ the default); true to print.
-bool confirmPrintDespiteGaps(const QList<ComplianceGap>& gaps, Prompter* prompter);
-
 } // namespace ksrapo
