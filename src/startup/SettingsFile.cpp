@@ -150,6 +150,11 @@ LegacyProductResult writeLegacyProduct(const QString& registerFolder, int number
 
 SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& binding)
 {
+    return ReadSettingsFrom(readCp932Lines(path), binding);
+}
+
+SettingsReadResult ReadSettingsFrom(const TextReadResult& file, const SettingsBinding& binding)
+{
     SettingsReadResult result;
     SlipDocument* slipPtr = binding.slip ? binding.slip : (binding.context ? binding.context->slip : nullptr);
     if (!slipPtr || !binding.panel)
@@ -169,7 +174,6 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
     };
 
     // 1. Open.
-    const TextReadResult file = readCp932Lines(path);
     if (!file.ok)
         return fail();
     result.stage = 1;
