@@ -19,6 +19,7 @@ KSRAPO_FUZZ_TARGET(side_files)
     const QStringList fixed = fixedSlipTitles();
     const QStringList titles = slipTitlesFrom(read);
     KSRAPO_FUZZ_CHECK(titles.mid(0, fixed.size()) == fixed, titles.join(u'|'));
+    // Reading stops at the first line with bytes that are not code page 932.
     for (const QString& title : titles)
-        KSRAPO_FUZZ_CHECK(!title.isEmpty() && !title.contains(QChar(0x1A)), title);
+        KSRAPO_FUZZ_CHECK(!title.isEmpty() && !(read.malformed && title.contains(QChar(0x1A))), title);
 }

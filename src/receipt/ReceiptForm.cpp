@@ -210,7 +210,8 @@ void ReceiptForm::applySettingsLines(const TextReadResult& read)
 
 QStringList ReceiptForm::settingsLines() const
 {
-    return {m_marks[0], m_marks[1], m_zoom ? QStringLiteral("1") : QStringLiteral("0"), QString(), QString(), QString()};
+    return {rawLine(m_marks[0]), rawLine(m_marks[1]), m_zoom ? QStringLiteral("1") : QStringLiteral("0"),
+            QString(), QString(), QString()};
 }
 
 QString ReceiptForm::writeSettings() const

@@ -100,14 +100,6 @@ QString flagLine(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// A raw line never carries a line break of its own: it would shift every later line.
-QString rawLine(QString text)
-{
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    return text;
-}
-
 } // namespace
 
 QString settingsResetMessage(int stage)

@@ -8,6 +8,13 @@
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// The target's name in messages, not its UTF-16 code units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << text.toStdString();
+}
 
 namespace ksrapo::fuzz {
 
