@@ -1,5 +1,6 @@
 #include "receipt/ReceiptForm.h"
 
+#include "common/DataLines.h"
 #include "common/Folders.h"
 #include "common/Formats.h"
 #include "common/Numeric.h"
