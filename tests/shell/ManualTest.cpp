@@ -25,7 +25,7 @@ TEST(BuiltProgramFolder, HoldsTheManualWithEveryPictureItShows)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QString html = QString::fromUtf8(file.readAll());
 
-    static const QRegularExpression reference(QStringLiteral(R"((?:src|href)="([^"#:]+)")"));
+    static const QRegularExpression reference(QStringLiteral(R"re((?:src|href)="([^"#:]+)")re"));
     int pictures = 0;
     for (auto it = reference.globalMatch(html); it.hasNext();) {
         const QString target = QUrl::fromPercentEncoding(it.next().captured(1).toUtf8());
