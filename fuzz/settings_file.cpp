@@ -34,7 +34,11 @@ KSRAPO_FUZZ_TARGET(settings_file)
     Settings second;
     const SettingsReadResult again = ReadSettingsFrom(cp932LinesOf(file), second.binding());
     KSRAPO_FUZZ_CHECK(again.complete, QString::number(again.stage));
-    const QStringList rewritten = settingsFileLines(second.binding());
+    QStringList rewritten = settingsFileLines(second.binding());
+    // The one change a reading makes on purpose: an empty invoice title (">") reads as 請求書.
+    constexpr int kInvoiceTitle = 104;
+    if (lines.at(kInvoiceTitle) == u">" && rewritten.at(kInvoiceTitle) == u">請求書")
+        rewritten[kInvoiceTitle] = lines.at(kInvoiceTitle);
     for (int i = 0; i < kSettingsLineCount; ++i)
         KSRAPO_FUZZ_CHECK(rewritten.at(i) == lines.at(i),
                           QStringLiteral("line %1: %2 / %3").arg(i + 1).arg(lines.at(i), rewritten.at(i)));
