@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <cmath>
+
 namespace ksrapo::cli {
 
 namespace {
@@ -36,7 +38,8 @@ bool wholeIn(const QJsonValue& v, int lo, int hi, int* out = nullptr)
     } else {
         return false;
     }
-    if (d != double(qint64(d)) || d < lo || d > hi)
+    // The range first: a number far outside it (or NaN) has no whole-number value to compare.
+    if (!(d >= lo && d <= hi) || d != std::trunc(d))
         return false;
     if (out)
         *out = int(d);

@@ -116,4 +116,12 @@ QString numberLine(const ExactNumber& value)
     return numberLine(value.toPlainText());
 }
 
+QString rawLine(const QString& line)
+{
+    QString kept = line;
+    kept.remove(QLatin1Char('\r'));
+    kept.remove(QLatin1Char('\n'));
+    return kept;
+}
+
 } // namespace ksrapo

@@ -46,6 +46,11 @@ QString titleListLine(const QString& titles);
 // Turns every "<BR>" of the line into lineBreak; nothing else is changed.
 QString readTitleListLine(const QString& line, QStringView lineBreak = u"\r\n");
 
+// A line written as it stands (no value-line form), without its CR and LF: a reader keeps a
+// lone CR in its line, but the writer would end the line there, and every line after it
+// would move down by one.
+QString rawLine(const QString& line);
+
 // Number line of a whole number: " 0", " 12", "-3".
 QString numberLine(qint64 value);
 

@@ -106,6 +106,13 @@ QStringList splitTextLines(const QString& text)
     return lines;
 }
 
+namespace {
+QString tooLargeMessage(const QString& path)
+{
+    return QStringLiteral("ファイルが大きすぎるため読めません: ") + path;
+}
+} // namespace
+
 TextReadResult readCp932Lines(const QString& path)
 {
     TextReadResult result;
@@ -120,9 +127,8 @@ TextReadResult readCp932Lines(const QString& path)
     }
     // The size is known before anything is read: a file far larger than any the program
     // writes (or a device without an end) is refused instead of being taken into memory.
-    const QString tooLarge = QStringLiteral("ファイルが大きすぎるため読めません: ") + path;
     if (file.isSequential() || file.size() > kMaxTextFileBytes) {
-        result.error = tooLarge;
+        result.error = tooLargeMessage(path);
         return result;
     }
     const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
@@ -130,8 +136,15 @@ TextReadResult readCp932Lines(const QString& path)
         result.error = QStringLiteral("ファイルを読めません: ") + path;
         return result;
     }
-    if (bytes.size() > kMaxTextFileBytes) {  // the file grew while it was read
-        result.error = tooLarge;
+    // A file that grew while it was read is refused below as too large.
+    return cp932LinesOf(bytes, path);
+}
+
+TextReadResult cp932LinesOf(const QByteArray& bytes, const QString& path)
+{
+    TextReadResult result;
+    if (bytes.size() > kMaxTextFileBytes) {
+        result.error = tooLargeMessage(path);
         return result;
     }
     if (longestLineBytes(bytes) > kMaxTextLineBytes) {
@@ -566,8 +579,19 @@ NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToW
 
 TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines, const QStringList& fields)
 {
-    TextWriteResult result;
     QByteArray bytes;
+    TextWriteResult result = cp932FileBytes(lines, fields, bytes);
+    if (!result.ok)
+        return result;
+    result.error = writeFileAtomically(path, bytes);
+    result.ok = result.error.isEmpty();
+    return result;
+}
+
+TextWriteResult cp932FileBytes(const QStringList& lines, const QStringList& fields, QByteArray& bytes)
+{
+    TextWriteResult result;
+    bytes.clear();
     for (int i = 0; i < lines.size(); ++i) {
         bool ok = true;
         const QByteArray encoded = encodeCp932(lines.at(i), &ok);
@@ -599,8 +623,7 @@ TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines, c
         bytes += normalized;
         bytes += "\r\n";
     }
-    result.error = writeFileAtomically(path, bytes);
-    result.ok = result.error.isEmpty();
+    result.ok = true;
     return result;
 }
 

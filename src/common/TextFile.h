@@ -33,6 +33,8 @@ inline constexpr qsizetype kMaxTextLineBytes = 64 * 1024;  // one line, without 
 // is read) or one with a line longer than kMaxTextLineBytes gives ok=false and a message in
 // error.
 TextReadResult readCp932Lines(const QString& path);
+// The same reading of the bytes of a file already in memory (path only names it in a message).
+TextReadResult cp932LinesOf(const QByteArray& bytes, const QString& path = {});
 
 // The length in bytes of the longest line (without its CR LF or LF).
 qsizetype longestLineBytes(const QByteArray& bytes);
@@ -70,6 +72,9 @@ struct TextWriteResult {
 // The folder must exist; it is not created here.
 TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines,
                                 const QStringList& fields = {});
+// The bytes writeCp932Lines writes for the lines, without writing them: ok=false (and bytes
+// incomplete) with line/field/character for a line it refuses.
+TextWriteResult cp932FileBytes(const QStringList& lines, const QStringList& fields, QByteArray& bytes);
 
 // Writes bytes all or nothing: into a temporary file in the same folder, every write checked
 // as it happens, the size on disk checked, the file synced to disk, and only then renamed

@@ -1,5 +1,6 @@
 #include "receipt/ReceiptForm.h"
 
+#include "common/DataLines.h"
 #include "common/Folders.h"
 #include "common/Formats.h"
 #include "common/Numeric.h"
@@ -192,7 +193,11 @@ void ReceiptForm::fillFromInvoice(const InvoiceReceiptSource& source, const Sett
 
 void ReceiptForm::loadSettings()
 {
-    const TextReadResult read = readCp932Lines(m_settingsPath);
+    applySettingsLines(readCp932Lines(m_settingsPath));
+}
+
+void ReceiptForm::applySettingsLines(const TextReadResult& read)
+{
     if (!read.ok)
         return;
     if (read.lines.size() >= 1)
@@ -204,12 +209,16 @@ void ReceiptForm::loadSettings()
     emit changed();
 }
 
+QStringList ReceiptForm::settingsLines() const
+{
+    return {rawLine(m_marks[0]), rawLine(m_marks[1]), m_zoom ? QStringLiteral("1") : QStringLiteral("0"),
+            QString(), QString(), QString()};
+}
+
 QString ReceiptForm::writeSettings() const
 {
-    const QStringList lines = {m_marks[0], m_marks[1], m_zoom ? QStringLiteral("1") : QStringLiteral("0"),
-                               QString(), QString(), QString()};
     const TextWriteResult written =
-        writeCp932Lines(m_settingsPath, lines,
+        writeCp932Lines(m_settingsPath, settingsLines(),
                         {QStringLiteral("Combo1(0)"), QStringLiteral("Combo1(1)"), QStringLiteral("CheckZOOM"),
                          QString(), QString(), QString()});
     return written.ok ? QString() : written.error;

@@ -20,6 +20,7 @@
 // The settings file: line 1 the amount mark, line 2 the end mark, line 3 "0" or "1" for
 // CheckZOOM, lines 4 to 6 empty (code page 932, CR LF). It is read when the window loads and
 // rewritten on each change of a mark or of CheckZOOM while the window is shown.
+#include "common/TextFile.h"
 #include "printing/Seal.h"
 #include "slip/SettingsPanelState.h"
 
@@ -101,9 +102,13 @@ public:
     // Reads the file when it exists: a file of fewer lines keeps the defaults for what is
     // missing; a file that cannot be read keeps them all. No message.
     void loadSettings();
+    // The same for a file already read.
+    void applySettingsLines(const TextReadResult& read);
     // Writes the file now; returns an empty text or the reason it was not written (the old
     // file then stays).
     QString writeSettings() const;
+    // The lines writeSettings writes.
+    QStringList settingsLines() const;
     // While shown, every change of a mark or of CheckZOOM rewrites the file; a write that
     // failed is reported by settingsWriteFailed (the window tells the user).
     void setShown(bool shown) { m_shown = shown; }

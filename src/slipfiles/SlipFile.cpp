@@ -35,20 +35,14 @@ struct ReadStop {
     int error;
 };
 
-// Lines of an open file, read one at a time in code page 932 (LF or CR LF ends a line; a lone
-// CR stays in the line, as every reader of the program's files takes it). Only as many lines
-// as the form needs are read, however large the file is.
 // The lines of a slip file, read from the file at once and decoded in one go (a converter
 // for every line would cost more than the reading), handed out one by one as the forms read
-// them.
+// them. LF or CR LF ends a line; a lone CR stays in the line, as every reader of the
+// program's files takes it.
 class LineReader {
 public:
-    explicit LineReader(QFile& file)
+    explicit LineReader(const QByteArray& bytes)
     {
-        // The file is no larger than any file the program writes (checked before).
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw ReadStop{SlipReadAccessError};
         m_raw = bytes.split('\n');
         if (bytes.endsWith('\n'))
             m_raw.removeLast();
@@ -326,36 +320,56 @@ SlipFileText slipFileText(const SlipDocument& doc)
 
 // ---- Reading -------------------------------------------------------------------------------------
 
-SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::function<void()>& loadSeal)
+namespace {
+
+// The file's bytes, or the error that stops the reading before the file is open.
+QByteArray slipFileBytes(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        throw ReadStop{SlipReadFileNotFound};
+    // A folder, a device or a pipe is no slip file (and a pipe could be read forever), nor is
+    // a file far larger than any slip file.
+    if (!info.isFile() || info.size() > kMaxTextFileBytes)
+        throw ReadStop{SlipReadAccessError};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReadStop{SlipReadAccessError};
+    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw ReadStop{SlipReadAccessError};
+    return bytes;
+}
+
+// Reads the forms from the bytes of an open file (stage 1 on).
+void readSlipForms(SlipDocument& doc, const QByteArray& bytes, SlipReadResult& result)
+{
+    result.stage = 1;
+    if (bytes.size() > kMaxTextFileBytes)
+        throw ReadStop{SlipReadAccessError};
+    LineReader in(bytes);
+    const QString first = in.next();
+    if (first == kSlipFileTag) {
+        result.form = SlipFileForm::Current;
+        readTaggedForm(doc, in, true, result.stage);
+    } else if (first == kSlipFileTag2019) {
+        result.form = SlipFileForm::Ver20191001;
+        readTaggedForm(doc, in, false, result.stage);
+    } else {
+        result.form = SlipFileForm::Oldest;
+        readOldestForm(doc, in, first, result.stage);
+    }
+}
+
+// The steps of the open command around reading: LoadingSlip set while the fields are filled,
+// then the no-tax columns and the seal.
+SlipReadResult readSlip(SlipDocument& doc, const std::function<QByteArray()>& bytes,
+                        const std::function<void()>& loadSeal)
 {
     SlipReadResult result;
     doc.setLoadingSlip(true);
     try {
-        {
-            const QFileInfo info(path);
-            if (path.isEmpty() || !info.exists())
-                throw ReadStop{SlipReadFileNotFound};
-            // A folder, a device or a pipe is no slip file (and a pipe could be read forever),
-            // nor is a file far larger than any slip file.
-            if (!info.isFile() || info.size() > kMaxTextFileBytes)
-                throw ReadStop{SlipReadAccessError};
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw ReadStop{SlipReadAccessError};
-            result.stage = 1;
-            LineReader in(file);
-            const QString first = in.next();
-            if (first == kSlipFileTag) {
-                result.form = SlipFileForm::Current;
-                readTaggedForm(doc, in, true, result.stage);
-            } else if (first == kSlipFileTag2019) {
-                result.form = SlipFileForm::Ver20191001;
-                readTaggedForm(doc, in, false, result.stage);
-            } else {
-                result.form = SlipFileForm::Oldest;
-                readOldestForm(doc, in, first, result.stage);
-            }
-        }  // the file is closed here
+        readSlipForms(doc, bytes(), result);
         if (doc.notZei())
             doc.ApplyNoTaxColumns();
         if (loadSeal)
@@ -365,6 +379,18 @@ SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::f
     }
     doc.setLoadingSlip(false);
     return result;
+}
+
+} // namespace
+
+SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::function<void()>& loadSeal)
+{
+    return readSlip(doc, [&] { return slipFileBytes(path); }, loadSeal);
+}
+
+SlipReadResult readSlipBytes(SlipDocument& doc, const QByteArray& bytes, const std::function<void()>& loadSeal)
+{
+    return readSlip(doc, [&] { return bytes; }, loadSeal);
 }
 
 SlipReadResult openSlipFile(SlipDocument& doc, const QString& path, Prompter* prompter,

@@ -102,6 +102,8 @@ QString slipFieldDisplayName(SlipField field, int index);
 // read so far keep their new values, the others their old ones, loadSeal is not called.
 // LoadingSlip is clear when this returns, whatever happened. No message is shown here.
 SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::function<void()>& loadSeal = {});
+// The same reading of a slip file's bytes already in memory (from stage 1 on).
+SlipReadResult readSlipBytes(SlipDocument& doc, const QByteArray& bytes, const std::function<void()>& loadSeal = {});
 
 // readSlipFile, and on failure the message "ファイル読込エラー…" (OK, no icon, main caption)
 // through the prompter.

@@ -100,14 +100,6 @@ QString flagLine(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// A raw line never carries a line break of its own: it would shift every later line.
-QString rawLine(QString text)
-{
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    return text;
-}
-
 } // namespace
 
 QString settingsResetMessage(int stage)
@@ -150,6 +142,11 @@ LegacyProductResult writeLegacyProduct(const QString& registerFolder, int number
 
 SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& binding)
 {
+    return ReadSettingsFrom(readCp932Lines(path), binding);
+}
+
+SettingsReadResult ReadSettingsFrom(const TextReadResult& file, const SettingsBinding& binding)
+{
     SettingsReadResult result;
     SlipDocument* slipPtr = binding.slip ? binding.slip : (binding.context ? binding.context->slip : nullptr);
     if (!slipPtr || !binding.panel)
@@ -169,7 +166,6 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
     };
 
     // 1. Open.
-    const TextReadResult file = readCp932Lines(path);
     if (!file.ok)
         return fail();
     result.stage = 1;

@@ -26,6 +26,7 @@
 //  form of the file.
 #include "startup/SideFiles.h"
 #include "startup/Startup.h"
+#include "common/TextFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,8 @@ struct SettingsReadResult {
 // cannot be loaded) stops reading: what was read stays, the rest keeps its default, and
 // the reset message with the stage is shown (exclamation, main caption).
 SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& binding);
+// The same reading of a file already read (readCp932Lines or cp932LinesOf).
+SettingsReadResult ReadSettingsFrom(const TextReadResult& file, const SettingsBinding& binding);
 
 // The 137 lines of the settings file from the current state.
 QStringList settingsFileLines(const SettingsBinding& binding);

@@ -19,7 +19,11 @@ constexpr QChar kUndecodable = QChar(0x1A);
 
 void ApplyLabelFile(const QString& path, SlipDocument& slip, SettingsPanelState& panel)
 {
-    const TextReadResult read = readCp932Lines(path);
+    ApplyLabelLines(readCp932Lines(path), slip, panel);
+}
+
+void ApplyLabelLines(const TextReadResult& read, SlipDocument& slip, SettingsPanelState& panel)
+{
     if (!read.ok)
         return;
     for (int n = 1; n <= kLabelFileLines && n <= read.lines.size(); ++n) {

@@ -7,6 +7,7 @@
 //   kspath.txt    where the slip data lies (read by the data-root rule of common/Folders)
 // None of them is ever written by the program, and none of them reports anything: an
 // unreadable file simply changes nothing.
+#include "common/TextFile.h"
 #include "slip/SlipDocument.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ class StartupContext;
 //   6, 13, 18, 19 are not used.
 // A line holding bytes that are not code page 932 is skipped like an empty one.
 void ApplyLabelFile(const QString& path, SlipDocument& slip, SettingsPanelState& panel);
+// The same for a file already read.
+void ApplyLabelLines(const TextReadResult& read, SlipDocument& slip, SettingsPanelState& panel);
 
 // ---- rapofont.txt --------------------------------------------------------------------------
 

@@ -78,11 +78,15 @@ void moveSlipTitleFile(const QString& driveRoot, const QString& programFolder)
 
 QStringList slipTitleList(const QString& programFolder)
 {
-    QStringList titles = fixedSlipTitles();
     const QString path = joinPath(programFolder, kSlipTitleFileName);
     if (!QFileInfo(path).isFile())
-        return titles;
-    const TextReadResult read = readCp932Lines(path);
+        return fixedSlipTitles();
+    return slipTitlesFrom(readCp932Lines(path));
+}
+
+QStringList slipTitlesFrom(const TextReadResult& read)
+{
+    QStringList titles = fixedSlipTitles();
     for (const QString& line : read.lines) {
         // A line with bytes that are not code page 932 is where reading stops.
         if (read.malformed && line.contains(QChar(0x1A)))

@@ -11,6 +11,7 @@
 // Refusing a second running copy comes before all of this (platform/SingleInstance, in
 // main()), so that a second copy touches nothing.
 #include "common/Folders.h"
+#include "common/TextFile.h"
 #include "products/core/ProductRegister.h"
 
 #include <QDate>
@@ -136,5 +137,7 @@ void moveSlipTitleFile(const QString& driveRoot, const QString& programFolder);
 // The fixed titles followed by the non-empty lines of the program folder's 伝票名.txt, in
 // file order, up to the first line that could not be read as code page 932.
 QStringList slipTitleList(const QString& programFolder);
+// The same list from a 伝票名.txt already read.
+QStringList slipTitlesFrom(const TextReadResult& read);
 
 } // namespace ksrapo

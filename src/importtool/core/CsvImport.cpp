@@ -89,17 +89,23 @@ int importRowNumber(const QString& numberText)
 
 CsvLines readCsvLines(const QString& path, int limit)
 {
-    CsvLines result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        CsvLines result;
         result.error = QStringLiteral("CSVファイルを読み込めません: ") + path;
         return result;
     }
+    return readCsvLines(file, path, limit);
+}
+
+CsvLines readCsvLines(QIODevice& file, const QString& path, int limit)
+{
+    CsvLines result;
     result.opened = true;
     while (result.lines.size() < limit && !file.atEnd()) {
         // One line at a time, each of bounded length: a file of any size gives its first lines.
         QByteArray bytes = file.readLine(kMaxTextLineBytes + 2);
-        if (file.error() != QFileDevice::NoError) {
+        if (const auto* onDisk = qobject_cast<const QFileDevice*>(&file); onDisk && onDisk->error() != QFileDevice::NoError) {
             result.error = QStringLiteral("CSVファイルの読み込みが途中で止まりました: ") + path;
             break;
         }

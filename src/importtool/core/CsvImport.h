@@ -11,6 +11,7 @@
 // removed, so a write that fails leaves the number with its old product.
 #include "products/core/ProductCsv.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,8 @@ struct CsvLines {
     QString error;          // why reading could not start or ended early
 };
 CsvLines readCsvLines(const QString& path, int limit = kImportLineLimit);
+// The same from a device open for reading (path only names it in messages).
+CsvLines readCsvLines(QIODevice& file, const QString& path, int limit = kImportLineLimit);
 
 struct CsvImportResult {
     bool opened = false;             // false: the CSV could not be opened, nothing was written

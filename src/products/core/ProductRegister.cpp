@@ -195,15 +195,23 @@ QString ProductRegister::pathOf(int number) const
 
 Product ProductRegister::product(int number) const
 {
+    const QString fileName = fileNameOf(number);
+    if (fileName.isEmpty()) {
+        Product p;
+        p.number = number;
+        return p;
+    }
+    return productFromFile(number, fileName, readCp932Lines(joinPath(m_folder, fileName)));
+}
+
+Product productFromFile(int number, const QString& fileName, const TextReadResult& read)
+{
     Product p;
     p.number = number;
-    p.fileName = fileNameOf(number);
-    if (p.fileName.isEmpty())
-        return p;
-    const ProductName parts = parseProductFileName(p.fileName);
+    p.fileName = fileName;
+    const ProductName parts = parseProductFileName(fileName);
     p.name = parts.name;
     p.reduced = parts.reduced;
-    const TextReadResult read = readCp932Lines(joinPath(m_folder, p.fileName));
     p.readable = read.ok;
     p.priceText = read.lines.value(0);
     p.remark = read.lines.value(1);

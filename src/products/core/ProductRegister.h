@@ -14,6 +14,8 @@
 // so entry n of every list is product n even while the folder has a gap or a duplicate. No
 // widget is involved: the settings panel, the picker, the CSV functions, the list print and
 // the command-line tool all work through this class.
+#include "common/TextFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,6 +64,9 @@ struct Product {
     // The unit price as plain decimal text (0 for an empty or non-numeric line).
     QString price() const;
 };
+
+// The product of number from its file's name and its content as read.
+Product productFromFile(int number, const QString& fileName, const TextReadResult& read);
 
 // The result of the register check and of the start-up preparation.
 struct RegisterCheckResult {
