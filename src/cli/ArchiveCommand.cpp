@@ -27,14 +27,6 @@ const QString kToOption = QStringLiteral("--to");
 // Slips whose PDFs are kept in memory and written together.
 constexpr qsizetype kChunk = 100;
 
-QJsonArray promptsJson(const QList<Prompt>& prompts)
-{
-    QJsonArray list;
-    for (const Prompt& p : prompts)
-        list.append(messageJson(p));
-    return list;
-}
-
 // The progress line: one line on a terminal, rewritten for each slip.
 class Progress {
 public:
@@ -148,10 +140,10 @@ int runArchive(const QStringList& args, CliIo& io)
                 writeChunk();
         } else {
             unreadable.append(
-                QJsonObject{{QStringLiteral("file"), name}, {QStringLiteral("messages"), promptsJson(prompter.prompts())}});
+                QJsonObject{{QStringLiteral("file"), name}, {QStringLiteral("messages"), messagesJson(prompter.prompts())}});
         }
         errorShown = errorShown || !opened || hasErrorMessage(prompter.prompts());
-        for (const QJsonValue& m : promptsJson(prompter.prompts()))
+        for (const QJsonValue& m : messagesJson(prompter.prompts()))
             messages.append(m);
     }
     writeChunk();

@@ -19,14 +19,6 @@ namespace {
 
 const QString kForOption = QStringLiteral("--for");
 
-QJsonArray messagesOf(const QList<Prompt>& prompts)
-{
-    QJsonArray messages;
-    for (const Prompt& p : prompts)
-        messages.append(messageJson(p));
-    return messages;
-}
-
 // What the exchange and take-over commands share: a slip, the options, and the controller
 // that works on them with the folders of the environment.
 struct ExchangeRun {
@@ -77,7 +69,7 @@ int runExchange(const QStringList& args, CliIo& io)
     QJsonObject result;
     result.insert(QStringLiteral("file"), written.isEmpty() ? QJsonValue() : QJsonValue(written));
     if (!run.prompter.prompts().isEmpty())
-        result.insert(QStringLiteral("messages"), messagesOf(run.prompter.prompts()));
+        result.insert(QStringLiteral("messages"), messagesJson(run.prompter.prompts()));
     io.out += QJsonDocument(result).toJson(QJsonDocument::Indented);
     return !written.isEmpty() && !hasErrorMessage(run.prompter.prompts()) ? ExitOk : ExitMessage;
 }

@@ -26,14 +26,6 @@ int usageError(CliIo& io, const QString& command, const QString& message)
     return ExitUsage;
 }
 
-QJsonArray messagesOf(const ScriptedPrompter& prompter)
-{
-    QJsonArray messages;
-    for (const Prompt& p : prompter.prompts())
-        messages.append(messageJson(p));
-    return messages;
-}
-
 int runExport(const QStringList& args, CliIo& io)
 {
     const QString command = QStringLiteral("export");
@@ -68,7 +60,7 @@ int runExport(const QStringList& args, CliIo& io)
     }
     result.insert(QStringLiteral("file"), written ? QJsonValue(out) : QJsonValue());
     if (!prompter.prompts().isEmpty())
-        result.insert(QStringLiteral("messages"), messagesOf(prompter));
+        result.insert(QStringLiteral("messages"), messagesJson(prompter.prompts()));
     io.out += QJsonDocument(result).toJson(QJsonDocument::Indented);
     return written && !hasErrorMessage(prompter.prompts()) ? ExitOk : ExitMessage;
 }

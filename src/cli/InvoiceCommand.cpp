@@ -181,10 +181,7 @@ int runInvoice(const QStringList& args, CliIo& io)
                 prompter.warn(written.error, QStringLiteral("CSV出力"));
         }
     }
-    QJsonArray messages;
-    for (const Prompt& p : prompter.prompts())
-        messages.append(messageJson(p));
-    out.insert(QStringLiteral("messages"), messages);
+    out.insert(QStringLiteral("messages"), messagesJson(prompter.prompts()));
     io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);
     return gathered && !hasErrorMessage(prompter.prompts()) ? ExitOk : ExitMessage;
 }

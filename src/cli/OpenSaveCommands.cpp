@@ -89,10 +89,7 @@ int runSave(const QStringList& args, CliIo& io)
     QJsonObject out;
     out.insert(QStringLiteral("file"), saved.saved() ? QJsonValue(saved.name) : QJsonValue());
     if (!prompter.prompts().isEmpty()) {
-        QJsonArray messages;
-        for (const Prompt& p : prompter.prompts())
-            messages.append(messageJson(p));
-        out.insert(QStringLiteral("messages"), messages);
+        out.insert(QStringLiteral("messages"), messagesJson(prompter.prompts()));
     }
     io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);
     return !saved.saved() || hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;

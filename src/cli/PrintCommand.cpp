@@ -35,14 +35,6 @@ int usageError(CliIo& io, const QString& message)
     return commandUsageError(kCommand, io, message);
 }
 
-QJsonArray messagesJson(const QList<Prompt>& prompts)
-{
-    QJsonArray messages;
-    for (const Prompt& p : prompts)
-        messages.append(messageJson(p));
-    return messages;
-}
-
 // The recording as a JSON array with one drawing call per line.
 QByteArray recordingText(const RecordingPrintSurface& surface)
 {

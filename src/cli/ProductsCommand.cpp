@@ -41,9 +41,7 @@ QJsonObject productJson(const Product& p)
 // Prints the object with the messages shown on the way; exit 1 when one was a warning.
 int finish(CliIo& io, QJsonObject out, const ScriptedPrompter& prompter, bool failed = false)
 {
-    QJsonArray messages;
-    for (const Prompt& p : prompter.prompts())
-        messages.append(messageJson(p));
+    const QJsonArray messages = messagesJson(prompter.prompts());
     if (!messages.isEmpty() || out.contains(QStringLiteral("messages")))
         out.insert(QStringLiteral("messages"), messages);
     io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);

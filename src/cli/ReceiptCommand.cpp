@@ -40,9 +40,7 @@ QJsonObject receiptState(const ReceiptForm& form, const QList<Prompt>& prompts)
         zeikin.append(form.zeikin(j));
         goukei.append(form.goukei(j));
     }
-    QJsonArray messages;
-    for (const Prompt& p : prompts)
-        messages.append(messageJson(p));
+    const QJsonArray messages = messagesJson(prompts);
     return QJsonObject{
         {QStringLiteral("Text1"), jsonTexts(text1)},
         {QStringLiteral("ComboKeisyou"), form.keisyou()},

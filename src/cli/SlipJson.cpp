@@ -254,6 +254,14 @@ bool applySlipInput(const QJsonObject& in, SlipDocument& doc, QString& error, bo
     return true;
 }
 
+QJsonArray messagesJson(const QList<Prompt>& prompts)
+{
+    QJsonArray messages;
+    for (const Prompt& p : prompts)
+        messages.append(messageJson(p));
+    return messages;
+}
+
 QJsonObject messageJson(const Prompt& p)
 {
     QString text = p.text;
@@ -334,10 +342,7 @@ QJsonObject slipState(const SlipDocument& doc, const QList<Prompt>& messages)
         gaps.append(QJsonObject{{"what", gap.what}, {"field", gap.field}});
     o.insert("compliance", gaps);
 
-    QJsonArray msgs;
-    for (const Prompt& p : messages)
-        msgs.append(messageJson(p));
-    o.insert("messages", msgs);
+    o.insert("messages", messagesJson(messages));
     return o;
 }
 

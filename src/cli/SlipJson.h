@@ -6,6 +6,7 @@
 #include "slip/SlipDocument.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -36,6 +37,8 @@ bool applySlipInput(const QJsonObject& input, SlipDocument& doc, QString& error,
 // its companions, and the messages (title, text with "\n" line breaks, icon name).
 QJsonObject slipState(const SlipDocument& doc, const QList<Prompt>& messages);
 QJsonObject messageJson(const Prompt& prompt);
+// Every message of a run, in order, as messageJson writes each.
+QJsonArray messagesJson(const QList<Prompt>& prompts);
 
 // True when one of the messages is a warning or an error (exclamation or critical icon):
 // the tool then ends with exit status 1.
