@@ -372,7 +372,9 @@ SettingsReadResult ReadSettingsFrom(const TextReadResult& file, const SettingsBi
         for (int k = 0; k < 2; ++k) {
             if (!in.next(line))
                 return fail();
-            if (line.isEmpty())
+            // A line of blanks alone (a stray CR, a full-width blank) names no rate: the
+            // default rate stays, instead of a rate that reads as none.
+            if (line.trimmed().isEmpty())
                 continue;
             slip.setText(SlipField::TextdZei, k, line);
             slip.setText(SlipField::SlipZei, k, line);

@@ -395,6 +395,12 @@ TEST(SettingsFile, SingleLineVariants)
         {113, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.ruledLineColour(), kDefaultRuledLineColour); }},
         {113, "16777216", 7, nullptr},
         {127, "", -1, [](const Harness& h) { EXPECT_EQ(h.slip.slipZei(0), QStringLiteral("10")); }},
+        // A rate line its box cleans to nothing keeps the default rate, never a rate of none.
+        {127, "\r", -1, [](const Harness& h) {
+             EXPECT_EQ(h.slip.slipZei(0), QStringLiteral("10"));
+             EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("10"));
+         }},
+        {128, "　", -1, [](const Harness& h) { EXPECT_EQ(h.slip.slipZei(1), QStringLiteral("8")); }},
         {98, "3", 4, nullptr},
         {100, "1", -1, [](const Harness& h) { EXPECT_EQ(h.slip.taxMode(), SlipDocument::InnerTax); }},
         {100, "0", -1, [](const Harness& h) { EXPECT_EQ(h.slip.taxMode(), SlipDocument::OuterTax); }},
