@@ -35,6 +35,31 @@ Companion postalSearch() { return {QStringLiteral("タピエ"), QStringLiteral("
 
 namespace {
 
+// The customer block and the slip number as they are, put back when the keeper goes: the
+// preview and the archive of a continuous print load other addressees only for a moment.
+class AddresseeKeeper {
+public:
+    explicit AddresseeKeeper(SlipDocument& slip) : m_slip(slip)
+    {
+        for (int k = 0; k <= 4; ++k)
+            m_block[k] = slip.text(F::Text1, k);
+        m_number = slip.text(F::TextUserNo);
+    }
+    ~AddresseeKeeper()
+    {
+        for (int k = 0; k <= 4; ++k)
+            m_slip.setText(F::Text1, k, m_block[k]);
+        m_slip.setText(F::TextUserNo, m_number);
+    }
+    AddresseeKeeper(const AddresseeKeeper&) = delete;
+    AddresseeKeeper& operator=(const AddresseeKeeper&) = delete;
+
+private:
+    SlipDocument& m_slip;
+    QString m_block[5];
+    QString m_number;
+};
+
 constexpr int kMajorVersion = StartupContext::kVersionMajor;
 
 bool speaksAsMainWindow(const Companion& c)
@@ -111,7 +136,7 @@ int ExchangeController::fieldChoice() const
 
 QString ExchangeController::homePageAddress()
 {
-    return QStringLiteral("https://www.kobalu.com/");
+    return makerHomePage();
 }
 
 // ---- Writing and starting --------------------------------------------------------------------
@@ -515,10 +540,7 @@ void ExchangeController::printGroupSlips()
 
     // The preview shows every addressee as it will be printed and leaves the slip as it was.
     const SlipRenderer preview = [&](PrintSurface& surface) {
-        QString kept[6];
-        for (int k = 0; k <= 4; ++k)
-            kept[k] = m_slip.text(F::Text1, k);
-        kept[5] = m_slip.text(F::TextUserNo);
+        const AddresseeKeeper keeper(m_slip);
         startNumber();
         bool first = true;
         for (const QString& name : *order) {
@@ -532,9 +554,6 @@ void ExchangeController::printGroupSlips()
             m_hooks.printSlip(surface);
             nextNumber();
         }
-        for (int k = 0; k <= 4; ++k)
-            m_slip.setText(F::Text1, k, kept[k]);
-        m_slip.setText(F::TextUserNo, kept[5]);
     };
 
     // The entries printed and their slip numbers, for the PDF archive.
@@ -571,20 +590,16 @@ void ExchangeController::archiveGroupSlips(const QList<std::pair<QString, QStrin
         return;
     // Each slip of the group is archived as the slip it is, one PDF per addressee; the slip
     // is left as the run left it.
-    QString kept[6];
-    for (int k = 0; k <= 4; ++k)
-        kept[k] = m_slip.text(F::Text1, k);
-    kept[5] = m_slip.text(F::TextUserNo);
     QList<RenderedPdf> pdfs;
-    for (const auto& [name, number] : printed) {
-        if (!loadAddressEntry(name))
-            continue;
-        m_slip.setText(F::TextUserNo, number);
-        pdfs << renderArchivePdf(slipArchiveFacts(m_slip), m_hooks.printSlip);
+    {
+        const AddresseeKeeper keeper(m_slip);
+        for (const auto& [name, number] : printed) {
+            if (!loadAddressEntry(name))
+                continue;
+            m_slip.setText(F::TextUserNo, number);
+            pdfs << renderArchivePdf(slipArchiveFacts(m_slip), m_hooks.printSlip);
+        }
     }
-    for (int k = 0; k <= 4; ++k)
-        m_slip.setText(F::Text1, k, kept[k]);
-    m_slip.setText(F::TextUserNo, kept[5]);
     for (const ArchiveResult& r : writeArchivePdfs(folder, pdfs))
         if (!r.ok() && m_prompter)
             m_prompter->warn(archiveFailedText(r.error), archiveFailedTitle());

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QStandardPaths>
 
 #ifndef Q_OS_WIN
@@ -70,6 +72,27 @@ QString localChannelName(const QString& caption)
 #else
     return privateSocketFolder() + u'/' + name;
 #endif
+}
+
+bool channelAnswers(const QString& caption, int timeoutMs)
+{
+    QLocalSocket probe;
+    probe.connectToServer(localChannelName(caption));
+    const bool answered = probe.waitForConnected(timeoutMs);
+    probe.abort();
+    return answered;
+}
+
+bool listenOnChannel(QLocalServer& server, const QString& caption)
+{
+    const QString name = localChannelName(caption);
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (server.listen(name))
+        return true;
+    if (channelAnswers(caption, 500))
+        return false;
+    QLocalServer::removeServer(name);
+    return server.listen(name);
 }
 
 } // namespace ksrapo

@@ -7,8 +7,19 @@
 // portable install) never meets the user's real one.
 #include <QString>
 
+class QLocalServer;
+
 namespace ksrapo {
 
 QString localChannelName(const QString& caption);
+
+// Whether a program listens on the channel of caption now (it accepts a connection within
+// timeoutMs).
+bool channelAnswers(const QString& caption, int timeoutMs);
+
+// Makes server listen, for this user only, on the channel of caption. A socket left behind by
+// a program that died is replaced; one that a running program answers on is not. False when
+// it cannot listen.
+bool listenOnChannel(QLocalServer& server, const QString& caption);
 
 } // namespace ksrapo

@@ -83,19 +83,9 @@ CompanionChannel::~CompanionChannel()
 
 bool CompanionChannel::listen(const QString& caption)
 {
-    const QString name = localChannelName(caption);
     auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        // Only a socket nobody answers on is taken over.
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(500))
-            return false;
-        QLocalServer::removeServer(name);
-        if (!server->listen(name))
-            return false;
-    }
+    if (!listenOnChannel(*server, caption))
+        return false;
     connect(server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection())
             serve(socket);
@@ -149,14 +139,9 @@ void CompanionChannel::readMessage(QLocalSocket* socket)
 
 bool CompanionChannel::waitForReceiver(const QString& caption, int timeoutMs)
 {
-    const QString name = localChannelName(caption);
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        const bool answered = probe.waitForConnected(200);
-        probe.abort();
-        if (answered)
+        if (channelAnswers(caption, 200))
             return true;
         if (deadline.hasExpired())
             return false;

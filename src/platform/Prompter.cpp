@@ -3,6 +3,11 @@
 
 namespace ksrapo {
 
+QString makerHomePage()
+{
+    return QStringLiteral("https://www.kobalu.com/");
+}
+
 QString mainCaption()
 {
     return QStringLiteral("ラポタ[Kobaluアプリ]");

@@ -22,6 +22,8 @@ struct Prompt {
 
 // The caption of the main window, the title of most message boxes.
 QString mainCaption();
+// The maker's home page, offered wherever something of the family is missing.
+QString makerHomePage();
 
 // Lower-case name of an icon as the command-line tool writes it ("exclamation" …).
 QString promptIconName(PromptIcon icon);

@@ -30,11 +30,7 @@ QString SingleInstance::lockFileName()
 
 bool SingleInstance::isRunning(const QString& caption, int timeoutMs)
 {
-    QLocalSocket probe;
-    probe.connectToServer(localChannelName(caption));
-    const bool answered = probe.waitForConnected(timeoutMs);
-    probe.abort();
-    return answered;
+    return channelAnswers(caption, timeoutMs);
 }
 
 bool SingleInstance::acquire()
@@ -64,16 +60,10 @@ bool SingleInstance::acquire()
 
 void SingleInstance::listen()
 {
-    const QString name = localChannelName(m_caption);
     m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(name)) {
-        // A socket left behind by a copy that died: nobody answered above, so remove it.
-        QLocalServer::removeServer(name);
-        if (!m_server->listen(name)) {
-            m_server.reset();
-            return;
-        }
+    if (!listenOnChannel(*m_server, m_caption)) {
+        m_server.reset();
+        return;
     }
     QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {

@@ -463,7 +463,7 @@ PictureButton* Form1::pictureButton(int index) const
 
 QString Form1::homePageAddress()
 {
-    return QStringLiteral("https://www.kobalu.com/");
+    return makerHomePage();
 }
 
 QString Form1::manualPath() const
