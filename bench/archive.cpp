@@ -45,7 +45,7 @@ struct Folders {
                 slip.setText(SlipField::TextTanka, i, QStringLiteral("1200"));
                 slip.setReducedRate(i, i % 2 == 0);
             }
-            const QString name = slipFileNameOf(slip);
+            const QString name = slipFileNameLeavingSlip(slip);
             writeCp932Lines(QDir(slips).filePath(name), slipFileText(slip).lines);
             names << name;
         }

@@ -70,7 +70,7 @@ int runPrint(const QStringList& allArgs, CliIo& io)
     std::function<void(QJsonObject&)> archive;
     if (!archiveFolder.isEmpty())
         archive = [&](QJsonObject& out) { archivePrint(archiveFolder, slipArchiveFacts(slip), render, prompter, out); };
-    return printToOutput(a.record, a.pdfPath, slipFileNameOf(slip), render, prompter, io, archive);
+    return printToOutput(a.record, a.pdfPath, slipFileNameLeavingSlip(slip), render, prompter, io, archive);
 }
 
 } // namespace

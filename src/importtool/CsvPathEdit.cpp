@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QUrl>
 
-namespace ksrapo {
+namespace ksrapo::rapotool {
 
 CsvPathEdit::CsvPathEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -43,4 +43,4 @@ void CsvPathEdit::dropEvent(QDropEvent* event)
     emit filesDropped(paths);
 }
 
-} // namespace ksrapo
+} // namespace ksrapo::rapotool

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QStringList>
 
-namespace ksrapo {
+namespace ksrapo::rapotool {
 
 class CsvPathEdit : public QLineEdit {
     Q_OBJECT
@@ -20,4 +20,4 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-} // namespace ksrapo
+} // namespace ksrapo::rapotool

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ksrapo {
+namespace ksrapo::rapotool {
 
 namespace {
 // 4680 × 3090 twips at 15 twips a pixel.
@@ -111,4 +111,4 @@ void Form1::showFolderStatus()
     m_status->setVisible(missing);
 }
 
-} // namespace ksrapo
+} // namespace ksrapo::rapotool

@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ksrapo {
+namespace ksrapo::rapotool {
 
 class CsvPathEdit;
 class Form2;
@@ -48,4 +48,4 @@ private:
     Form2* m_manual = nullptr;
 };
 
-} // namespace ksrapo
+} // namespace ksrapo::rapotool

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace ksrapo {
+namespace ksrapo::rapotool {
 
 namespace {
 constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
@@ -33,4 +33,4 @@ Form2::Form2(QWidget* parent)
     resize(760, 560);
 }
 
-} // namespace ksrapo
+} // namespace ksrapo::rapotool

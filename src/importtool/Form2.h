@@ -4,7 +4,7 @@
 
 class QPlainTextEdit;
 
-namespace ksrapo {
+namespace ksrapo::rapotool {
 
 class Form2 : public QDialog {
     Q_OBJECT
@@ -16,4 +16,4 @@ private:
     QPlainTextEdit* m_text;
 };
 
-} // namespace ksrapo
+} // namespace ksrapo::rapotool

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     ksrapo::installJapaneseQtTranslation();
     ksrapo::fonts::installFontSubstitutions();
     ksrapo::QtPrompter prompter;
-    ksrapo::Form1 window(prompter, ksrapo::productRegisterFolder(ksrapo::locateDataRoot()));
+    ksrapo::rapotool::Form1 window(prompter, ksrapo::productRegisterFolder(ksrapo::locateDataRoot()));
     window.show();
     return app.exec();
 }

@@ -17,7 +17,7 @@ PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& file
                              {[&slip] { return slipComplianceGaps(slip); }, [&slip] { return slipArchiveFacts(slip); }},
                              prompter);
     const PrintRenderer renderer = [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); };
-    return runPrintCommand(printer, renderer, slipFileNameOf(slip), hooks, prompter);
+    return runPrintCommand(printer, renderer, slipFileNameLeavingSlip(slip), hooks, prompter);
 }
 
 } // namespace ksrapo

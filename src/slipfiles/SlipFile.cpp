@@ -225,7 +225,7 @@ QString SlipReadResult::message() const
 
 // ---- Name ----------------------------------------------------------------------------------------
 
-QString slipFileNameOf(const SlipDocument& doc)
+QString slipFileNameLeavingSlip(const SlipDocument& doc)
 {
     QString customer = doc.text(F::Text1, 3);
     customer.replace(QChar(u'，'), QLatin1Char(','));
@@ -239,7 +239,7 @@ QString SlipFileName(SlipDocument& doc)
         customer.replace(QChar(u'，'), QLatin1Char(','));
         doc.setText(F::Text1, 3, customer);
     }
-    return slipFileNameOf(doc);
+    return slipFileNameLeavingSlip(doc);
 }
 
 // ---- Writing -------------------------------------------------------------------------------------

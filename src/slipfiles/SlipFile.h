@@ -77,8 +77,8 @@ QString slipReadErrorText(int error, int stage);
 // Replaces every "，" of the customer name Text1(3) by "," (the slip keeps the change) and
 // returns the name of the slip's file, formed from TextDay, TextUserNo and Text1(3).
 QString SlipFileName(SlipDocument& doc);
-// The same name, without touching the slip.
-QString slipFileNameOf(const SlipDocument& doc);
+// The same name, computed without changing the slip (the name box keeps its "，").
+QString slipFileNameLeavingSlip(const SlipDocument& doc);
 
 // ---- Writing -----------------------------------------------------------------------------------
 

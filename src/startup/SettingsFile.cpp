@@ -145,262 +145,328 @@ SettingsReadResult ReadSettings(const QString& path, const SettingsBinding& bind
     return ReadSettingsFrom(readCp932Lines(path), binding);
 }
 
+namespace {
+
+// The reading of the settings file, one method per stage of the file. Each method reads its
+// lines into the slip and the panel and returns false at the first line that is missing or
+// that its control refuses; what was read before stays.
+class SettingsReader {
+public:
+    SettingsReader(const QStringList& lines, SlipDocument& slip, SettingsPanelState& panel,
+                   const SettingsBinding& binding)
+        : m_in(lines), m_slip(slip), m_panel(panel), m_ctx(binding.context), m_binding(binding)
+    {
+    }
+
+    // Lines 1 to 10: the customer block (not restored) and the supplier block.
+    bool supplierBlock()
+    {
+        if (!m_in.skip(5))
+            return false;
+        for (int k = 5; k <= 9; ++k) {
+            if (!m_in.next(m_line))
+                return false;
+            m_slip.setText(SlipField::Text1, k, readValueLine(m_line));
+        }
+        return true;
+    }
+
+    // The slip title (older files hold the list position), Text1(10) and the print offsets.
+    bool titleAndOffsets()
+    {
+        if (!m_in.next(m_line))
+            return false;
+        if (m_line == u" 0" || m_line == u" 1" || m_line == u"0" || m_line == u"1") {
+            const QStringList titles = m_ctx ? m_ctx->slipTitles : fixedSlipTitles();
+            m_slip.setText(SlipField::ComboDenpyou, titles.value(int(wholeValue(m_line))));
+        } else {
+            m_slip.setText(SlipField::ComboDenpyou, readValueLine(m_line));
+        }
+        if (!m_in.next(m_line))
+            return false;
+        m_slip.setText(SlipField::Text1, 10, readValueLine(m_line));
+        for (int i = 0; i < 2; ++i) {
+            if (!m_in.next(m_line))
+                return false;
+            m_panel.setTextIchi(i, readValueLine(m_line));
+        }
+        return true;
+    }
+
+    // The legacy product block: each pair still named becomes a product file.
+    bool legacyProducts(QStringList& written)
+    {
+        const QString registerFolder = m_ctx ? productRegisterFolder(m_ctx->dataRoot) : QString();
+        for (int k = 0; k < kLegacyPairs; ++k) {
+            QString name, price;
+            if (!m_in.next(name) || !m_in.next(price))
+                return false;
+            if (name == kLegacyProductFiller)
+                continue;
+            QString fileName;
+            switch (writeLegacyProduct(registerFolder, k, name, price, &fileName)) {
+            case LegacyProductResult::Written:
+                written.append(fileName);
+                break;
+            case LegacyProductResult::Skipped:
+                break;
+            case LegacyProductResult::Failed:
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Lines 95 to 103: the kept line, CheckOld, the tax mode, the first copy, the message,
+    // the register's always-check flag.
+    bool slipOptions()
+    {
+        if (!m_in.skip() || !m_in.next(m_line))
+            return false;
+        m_panel.setKeptLine96(m_line);
+        if (!m_in.skip() || !flag())
+            return false;
+        m_panel.setCheckOld(m_flag);
+        if (!m_in.skip() || !m_in.next(m_line))
+            return false;
+        const qint64 mode = wholeValue(m_line);
+        if (mode != int(SlipDocument::OuterTax) && mode != int(SlipDocument::InnerTax))
+            return false;
+        m_slip.setText(SlipField::OptionZ, int(mode), QStringLiteral("1"));
+        if (!flag())
+            return false;
+        m_panel.clickCopy(0, m_flag == 1);
+        if (!m_in.next(m_line))
+            return false;
+        m_slip.setText(SlipField::TextMss, readMultilineValueLine(m_line));
+        if (!flag())
+            return false;
+        m_panel.products().setCheck1(m_flag);
+        return true;
+    }
+
+    // The invoice window's message and title, the first copy title, CheckDnoL.
+    bool invoiceTexts()
+    {
+        if (!m_in.next(m_line))
+            return false;
+        m_panel.invoice().setMessage(readMultilineValueLine(m_line));
+        if (!m_in.next(m_line))
+            return false;
+        m_panel.invoice().setTitle(m_line == u">" ? QStringLiteral("請求書") : readValueLine(m_line));
+        if (!m_in.next(m_line))
+            return false;
+        m_panel.setTextHikae(0, readValueLine(m_line));
+        if (!flag())
+            return false;
+        m_panel.invoice().setCheckDnoL(m_flag);
+        return true;
+    }
+
+    // CheckSendData, the rounding mode (its absolute value), line 110.
+    bool sendDataAndRounding()
+    {
+        if (!flag())
+            return false;
+        m_panel.exchange().setCheckSendData(m_flag);
+        if (!m_in.next(m_line))
+            return false;
+        const qint64 mode = absoluteWholeValue(m_line);
+        if (mode >= kRoundingModes)
+            return false;
+        m_slip.setRoundingMode(tax::Rounding(mode));
+        return m_in.skip();
+    }
+
+    // Row numbers, window state, ruled-line colour, the second copy.
+    bool windowAndSecondCopy()
+    {
+        if (!flag())
+            return false;
+        m_panel.setCheckGNoValue(m_flag);
+        if (!m_in.next(m_line))
+            return false;
+        const qint64 state = wholeValue(m_line);
+        if (state < 0 || state > 2)
+            return false;
+        m_panel.setWindowState(state == 1 ? 0 : int(state));  // never opens minimised
+        if (!m_in.next(m_line))
+            return false;
+        if (!m_line.isEmpty()) {
+            ColorValue colour = 0;
+            if (!readColour(m_line, &colour))
+                return false;
+            m_panel.setRuledLineColour(colour);
+        }
+        applyRuledLineColour();
+        if (!flag())
+            return false;
+        m_panel.clickCopy(1, m_flag == 1);
+        if (!m_in.next(m_line))
+            return false;
+        m_panel.setTextHikae(1, readValueLine(m_line));
+        return true;
+    }
+
+    bool atEnd() const { return m_in.atEnd(); }
+
+    // Lines 116 to 129 of the current form: layout, ECO colour, receipt note, slip titles,
+    // the third copy, the tax options, the rates and the address book's choice.
+    bool currentFormLines()
+    {
+        if (!m_in.next(m_line))
+            return false;
+        const qint64 layout = absoluteWholeValue(m_line);
+        if (layout > SlipDocument::ThirdSheet7)
+            return false;
+        m_slip.setLayout(int(layout));
+        if (!m_in.next(m_line))
+            return false;
+        ColorValue eco = 0;
+        if (!readColour(m_line, &eco))
+            return false;
+        m_panel.setEcoLineColour(eco);
+        if (m_ctx)
+            m_ctx->ecoLineColour = eco;
+        int index = 0;
+        if (!m_in.next(m_line) || !readIndex(m_line, kReceiptNoteChoices, &index))
+            return false;
+        m_panel.receipt().setComboTadashi(index);
+        if (!m_in.next(m_line))
+            return false;
+        if (!m_line.isEmpty()) {
+            m_panel.setTextDenName(readTitleListLine(m_line, u"\n"));
+            if (m_ctx)
+                RebuildSlipTitleList(*m_ctx, m_panel);
+        } else {
+            m_panel.setTextDenName(QString());
+        }
+        if (!m_in.skip() || !flag())
+            return false;
+        m_panel.clickCopy(2, m_flag == 1);
+        if (!m_in.next(m_line))
+            return false;
+        m_panel.setTextHikae(2, readValueLine(m_line));
+        return taxOptions() && rates() && addressBookChoice();
+    }
+
+    void applyRuledLineColour()
+    {
+        if (m_binding.applyRuledLineColour)
+            m_binding.applyRuledLineColour();
+    }
+
+private:
+    bool flag() { return m_in.next(m_line) && readFlag(m_line, &m_flag); }
+
+    bool taxOptions()
+    {
+        if (!flag())
+            return false;
+        m_slip.setOptionBoxValue(SlipField::CheckMenzeiKeika, m_flag);
+        if (!flag())
+            return false;
+        m_panel.invoice().setCheckSlip(m_flag);
+        if (!flag())
+            return false;
+        m_slip.setOptionBoxValue(SlipField::CheckNotZei, m_flag);
+        if (!flag())
+            return false;
+        m_slip.setOptionBoxValue(SlipField::CheckNotRTax, m_flag);
+        m_slip.ApplyNoReducedRate();
+        return true;
+    }
+
+    bool rates()
+    {
+        for (int k = 0; k < 2; ++k) {
+            if (!m_in.next(m_line))
+                return false;
+            // A line of blanks alone (a stray CR, a full-width blank) names no rate: the
+            // default rate stays, instead of a rate that reads as none.
+            if (m_line.trimmed().isEmpty())
+                continue;
+            m_slip.setText(SlipField::TextdZei, k, m_line);
+            m_slip.setText(SlipField::SlipZei, k, m_line);
+            if (m_ctx) {
+                m_ctx->textdZei[k] = m_line;
+                m_ctx->slipZei[k] = m_line;
+            }
+        }
+        return true;
+    }
+
+    bool addressBookChoice()
+    {
+        if (!m_in.next(m_line))
+            return false;
+        if (!m_line.isEmpty()) {
+            const qint64 choice = wholeValue(m_line);
+            if (choice < m_panel.exchange().comboAdd4Items().size()) {
+                if (choice < -1)
+                    return false;
+                m_panel.exchange().setComboAdd4(int(choice));
+            }
+        }
+        m_slip.ApplySlipDate();
+        return true;
+    }
+
+    LineCursor m_in;
+    SlipDocument& m_slip;
+    SettingsPanelState& m_panel;
+    StartupContext* m_ctx;
+    const SettingsBinding& m_binding;
+    QString m_line;
+    int m_flag = 0;
+};
+
+} // namespace
+
 SettingsReadResult ReadSettingsFrom(const TextReadResult& file, const SettingsBinding& binding)
 {
     SettingsReadResult result;
     SlipDocument* slipPtr = binding.slip ? binding.slip : (binding.context ? binding.context->slip : nullptr);
     if (!slipPtr || !binding.panel)
         return result;
-    SlipDocument& slip = *slipPtr;
-    SettingsPanelState& panel = *binding.panel;
-    StartupContext* ctx = binding.context;
 
     auto fail = [&]() {
         if (binding.prompter)
             binding.prompter->warn(settingsResetMessage(result.stage));
         return result;
     };
-    auto applyRuledLineColour = [&]() {
-        if (binding.applyRuledLineColour)
-            binding.applyRuledLineColour();
-    };
-
-    // 1. Open.
     if (!file.ok)
         return fail();
     result.stage = 1;
-    LineCursor in(file.lines);
-    QString line;
-    int flag = 0;
-    int index = 0;
 
-    // 2. Customer block (not restored), supplier block.
-    if (!in.skip(5))
-        return fail();
-    for (int k = 5; k <= 9; ++k) {
-        if (!in.next(line))
+    SettingsReader reader(file.lines, *slipPtr, *binding.panel, binding);
+    // Each stage that completes raises the stage number the reset message names.
+    const std::function<bool()> stages[] = {
+        [&] { return reader.supplierBlock(); },
+        [&] { return reader.titleAndOffsets(); },
+        [&] { return reader.legacyProducts(result.legacyProducts); },
+        [&] { return reader.slipOptions(); },
+        [&] { return reader.invoiceTexts(); },
+        [&] { return reader.sendDataAndRounding(); },
+        [&] { return reader.windowAndSecondCopy(); },
+    };
+    for (const auto& stage : stages) {
+        if (!stage())
             return fail();
-        slip.setText(SlipField::Text1, k, readValueLine(line));
-    }
-    result.stage = 2;
-
-    // 3. The slip title; older files hold the list position.
-    if (!in.next(line))
-        return fail();
-    if (line == u" 0" || line == u" 1" || line == u"0" || line == u"1") {
-        const QStringList titles = ctx ? ctx->slipTitles : fixedSlipTitles();
-        slip.setText(SlipField::ComboDenpyou, titles.value(int(wholeValue(line))));
-    } else {
-        slip.setText(SlipField::ComboDenpyou, readValueLine(line));
+        ++result.stage;
     }
 
-    // 4. Text1(10) and the print offsets.
-    if (!in.next(line))
-        return fail();
-    slip.setText(SlipField::Text1, 10, readValueLine(line));
-    for (int i = 0; i < 2; ++i) {
-        if (!in.next(line))
-            return fail();
-        panel.setTextIchi(i, readValueLine(line));
-    }
-    result.stage = 3;
-
-    // 5. The legacy product block.
-    const QString registerFolder = ctx ? productRegisterFolder(ctx->dataRoot) : QString();
-    for (int k = 0; k < kLegacyPairs; ++k) {
-        QString name, price;
-        if (!in.next(name) || !in.next(price))
-            return fail();
-        if (name == kLegacyProductFiller)
-            continue;
-        QString fileName;
-        switch (writeLegacyProduct(registerFolder, k, name, price, &fileName)) {
-        case LegacyProductResult::Written:
-            result.legacyProducts.append(fileName);
-            break;
-        case LegacyProductResult::Skipped:
-            break;
-        case LegacyProductResult::Failed:
-            return fail();
-        }
-    }
-    result.stage = 4;
-
-    // 6. Lines 95 to 103.
-    if (!in.skip() || !in.next(line))
-        return fail();
-    panel.setKeptLine96(line);
-    if (!in.skip() || !in.next(line) || !readFlag(line, &flag))
-        return fail();
-    panel.setCheckOld(flag);
-    if (!in.skip() || !in.next(line))
-        return fail();
-    {
-        const qint64 mode = wholeValue(line);
-        if (mode != int(SlipDocument::OuterTax) && mode != int(SlipDocument::InnerTax))
-            return fail();
-        slip.setText(SlipField::OptionZ, int(mode), QStringLiteral("1"));
-    }
-    if (!in.next(line) || !readFlag(line, &flag))
-        return fail();
-    panel.clickCopy(0, flag == 1);
-    if (!in.next(line))
-        return fail();
-    slip.setText(SlipField::TextMss, readMultilineValueLine(line));
-    if (!in.next(line) || !readFlag(line, &flag))
-        return fail();
-    panel.products().setCheck1(flag);
-    result.stage = 5;
-
-    // 7. The invoice window's message and title, the first copy title, CheckDnoL.
-    if (!in.next(line))
-        return fail();
-    panel.invoice().setMessage(readMultilineValueLine(line));
-    if (!in.next(line))
-        return fail();
-    panel.invoice().setTitle(line == u">" ? QStringLiteral("請求書") : readValueLine(line));
-    if (!in.next(line))
-        return fail();
-    panel.setTextHikae(0, readValueLine(line));
-    if (!in.next(line) || !readFlag(line, &flag))
-        return fail();
-    panel.invoice().setCheckDnoL(flag);
-    result.stage = 6;
-
-    // 8. CheckSendData, the rounding mode (its absolute value), line 110.
-    if (!in.next(line) || !readFlag(line, &flag))
-        return fail();
-    panel.exchange().setCheckSendData(flag);
-    if (!in.next(line))
-        return fail();
-    {
-        const qint64 mode = absoluteWholeValue(line);
-        if (mode >= kRoundingModes)
-            return fail();
-        slip.setRoundingMode(tax::Rounding(mode));
-    }
-    if (!in.skip())
-        return fail();
-    result.stage = 7;
-
-    // 9. Row numbers, window state, ruled-line colour, the second copy.
-    if (!in.next(line) || !readFlag(line, &flag))
-        return fail();
-    panel.setCheckGNoValue(flag);
-    if (!in.next(line))
-        return fail();
-    {
-        const qint64 state = wholeValue(line);
-        if (state < 0 || state > 2)
-            return fail();
-        panel.setWindowState(state == 1 ? 0 : int(state));  // never opens minimised
-    }
-    if (!in.next(line))
-        return fail();
-    if (!line.isEmpty()) {
-        ColorValue colour = 0;
-        if (!readColour(line, &colour))
-            return fail();
-        panel.setRuledLineColour(colour);
-    }
-    applyRuledLineColour();
-    if (!in.next(line) || !readFlag(line, &flag))
-        return fail();
-    panel.clickCopy(1, flag == 1);
-    if (!in.next(line))
-        return fail();
-    panel.setTextHikae(1, readValueLine(line));
-    result.stage = 8;
-
-    if (in.atEnd()) {
-        // 10. The older form of the file ends here.
+    if (reader.atEnd()) {
+        // The older form of the file ends after the second copy.
         result.olderForm = true;
-        slip.setLayout(SlipDocument::HalfSheet7);
-    } else {
-        // 11. Lines 116 to 129.
-        if (!in.next(line))
-            return fail();
-        {
-            const qint64 layout = absoluteWholeValue(line);
-            if (layout > SlipDocument::ThirdSheet7)
-                return fail();
-            slip.setLayout(int(layout));
-        }
-        if (!in.next(line))
-            return fail();
-        {
-            ColorValue eco = 0;
-            if (!readColour(line, &eco))
-                return fail();
-            panel.setEcoLineColour(eco);
-            if (ctx)
-                ctx->ecoLineColour = eco;
-        }
-        if (!in.next(line) || !readIndex(line, kReceiptNoteChoices, &index))
-            return fail();
-        panel.receipt().setComboTadashi(index);
-        if (!in.next(line))
-            return fail();
-        if (!line.isEmpty()) {
-            panel.setTextDenName(readTitleListLine(line, u"\n"));
-            if (ctx)
-                RebuildSlipTitleList(*ctx, panel);
-        } else {
-            panel.setTextDenName(QString());
-        }
-        if (!in.skip())
-            return fail();
-        if (!in.next(line) || !readFlag(line, &flag))
-            return fail();
-        panel.clickCopy(2, flag == 1);
-        if (!in.next(line))
-            return fail();
-        panel.setTextHikae(2, readValueLine(line));
-        if (!in.next(line) || !readFlag(line, &flag))
-            return fail();
-        slip.setOptionBoxValue(SlipField::CheckMenzeiKeika, flag);
-        if (!in.next(line) || !readFlag(line, &flag))
-            return fail();
-        panel.invoice().setCheckSlip(flag);
-        if (!in.next(line) || !readFlag(line, &flag))
-            return fail();
-        slip.setOptionBoxValue(SlipField::CheckNotZei, flag);
-        if (!in.next(line) || !readFlag(line, &flag))
-            return fail();
-        slip.setOptionBoxValue(SlipField::CheckNotRTax, flag);
-        slip.ApplyNoReducedRate();
-        for (int k = 0; k < 2; ++k) {
-            if (!in.next(line))
-                return fail();
-            // A line of blanks alone (a stray CR, a full-width blank) names no rate: the
-            // default rate stays, instead of a rate that reads as none.
-            if (line.trimmed().isEmpty())
-                continue;
-            slip.setText(SlipField::TextdZei, k, line);
-            slip.setText(SlipField::SlipZei, k, line);
-            if (ctx) {
-                ctx->textdZei[k] = line;
-                ctx->slipZei[k] = line;
-            }
-        }
-        if (!in.next(line))
-            return fail();
-        if (!line.isEmpty()) {
-            const qint64 choice = wholeValue(line);
-            if (choice < panel.exchange().comboAdd4Items().size()) {
-                if (choice < -1)
-                    return fail();
-                panel.exchange().setComboAdd4(int(choice));
-            }
-        }
-        slip.ApplySlipDate();
+        slipPtr->setLayout(SlipDocument::HalfSheet7);
+    } else if (!reader.currentFormLines()) {
+        return fail();
     }
-
-    // 12. Close.
     result.stage = 9;
-    applyRuledLineColour();
+    reader.applyRuledLineColour();
 
-    // 13. The seal picture of the supplier.
+    // The seal picture of the supplier.
     if (binding.loadSealPicture && !binding.loadSealPicture())
         return fail();
     result.complete = true;

@@ -60,7 +60,7 @@ protected:
         slip.setText(SlipField::Text1, 3, customer);
         slip.setText(SlipField::TextSuu, 0, QStringLiteral("1"));
         slip.setText(SlipField::TextTanka, 0, price);
-        const QString path = QDir(slips).filePath(slipFileNameOf(slip));
+        const QString path = QDir(slips).filePath(slipFileNameLeavingSlip(slip));
         EXPECT_TRUE(writeCp932Lines(path, slipFileText(slip).lines).ok);
         return path;
     }

@@ -42,7 +42,7 @@ protected:
         slip.setText(SlipField::TextHinmei, 20, QStringLiteral("りんご"));
         slip.setText(SlipField::TextSuu, 20, QStringLiteral("3"));
         slip.setText(SlipField::TextTanka, 20, QStringLiteral("100"));
-        slipFile = QDir(box.root()).filePath(slipFileNameOf(slip));
+        slipFile = QDir(box.root()).filePath(slipFileNameLeavingSlip(slip));
         ASSERT_TRUE(writeCp932Lines(slipFile, slipFileText(slip).lines).ok);
     }
 

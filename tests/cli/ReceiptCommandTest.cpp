@@ -28,7 +28,7 @@ protected:
         slip.setText(SlipField::Text1, 3, QStringLiteral("山田商店"));
         slip.setText(SlipField::TextSuu, 0, QStringLiteral("12"));
         slip.setText(SlipField::TextTanka, 0, QStringLiteral("1000"));
-        slipFile = QDir(box.root()).filePath(slipFileNameOf(slip));
+        slipFile = QDir(box.root()).filePath(slipFileNameLeavingSlip(slip));
         ASSERT_TRUE(writeCp932Lines(slipFile, slipFileText(slip).lines).ok);
         QDir().mkpath(box.dataFolder());
     }

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 using namespace ksrapo;
+using namespace ksrapo::rapotool;
 using ksrapo::test::ImportFixture;
 
 namespace {
