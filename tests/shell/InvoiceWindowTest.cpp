@@ -6,6 +6,7 @@
 #include "invoice/InvoiceForm.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
+#include "platform/ui/PictureButton.h"
 #include "printing/ui/PrintDialog.h"
 #include "receipt/ui/ReceiptWindow.h"
 #include "common/TextFile.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -78,6 +80,23 @@ void pressEnter(QWidget* w)
     QApplication::sendEvent(w, &enter);
 }
 
+// A left click on the middle of `target` as the window delivers it: to whatever widget lies
+// topmost at that point (and on to its parents when that one ignores it), not to `target`
+// directly.
+void clickInWindow(QWidget* target)
+{
+    QWidget* window = target->window();
+    const QPoint at = target->mapTo(window, target->rect().center());
+    QWidget* hit = window->childAt(at);
+    ASSERT_NE(hit, nullptr);
+    const QPointF local = hit->mapFrom(window, at);
+    const QPointF global = hit->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(hit, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hit, &release);
+}
+
 TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
 {
     openInvoice([&](InvoiceWindow& window) {
@@ -131,6 +150,37 @@ TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
         ASSERT_FALSE(path.isEmpty());
         EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(box.desktop()).absolutePath());
         EXPECT_TRUE(readCp932Lines(path).lines.contains(QStringLiteral("1200,3300,300,4500,")));
+    });
+}
+
+// The receipt button beside the summary heads, clicked where it shows, opens the receipt
+// filled from the invoice: blocks, honorific, amount, proviso, today's date and totals; the
+// invoice window stays open behind it.
+TEST_F(InvoiceWindowInForm, TheReceiptButtonClickedOpensTheReceiptOfTheInvoice)
+{
+    doc.setText(F::Text1, 6, QStringLiteral("大阪市北区梅田1-1"));
+    openInvoice([&](InvoiceWindow& w) {
+        w.comboKeisyou()->setEditText(QStringLiteral("御中"));
+        int opened = 0;
+        for (int click = 0; click < 2; ++click) {
+            QTimer::singleShot(0, [&] {
+                auto* r = form.findChild<ReceiptWindow*>(QStringLiteral("Form3"));
+                ASSERT_NE(r, nullptr);
+                EXPECT_TRUE(r->isVisible());
+                EXPECT_EQ(r->text1(0)->text(), QStringLiteral("123-4567"));
+                EXPECT_EQ(r->text1(3)->text(), QStringLiteral("山田商店"));
+                EXPECT_EQ(r->text1(6)->text(), QStringLiteral("大阪市北区梅田1-1"));
+                EXPECT_EQ(r->comboKeisyou()->currentText(), QStringLiteral("御中"));
+                EXPECT_EQ(r->text2(0)->text(), QStringLiteral("3,300"));
+                EXPECT_EQ(r->text2(1)->text(), w.month()->currentText() + QStringLiteral("締分"));
+                EXPECT_EQ(r->text2(5)->text(), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+                ++opened;
+                r->close();
+            });
+            clickInWindow(w.receiptButton());
+        }
+        EXPECT_EQ(opened, 2);
+        EXPECT_TRUE(w.isVisible());
     });
 }
 

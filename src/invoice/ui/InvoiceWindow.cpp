@@ -359,6 +359,9 @@ void InvoiceWindow::refresh()
     if (m_message->toPlainText() != message)
         m_message->setPlainText(message);
     placeSeal();
+    // The summary heads and the seal are raised above the band; the receipt button, which
+    // shares the band with 今回ご請求額, stays above them so that a click reaches it.
+    m_receiptButton->raise();
     m_sheet->update();
     m_syncing = false;
 }
