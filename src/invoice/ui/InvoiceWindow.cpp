@@ -9,6 +9,7 @@
 #include "platform/ui/FormWindowEvents.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/QtFileDialogs.h"
+#include "platform/ui/ShrinkToFit.h"
 #include "printing/ui/FormPrt.h"
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "invoice/InvoiceCompliance.h"
@@ -235,6 +236,8 @@ void InvoiceWindow::build()
         m_text1[size_t(i)] = makeEdit(QStringLiteral("Text1_%1").arg(i), f, Qt::AlignLeft);
         const double width = i <= 4 ? customerWidth[i] : kSupplierLineWidth.value();
         place(m_text1[size_t(i)], kText1[i].left, kText1[i].top, width, lineHeight(f.points));
+        if (i >= 5)
+            shrinkTextToFit(m_text1[size_t(i)]);  // the print writes a long supplier line whole
         connect(m_text1[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& t) { m_form.text1[size_t(i)] = t; });
     }
     m_keisyou = makeCombo(QStringLiteral("ComboKeisyou"),
