@@ -19,6 +19,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +183,54 @@ TEST_F(InvoiceWindowInForm, TheReceiptButtonClickedOpensTheReceiptOfTheInvoice)
         }
         EXPECT_EQ(opened, 2);
         EXPECT_TRUE(w.isVisible());
+    });
+}
+
+// The top bar's buttons carry their captions under the icons, light on the dark bar, and
+// their tooltips; 印刷 clicked twice proposes the second PDF file in the folder of the first.
+TEST_F(InvoiceWindowInForm, TopBarButtonsHaveCaptionsAndThePdfGoesWhereTheLastWent)
+{
+    CurrentPrinter printer(kPdfPrinterEntry);
+    const QString folder = box.root() + QStringLiteral("/請求書PDF");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    openInvoice([&](InvoiceWindow& w) {
+        const struct {
+            PictureButton* button;
+            const char* tip;
+        } buttons[] = {{w.printButton(), "印刷"}, {w.csvButton(), "CSV（エクセル）出力"}};
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.tip);
+            EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.tip));
+            EXPECT_FALSE(pictureButtonCaption(b.button->index()).isEmpty());
+            // The caption band under the icon, as the bar shows it: light strokes on dark.
+            const QRect r = b.button->geometry();
+            const QImage shown = b.button->parentWidget()->grab(r).toImage();
+            const int captionTop = int(shown.height() * 0.72);
+            int light = 0;
+            for (int y = captionTop; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    light += qGray(shown.pixel(x, y)) > 150;
+            EXPECT_GT(light, 8);
+            EXPECT_LT(b.button->mapTo(&w, QPoint(0, r.height())).y(), w.pixelsPerMm() * 14.82);  // above the paper
+        }
+
+        w.setPrinter(&printer);
+        QStringList proposals;
+        w.setPrintHooks([&] {
+            PrintCommandHooks hooks;
+            hooks.showPrintDialog = [](const PrintRenderer&) { return QStringLiteral("0"); };
+            hooks.askPdfPath = [&](const QString& proposed) {
+                proposals << proposed;
+                return folder + QStringLiteral("/%1.pdf").arg(proposals.size());
+            };
+            return hooks;
+        });
+        clickInWindow(w.printButton());
+        clickInWindow(w.printButton());
+        ASSERT_EQ(proposals.size(), 2);
+        EXPECT_EQ(QFileInfo(proposals[0]).absolutePath(), QDir(box.desktop()).absolutePath());
+        EXPECT_EQ(proposals[1], folder + QStringLiteral("/ご請求書_山田商店.pdf"));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/2.pdf")));
     });
 }
 

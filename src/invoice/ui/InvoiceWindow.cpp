@@ -39,6 +39,7 @@ namespace {
 constexpr ColorValue kWindowColour = 0xE0FFE0;
 constexpr ColorValue kShadowColour = 0x808000;
 constexpr ColorValue kTopBarColour = 0x404040;
+constexpr ColorValue kTopBarCaptionColour = 0xC0FFC0;  // as the main window's version band
 constexpr ColorValue kFieldColour = 0xC0FFFF;
 constexpr std::array<double, 8> kGridColumnWidths = {20, 18, 33, 4, 13, 17, 18, 19};
 
@@ -184,8 +185,13 @@ void InvoiceWindow::build()
     m_topBar->setGeometry(0, 0, px(kWindowWidth), px(kTopBarHeight));
     m_mask = new HighlightMask(0, 0x80FFFF, false, this);
     m_mask->hide();
-    m_printButton = makeButton(11, QStringLiteral("印刷"), m_topBar, kPaper.left, 1);
-    m_csvButton = makeButton(17, QStringLiteral("CSV（エクセル）出力"), m_topBar, kPaper.left + 16, 1);
+    // Icons with their captions, as in the main window's toolbar, light on the dark bar.
+    m_printButton = makeButton(11, QStringLiteral("印刷"), m_topBar, kPaper.left, 0.5);
+    m_csvButton = makeButton(17, QStringLiteral("CSV（エクセル）出力"), m_topBar, kPaper.left + 16, 0.5);
+    for (PictureButton* b : {m_printButton, m_csvButton}) {
+        b->resize(px(14), px(kTopBarHeight - 1));
+        b->setCaptionColour(toQColor(kTopBarCaptionColour));
+    }
     connect(m_printButton, &PictureButton::released, this, [this](int, int button, int) {
         if (button == 1)
             printInvoiceCommand();
