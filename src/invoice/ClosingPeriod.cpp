@@ -116,6 +116,7 @@ bool ClosingPeriod::gather(const QString& folder, const QStringList& names, cons
             unreadable << name;
     }
     m_selected = QList<bool>(m_candidates.size(), true);
+    m_closingDay = 0;
     if (!unreadable.isEmpty() && m_prompter)
         m_prompter->warn(QStringLiteral("次の伝票ファイルは読み込めなかったため、0円として数えます。\n") +
                              unreadable.join(QLatin1Char('\n')),
@@ -125,13 +126,16 @@ bool ClosingPeriod::gather(const QString& folder, const QStringList& names, cons
 
 void ClosingPeriod::setSelected(int i, bool on)
 {
-    if (i >= 0 && i < m_selected.size())
+    if (i >= 0 && i < m_selected.size() && m_selected.at(i) != on) {
         m_selected[i] = on;
+        m_closingDay = 0;
+    }
 }
 
 void ClosingPeriod::selectAll()
 {
     m_selected.fill(true);
+    m_closingDay = 0;
 }
 
 QList<int> ClosingPeriod::selection() const
@@ -145,11 +149,11 @@ QList<int> ClosingPeriod::selection() const
 
 void ClosingPeriod::selectClosingDay(int entry)
 {
-    if (m_candidates.isEmpty())
+    const std::optional<Period> p = m_candidates.isEmpty() ? std::nullopt : closingPeriodOf(entry, m_reference);
+    if (!p) {
+        m_closingDay = 0;
         return;
-    const std::optional<Period> p = closingPeriodOf(entry, m_reference);
-    if (!p)
-        return;
+    }
     if (m_prompter)
         m_prompter->inform(p->start.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" ～ ") +
                                p->end.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("\nを選択します"),
@@ -158,6 +162,7 @@ void ClosingPeriod::selectClosingDay(int entry)
         const std::optional<QDate> d = dateOfSlipName(m_candidates.at(i).name);
         m_selected[i] = d && *d >= p->start && *d <= p->end;
     }
+    m_closingDay = entry;
 }
 
 InvoiceTotals ClosingPeriod::totals() const

@@ -85,7 +85,13 @@ public:
 
     // ComboGD: selects the candidates of the period after saying it (S ～ E, "を選択します",
     // OK, title "選択"). Nothing for entry 0, no candidates or an invalid reference date.
+    // The same entry chosen again applies its period again (after a selection by hand).
     void selectClosingDay(int entry);
+    // The entry ComboGD shows: the closing day the selection was made by, or 0 ("締め日の選択",
+    // no period) after gathering, selecting all, a change of the selection by hand, or a
+    // choice that applied no period, so that the list never shows a period other than the
+    // one selected.
+    int closingDay() const { return m_closingDay; }
 
     InvoiceTotals totals() const;
 
@@ -102,6 +108,7 @@ private:
     QDate m_reference;
     QList<SlipSummary> m_candidates;
     QList<bool> m_selected;
+    int m_closingDay = 0;
 };
 
 } // namespace ksrapo

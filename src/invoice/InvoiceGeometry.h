@@ -22,7 +22,8 @@ constexpr Place kPaper = {14.82, 14.82};
 constexpr double kPaperWidth = 163.25;
 constexpr double kPaperHeight = 143.14;
 constexpr double kShadowOffset = 2.11;
-constexpr double kTopBarHeight = 12.0;
+// The dark top bar holds the buttons with their captions and ends just above the paper.
+constexpr double kTopBarHeight = 14.3;
 
 // LabelQ(i): 4 is an invisible marker, 11 to 13 do not exist.
 struct Caption {

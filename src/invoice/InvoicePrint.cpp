@@ -6,6 +6,7 @@
 #include "printing/Seal.h"
 #include "printing/SlipPrint.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ksrapo {
@@ -80,6 +81,31 @@ void printMonthAndPostalMarks(PrintSurface& surface, const InvoiceForm& form, co
 
 int rounded(double v) { return int(std::lround(v)); }
 
+// (うち消費税) stands lower than the other amounts, in the part of the summary box that
+// 今回お買上額 shares with it, and its brackets reach below the digits: the whole line, as
+// high as the font is, must stay inside the box, between the band and the rule under the
+// amounts and left of the rule before 今回ご請求額, however long the amount. It keeps its
+// place when it fits, rises as far as needed to clear the bottom rule, and shrinks when it is
+// too wide or too high for the box.
+void putTaxAmount(PrintSurface& surface, const InvoiceSet& set, const QString& text, double x, double y)
+{
+    const InvoiceTextBox box = invoiceTaxAmountBox();
+    PrintFont font = surface.font();
+    MmSize extent = surface.textExtent(text);
+    for (int step = 0; step < 4; ++step) {
+        const double wide = extent.width.value() / (box.right - x);
+        const double high = extent.height.value() / (box.bottom - box.top);
+        const double over = std::max(wide, high);
+        if (over <= 1.0)
+            break;
+        font.points *= (step == 0 ? 1.0 : 0.98) / over;
+        surface.setFont(font);
+        extent = surface.textExtent(text);
+    }
+    y = std::max(box.top, std::min(y, box.bottom - extent.height.value()));
+    put(surface, set.at(x, y), text);
+}
+
 } // namespace
 
 InvoicePrintOptions invoicePrintOptions(const SettingsPanelState& settings, const SealState* seal)
@@ -101,6 +127,13 @@ QString invoiceDocumentName(const InvoiceForm& form)
     const QString name = form.text1[3].trimmed();
     const QString title = form.title.trimmed().isEmpty() ? QStringLiteral("請求書") : makeNameFileSafe(form.title.trimmed());
     return name.isEmpty() ? title : title + QLatin1Char('_') + makeNameFileSafe(name);
+}
+
+InvoiceTextBox invoiceTaxAmountBox()
+{
+    // Clear of the rules by more than half their width.
+    constexpr double kClearance = 0.3;
+    return {kText2Top - 0.5 + kClearance, kLabelQ[3].at.left - 1 - kClearance, kRuleTop - kClearance};
 }
 
 void DrawInvoiceFrames(PrintSurface& surface, const InvoiceSet& set, const InvoicePrintOptions& options)
@@ -187,11 +220,12 @@ void PrintInvoice(PrintSurface& surface, const InvoiceForm& form, const InvoiceP
             const double factor = i == 2 ? 1.2 : 1.4;
             surface.setFont(resized(amountFont(), amountFont().points * factor));
             QString text = slipAmountText(form.text2[size_t(i)], widths[size_t(i)]);
-            if (i == 2)
-                text = QLatin1Char('(') + text + QLatin1Char(')');
             const double x = kText2Left[size_t(i)] + (i == 0 ? 2.0 : 0.0);
             const double y = kText2Top + 1.6 + (i == 2 ? 2.0 : 0.0);
-            put(surface, set.at(x, y), text);
+            if (i == 2)
+                putTaxAmount(surface, set, QLatin1Char('(') + text + QLatin1Char(')'), x, y);
+            else
+                put(surface, set.at(x, y), text);
         }
 
         // Totals per rate, larger when the three tax-inclusive texts are short.

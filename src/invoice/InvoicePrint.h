@@ -37,6 +37,15 @@ struct InvoiceSet {
 constexpr int kInvoiceRowsPerPage = 39;
 constexpr double invoiceRowTop(int j) { return 105.0 + 4.0 * j; }
 
+// Where the text of (うち消費税) may stand, before the origin: below the band, above the rule
+// under the summary amounts, left of the rule before 今回ご請求額, each with a clearance.
+struct InvoiceTextBox {
+    double top;
+    double right;
+    double bottom;
+};
+InvoiceTextBox invoiceTaxAmountBox();
+
 void PrintInvoice(PrintSurface& surface, const InvoiceForm& form, const InvoicePrintOptions& options);
 void DrawInvoiceFrames(PrintSurface& surface, const InvoiceSet& set, const InvoicePrintOptions& options);
 // The detail part of one set, from the page the summary part is on; it begins a new page

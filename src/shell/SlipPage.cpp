@@ -2,6 +2,7 @@
 #include "slip/SlipGlossary.h"
 
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/ShrinkToFit.h"
 #include "platform/Fonts.h"
 #include "slip/EntryRules.h"
 #include "slip/SettingsPanelState.h"
@@ -313,6 +314,7 @@ void SlipPage::build()
         e->setPlaceholderText(QString::fromUtf16(supplierHints[k - 5]));
         place(e, kSlipPageSupplierLeft.value(), kSlipPageSupplierTops[k - 5].value(), kSupplierLineWidth.value(),
               kSlipPageSupplierHeights[k - 5].value());
+        shrinkTextToFit(e);  // the print writes a long line whole, so the page shows it whole
     }
     for (int i = 0; i < 2; ++i) {
         auto* b = new QToolButton(this);

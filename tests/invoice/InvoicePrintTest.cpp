@@ -4,6 +4,7 @@
 #include "invoice/InvoicePrint.h"
 #include "common/Numeric.h"
 #include "printing/RecordingPrintSurface.h"
+#include "printing/SlipPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,59 @@ TEST_F(InvoicePrintTest, FramesAndTheMessageStandWhereTheWindowHasThem)
     }
     EXPECT_EQ(dots, 39);
     EXPECT_TRUE(frame);
+}
+
+// (うち消費税) with the installed fonts, as the PDF prints it: the whole line of the text, as
+// wide and as high as the font makes it, stays inside its part of the summary box (below the
+// band, above the rule under the amounts, left of the rule before 今回ご請求額), in both sets
+// and at every length of the amount; a short amount keeps its place and size.
+TEST(InvoiceTaxAmountPrint, StaysInsideTheSummaryBox)
+{
+    const double dx = -4.234, dy = -2.117;
+    const double bandBottom = dy + 69.35, ruleBottom = dy + 76.20, ruleRight = dx + 128.12;
+    for (const char* amount : {"0", "1875", "1234567", "1234567890123", "123456789012345678901234"}) {
+        SCOPED_TRACE(amount);
+        InvoiceForm form;
+        form.text1[3] = QStringLiteral("山田商店");
+        form.text2[2] = QString::fromLatin1(amount);
+        InvoicePrintOptions options;
+        options.copy = true;
+        RecordingPrintSurface surface;
+        PrintInvoice(surface, form, options);
+
+        QList<RecordedCall> boxes, rules, taxes;
+        for (const RecordedCall& c : surface.calls()) {
+            if (c.op == Op::Rect && qAbs(c.y2 - ruleBottom) < kEps)
+                boxes.append(c);
+            if (c.op == Op::Line && qAbs(c.x1 - ruleRight) < kEps && qAbs(c.y2 - ruleBottom) < kEps)
+                rules.append(c);
+            if (c.op == Op::Text && c.text.startsWith(QLatin1Char('(')) && c.text != form.captions[2])
+                taxes.append(c);  // the amount, not its caption
+        }
+        ASSERT_EQ(boxes.size(), 2);
+        ASSERT_EQ(rules.size(), 2);
+        ASSERT_EQ(taxes.size(), 2);
+        for (int set = 0; set < 2; ++set) {
+            SCOPED_TRACE(set);
+            // The summary box and the rule before 今回ご請求額 where the window has them.
+            EXPECT_NEAR(boxes[set].x1, dx + 26.52, kEps);
+            EXPECT_NEAR(boxes[set].y1, dy + 62.29, kEps);
+            EXPECT_NEAR(boxes[set].x2, dx + 188.33, kEps);
+            EXPECT_NEAR(rules[set].y1, dy + 62.29, kEps);
+
+            const RecordedCall& tax = taxes[set];
+            EXPECT_EQ(tax.text.mid(1).chopped(1).trimmed(), slipAmountText(form.text2[2], 13).trimmed());
+            surface.setFont(tax.font);
+            const MmSize extent = surface.textExtent(tax.text);
+            EXPECT_NEAR(tax.x1, dx + 97.37, kEps);
+            EXPECT_GT(tax.y1, bandBottom);
+            EXPECT_LT(tax.y1 + extent.height.value(), ruleBottom);
+            EXPECT_LT(tax.x1 + extent.width.value(), ruleRight);
+            if (QByteArray(amount).size() <= 9)
+                EXPECT_DOUBLE_EQ(tax.font.points, 9 * 1.2);
+        }
+        EXPECT_EQ(taxes[1].page, 1);
+    }
 }
 
 } // namespace

@@ -137,6 +137,22 @@ TEST_F(PrintCommandTest, PdfIsProposedOnTheDesktopUnderTheSlipFileName)
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 
+// The next PDF file is proposed in the folder the last one went to, and on the desktop again
+// once that folder is gone; a cancelled choice changes nothing.
+TEST_F(PrintCommandTest, PdfIsProposedWhereTheLastWentWhileThatFolderIsThere)
+{
+    const QString folder = QDir(sandbox.root()).filePath(QStringLiteral("控え"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = QStringLiteral("240115_00000012_山田商店.pdf");
+    const QString onDesktop = QDir(sandbox.desktop()).filePath(name);
+    EXPECT_EQ(run(QStringLiteral("0"), QDir(folder).filePath(QStringLiteral("a.pdf"))), PrintCommandOutcome::Printed);
+    EXPECT_EQ(run(QStringLiteral("0"), QString()), PrintCommandOutcome::Cancelled);
+    EXPECT_EQ(run(QStringLiteral("0"), QDir(folder).filePath(QStringLiteral("b.pdf"))), PrintCommandOutcome::Printed);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_EQ(run(QStringLiteral("0"), QString()), PrintCommandOutcome::Cancelled);
+    EXPECT_EQ(proposals, (QStringList{onDesktop, QDir(folder).filePath(name), QDir(folder).filePath(name), onDesktop}));
+}
+
 TEST_F(PrintCommandTest, NoPdfFileChosenMeansNoPrintAndNoSave)
 {
     EXPECT_EQ(run(QStringLiteral("0"), QString()), PrintCommandOutcome::Cancelled);

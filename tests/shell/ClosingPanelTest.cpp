@@ -10,8 +10,10 @@
 #include "support/TestSupport.h"
 #include "StartedWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -75,6 +77,80 @@ TEST_F(ClosingPanel, GathersSelectsAndTotals)
 
     form.dispatch(22, 1, 0);  // 戻る
     EXPECT_FALSE(form.closingPanel()->isVisible());
+}
+
+// Chooses an entry of a drop-down list as the user does: opens the list, moves to the entry
+// and presses Enter (the way to choose again the entry the list already shows).
+void choose(QComboBox* combo, int entry)
+{
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    view->setCurrentIndex(combo->model()->index(entry, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    QApplication::processEvents();
+}
+
+// What ComboGD shows is what is selected: 計算 selects every candidate and shows no period,
+// and every choice of a closing day, the one already shown included, applies its period.
+TEST_F(ClosingPanel, TheClosingDayShownIsThePeriodSelected)
+{
+    auto save = [&](const char* day, const char* number, const char* price) {
+        doc.NewSlip();
+        doc.setTaxMode(SlipDocument::OuterTax);
+        doc.setText(F::TextDay, QString::fromLatin1(day));
+        doc.setText(F::TextUserNo, QString::fromLatin1(number));
+        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+        doc.setText(F::TextSuu, 0, QStringLiteral("1"));
+        doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
+        ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
+    };
+    save("2023/12/28", "1", "400");   // the month before
+    save("2024/01/15", "2", "1000");
+    save("2024/01/20", "3", "2000");
+    ClosingPeriodPanel* panel = form.closingPeriodPanel();
+    QComboBox* combo = panel->comboGD();
+    const int monthEnd = combo->count() - 1;
+    ASSERT_EQ(combo->itemText(monthEnd), QStringLiteral("月末締め"));
+    auto calculate = [&] {
+        form.dispatch(8, 1, 0);  // the open panel
+        ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000002_山田商店")));
+        form.dispatch(21, 1, 0);  // 計算
+        ASSERT_TRUE(form.closingPanel()->isVisible());
+    };
+    const QString all = QStringLiteral("3740");
+    const QString january = QStringLiteral("3300");
+
+    for (int round = 0; round < 2; ++round) {
+        calculate();
+        EXPECT_EQ(panel->listGD()->selectedItems().size(), 3) << round;
+        EXPECT_EQ(panel->total(2, 2)->text(), all) << round;
+        EXPECT_EQ(combo->currentIndex(), 0) << round;  // 締め日の選択: no period
+        EXPECT_EQ(combo->currentText(), QStringLiteral("締め日の選択")) << round;
+
+        // The same entry twice: each choice says the period and selects it.
+        for (int again = 0; again < 2; ++again) {
+            prompter.clear();
+            choose(combo, monthEnd);
+            ASSERT_EQ(prompter.prompts().size(), 1) << round << again;
+            EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("2024/01/01 ～ 2024/01/31\nを選択します"));
+            EXPECT_EQ(panel->listGD()->selectedItems().size(), 2) << round << again;
+            EXPECT_EQ(panel->total(2, 2)->text(), january) << round << again;
+            EXPECT_EQ(combo->currentIndex(), monthEnd) << round << again;
+            // A slip picked by hand leaves the period: the list shows none, and choosing the
+            // period again puts the selection back.
+            if (again == 0) {
+                panel->listGD()->item(0)->setSelected(true);
+                EXPECT_EQ(panel->total(2, 2)->text(), all);
+                EXPECT_EQ(combo->currentIndex(), 0);
+            }
+        }
+        form.dispatch(24, 1, 0);  // select all: no period either
+        EXPECT_EQ(combo->currentIndex(), 0) << round;
+        choose(combo, monthEnd);
+        EXPECT_EQ(panel->total(2, 2)->text(), january) << round;
+        form.dispatch(22, 1, 0);  // 戻る
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "invoice/InvoiceForm.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
+#include "platform/ui/PictureButton.h"
 #include "printing/ui/PrintDialog.h"
 #include "receipt/ui/ReceiptWindow.h"
 #include "common/TextFile.h"
@@ -18,10 +19,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -78,6 +82,23 @@ void pressEnter(QWidget* w)
     QApplication::sendEvent(w, &enter);
 }
 
+// A left click on the middle of `target` as the window delivers it: to whatever widget lies
+// topmost at that point (and on to its parents when that one ignores it), not to `target`
+// directly.
+void clickInWindow(QWidget* target)
+{
+    QWidget* window = target->window();
+    const QPoint at = target->mapTo(window, target->rect().center());
+    QWidget* hit = window->childAt(at);
+    ASSERT_NE(hit, nullptr);
+    const QPointF local = hit->mapFrom(window, at);
+    const QPointF global = hit->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(hit, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hit, &release);
+}
+
 TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
 {
     openInvoice([&](InvoiceWindow& window) {
@@ -131,6 +152,85 @@ TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
         ASSERT_FALSE(path.isEmpty());
         EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(box.desktop()).absolutePath());
         EXPECT_TRUE(readCp932Lines(path).lines.contains(QStringLiteral("1200,3300,300,4500,")));
+    });
+}
+
+// The receipt button beside the summary heads, clicked where it shows, opens the receipt
+// filled from the invoice: blocks, honorific, amount, proviso, today's date and totals; the
+// invoice window stays open behind it.
+TEST_F(InvoiceWindowInForm, TheReceiptButtonClickedOpensTheReceiptOfTheInvoice)
+{
+    doc.setText(F::Text1, 6, QStringLiteral("大阪市北区梅田1-1"));
+    openInvoice([&](InvoiceWindow& w) {
+        w.comboKeisyou()->setEditText(QStringLiteral("御中"));
+        int opened = 0;
+        for (int click = 0; click < 2; ++click) {
+            QTimer::singleShot(0, [&] {
+                auto* r = form.findChild<ReceiptWindow*>(QStringLiteral("Form3"));
+                ASSERT_NE(r, nullptr);
+                EXPECT_TRUE(r->isVisible());
+                EXPECT_EQ(r->text1(0)->text(), QStringLiteral("123-4567"));
+                EXPECT_EQ(r->text1(3)->text(), QStringLiteral("山田商店"));
+                EXPECT_EQ(r->text1(6)->text(), QStringLiteral("大阪市北区梅田1-1"));
+                EXPECT_EQ(r->comboKeisyou()->currentText(), QStringLiteral("御中"));
+                EXPECT_EQ(r->text2(0)->text(), QStringLiteral("3,300"));
+                EXPECT_EQ(r->text2(1)->text(), w.month()->currentText() + QStringLiteral("締分"));
+                EXPECT_EQ(r->text2(5)->text(), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+                ++opened;
+                r->close();
+            });
+            clickInWindow(w.receiptButton());
+        }
+        EXPECT_EQ(opened, 2);
+        EXPECT_TRUE(w.isVisible());
+    });
+}
+
+// The top bar's buttons carry their captions under the icons, light on the dark bar, and
+// their tooltips; 印刷 clicked twice proposes the second PDF file in the folder of the first.
+TEST_F(InvoiceWindowInForm, TopBarButtonsHaveCaptionsAndThePdfGoesWhereTheLastWent)
+{
+    CurrentPrinter printer(kPdfPrinterEntry);
+    const QString folder = box.root() + QStringLiteral("/請求書PDF");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    openInvoice([&](InvoiceWindow& w) {
+        const struct {
+            PictureButton* button;
+            const char* tip;
+        } buttons[] = {{w.printButton(), "印刷"}, {w.csvButton(), "CSV（エクセル）出力"}};
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.tip);
+            EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.tip));
+            EXPECT_FALSE(pictureButtonCaption(b.button->index()).isEmpty());
+            // The caption band under the icon, as the bar shows it: light strokes on dark.
+            const QRect r = b.button->geometry();
+            const QImage shown = b.button->parentWidget()->grab(r).toImage();
+            const int captionTop = int(shown.height() * 0.72);
+            int light = 0;
+            for (int y = captionTop; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    light += qGray(shown.pixel(x, y)) > 150;
+            EXPECT_GT(light, 8);
+            EXPECT_LT(b.button->mapTo(&w, QPoint(0, r.height())).y(), w.pixelsPerMm() * 14.82);  // above the paper
+        }
+
+        w.setPrinter(&printer);
+        QStringList proposals;
+        w.setPrintHooks([&] {
+            PrintCommandHooks hooks;
+            hooks.showPrintDialog = [](const PrintRenderer&) { return QStringLiteral("0"); };
+            hooks.askPdfPath = [&](const QString& proposed) {
+                proposals << proposed;
+                return folder + QStringLiteral("/%1.pdf").arg(proposals.size());
+            };
+            return hooks;
+        });
+        clickInWindow(w.printButton());
+        clickInWindow(w.printButton());
+        ASSERT_EQ(proposals.size(), 2);
+        EXPECT_EQ(QFileInfo(proposals[0]).absolutePath(), QDir(box.desktop()).absolutePath());
+        EXPECT_EQ(proposals[1], folder + QStringLiteral("/ご請求書_山田商店.pdf"));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/2.pdf")));
     });
 }
 

@@ -113,6 +113,7 @@ void ClosingPeriodPanel::refresh()
     }
     for (int i = 0; i < m_list->count(); ++i)
         m_list->item(i)->setSelected(period.isSelected(i));
+    m_combo->setCurrentIndex(period.closingDay());
     const InvoiceTotals t = period.totals();
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)

@@ -9,6 +9,7 @@
 #include "platform/ui/FormWindowEvents.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/QtFileDialogs.h"
+#include "platform/ui/ShrinkToFit.h"
 #include "printing/ui/FormPrt.h"
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "invoice/InvoiceCompliance.h"
@@ -38,6 +39,7 @@ namespace {
 constexpr ColorValue kWindowColour = 0xE0FFE0;
 constexpr ColorValue kShadowColour = 0x808000;
 constexpr ColorValue kTopBarColour = 0x404040;
+constexpr ColorValue kTopBarCaptionColour = 0xC0FFC0;  // as the main window's version band
 constexpr ColorValue kFieldColour = 0xC0FFFF;
 constexpr std::array<double, 8> kGridColumnWidths = {20, 18, 33, 4, 13, 17, 18, 19};
 
@@ -183,8 +185,13 @@ void InvoiceWindow::build()
     m_topBar->setGeometry(0, 0, px(kWindowWidth), px(kTopBarHeight));
     m_mask = new HighlightMask(0, 0x80FFFF, false, this);
     m_mask->hide();
-    m_printButton = makeButton(11, QStringLiteral("印刷"), m_topBar, kPaper.left, 1);
-    m_csvButton = makeButton(17, QStringLiteral("CSV（エクセル）出力"), m_topBar, kPaper.left + 16, 1);
+    // Icons with their captions, as in the main window's toolbar, light on the dark bar.
+    m_printButton = makeButton(11, QStringLiteral("印刷"), m_topBar, kPaper.left, 0.5);
+    m_csvButton = makeButton(17, QStringLiteral("CSV（エクセル）出力"), m_topBar, kPaper.left + 16, 0.5);
+    for (PictureButton* b : {m_printButton, m_csvButton}) {
+        b->resize(px(14), px(kTopBarHeight - 1));
+        b->setCaptionColour(toQColor(kTopBarCaptionColour));
+    }
     connect(m_printButton, &PictureButton::released, this, [this](int, int button, int) {
         if (button == 1)
             printInvoiceCommand();
@@ -235,6 +242,8 @@ void InvoiceWindow::build()
         m_text1[size_t(i)] = makeEdit(QStringLiteral("Text1_%1").arg(i), f, Qt::AlignLeft);
         const double width = i <= 4 ? customerWidth[i] : kSupplierLineWidth.value();
         place(m_text1[size_t(i)], kText1[i].left, kText1[i].top, width, lineHeight(f.points));
+        if (i >= 5)
+            shrinkTextToFit(m_text1[size_t(i)]);  // the print writes a long supplier line whole
         connect(m_text1[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& t) { m_form.text1[size_t(i)] = t; });
     }
     m_keisyou = makeCombo(QStringLiteral("ComboKeisyou"),
@@ -359,6 +368,9 @@ void InvoiceWindow::refresh()
     if (m_message->toPlainText() != message)
         m_message->setPlainText(message);
     placeSeal();
+    // The summary heads and the seal are raised above the band; the receipt button, which
+    // shares the band with 今回ご請求額, stays above them so that a click reaches it.
+    m_receiptButton->raise();
     m_sheet->update();
     m_syncing = false;
 }

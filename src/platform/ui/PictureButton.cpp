@@ -533,7 +533,8 @@ void drawIcon(QPainter& p, int index)
 
 } // namespace
 
-void paintButtonIcon(QPainter& p, int index, const QRectF& rect, bool withCaption, bool enabled)
+void paintButtonIcon(QPainter& p, int index, const QRectF& rect, bool withCaption, bool enabled,
+                     const QColor& captionColour)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -558,7 +559,7 @@ void paintButtonIcon(QPainter& p, int index, const QRectF& rect, bool withCaptio
         QFont f = fonts::formFont(fonts::msPGothic(), 8);
         f.setPixelSize(int(captionHeight * 0.82));
         p.setFont(f);
-        p.setPen(enabled ? kInk : QColor(0x9a, 0xa0, 0x9c));
+        p.setPen(!enabled ? QColor(0x9a, 0xa0, 0x9c) : captionColour.isValid() ? captionColour : kInk);
         p.drawText(QRectF(rect.left() - 6, rect.bottom() - captionHeight, rect.width() + 12, captionHeight),
                    Qt::AlignHCenter | Qt::AlignVCenter, caption);
     }
@@ -588,7 +589,7 @@ void PictureButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-    paintButtonIcon(p, m_index, r, m_withCaption, isEnabled());
+    paintButtonIcon(p, m_index, r, m_withCaption, isEnabled(), m_captionColour);
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* e)

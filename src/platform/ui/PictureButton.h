@@ -6,6 +6,7 @@
 // that was pressed on it (the command runs then) and every pointer move over it (the
 // highlight). Its picture is drawn with QPainter by paintButtonIcon: an icon and, for the
 // larger buttons, a caption under it.
+#include <QColor>
 #include <QWidget>
 
 class QPainter;
@@ -28,8 +29,10 @@ bool pictureButtonExists(int index);
 int highlightMaskFor(int index);
 
 // Draws the picture of button `index` into `rect`: the icon, and the caption when
-// withCaption. `enabled` false draws it greyed.
-void paintButtonIcon(QPainter& p, int index, const QRectF& rect, bool withCaption, bool enabled = true);
+// withCaption, in captionColour (the dark ink of the light bars when not given). `enabled`
+// false draws it greyed.
+void paintButtonIcon(QPainter& p, int index, const QRectF& rect, bool withCaption, bool enabled = true,
+                     const QColor& captionColour = QColor());
 
 class PictureButton : public QWidget {
     Q_OBJECT
@@ -37,6 +40,12 @@ public:
     PictureButton(int index, bool withCaption, QWidget* parent = nullptr);
     int index() const { return m_index; }
     QSize sizeHint() const override;
+    // The colour of the caption, for a button on a dark bar.
+    void setCaptionColour(const QColor& colour)
+    {
+        m_captionColour = colour;
+        update();
+    }
 
 signals:
     // A mouse button pressed on the picture was released (button and shift codes above).
@@ -54,6 +63,7 @@ protected:
 private:
     int m_index;
     bool m_withCaption;
+    QColor m_captionColour;
     Qt::MouseButtons m_pressed;
 };
 

@@ -48,8 +48,14 @@ public:
     QPrinter* printerFor(const QString& deviceName);
     QPrinter* printer() { return printerFor(m_name); }
 
+    // The folder of the PDF file chosen last in this run (empty before the first), where the
+    // next PDF file is proposed.
+    QString pdfFolder() const { return m_pdfFolder; }
+    void setPdfFolder(const QString& folder) { m_pdfFolder = folder; }
+
 private:
     QString m_name;
+    QString m_pdfFolder;
     std::map<QString, std::unique_ptr<QPrinter>> m_printers;
 };
 

@@ -7,13 +7,15 @@
 #include "printing/ui/PrintDialog.h"
 #include "printing/QtPrintSurface.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 
 namespace ksrapo {
 
-QString proposedPdfPath(const QString& documentName)
+QString proposedPdfPath(const QString& documentName, const QString& lastFolder)
 {
-    return joinPath(desktopFolder(), documentName + QStringLiteral(".pdf"));
+    const bool useLast = !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir();
+    return joinPath(useLast ? lastFolder : desktopFolder(), documentName + QStringLiteral(".pdf"));
 }
 
 PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer& renderer,
@@ -28,9 +30,10 @@ PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer
 
     QString pdfPath;
     if (printer.isPdf()) {
-        pdfPath = hooks.askPdfPath ? hooks.askPdfPath(proposedPdfPath(proposedPdfName)) : QString();
+        pdfPath = hooks.askPdfPath ? hooks.askPdfPath(proposedPdfPath(proposedPdfName, printer.pdfFolder())) : QString();
         if (pdfPath.isEmpty())
             return PrintCommandOutcome::Cancelled;
+        printer.setPdfFolder(QFileInfo(pdfPath).absolutePath());
     }
 
     if (hooks.beforePrint)

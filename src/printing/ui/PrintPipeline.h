@@ -7,7 +7,8 @@
 //   1. the print dialog, offered the document as its preview; on the result "1" nothing more
 //      happens;
 //   2. when the chosen printer is the PDF entry: ask where to save the PDF (proposing the
-//      desktop folder and the document's name + ".pdf"); no answer ends the command here,
+//      document's name + ".pdf" in the folder of the PDF file chosen last in this run, or on
+//      the desktop at first or when that folder is gone); no answer ends the command here,
 //      before anything else happens;
 //   3. the document's step before printing (the slip is saved without asking);
 //   4. the renderer on the current printer, then the end of the print job.
@@ -48,8 +49,9 @@ PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer
                                     const QString& proposedPdfName, const PrintCommandHooks& hooks,
                                     Prompter* prompter);
 
-// The proposed PDF file: the desktop folder and the document's name + ".pdf".
-QString proposedPdfPath(const QString& documentName);
+// The proposed PDF file: the document's name + ".pdf" in `lastFolder` when that folder
+// exists, else on the desktop.
+QString proposedPdfPath(const QString& documentName, const QString& lastFolder = QString());
 
 // The hooks of the window: the shared print dialog with the document as its preview, and a
 // save dialog for the PDF. The step before printing is the caller's.

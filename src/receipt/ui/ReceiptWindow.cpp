@@ -5,6 +5,7 @@
 #include "platform/ui/FormWindowEvents.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/QtFileDialogs.h"
+#include "platform/ui/ShrinkToFit.h"
 #include "printing/ui/FormPrt.h"
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "receipt/ReceiptCompliance.h"
@@ -219,6 +220,8 @@ void ReceiptWindow::build()
         m_text1[i] = makeEdit(QStringLiteral("Text1_%1").arg(i), f.points, f.face, Qt::AlignLeft);
         const double width = i <= 4 ? customerWidth[i] : kSupplierLineWidth.value();
         place(m_text1[i], kText1[i].left, kText1[i].top, width, lineHeight(f.points));
+        if (i >= 5)
+            shrinkTextToFit(m_text1[i]);  // the print writes a long supplier line whole
         connect(m_text1[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { m_form.setText1(i, t); });
     }
     m_keisyou = makeCombo(QStringLiteral("ComboKeisyou"), ReceiptForm::keisyouChoices(), 11.25, kFacePMincho);
