@@ -979,6 +979,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         QWidget* focus = QApplication::focusWidget();
         if (w && w->window() == this && (w == focus || (!focus && w == this))) {
             auto* k = static_cast<QKeyEvent*>(event);
+            // Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+P run their toolbar command, the very path of a
+            // click on the button, and go no further (a field has no use for them). A held
+            // key does not repeat the command.
+            if (k->modifiers() == Qt::ControlModifier) {
+                if (const std::optional<int> button = Toolbar::shortcutButton(k->key())) {
+                    if (!k->isAutoRepeat())
+                        dispatch(*button, 1, 0);
+                    return true;
+                }
+            }
             const int code = windowsKeyCode(k->key());
             if (code != 0)
                 WindowKeys(code, shiftStateCode(k->modifiers()));

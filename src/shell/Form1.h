@@ -151,7 +151,8 @@ public:
     // unless a test set another).
     void setLauncher(Launcher* launcher);
     // Keys of the window (Windows key codes; only the plain Shift state 1 counts):
-    // Shift+F12, Shift+F11, Shift+F9, Shift+F7.
+    // Shift+F12, Shift+F11, Shift+F9, Shift+F7. (Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+P run their
+    // toolbar command through dispatch() before any field sees them; see Toolbar.)
     void WindowKeys(int keyCode, int shift);
     // A companion text received over the window's channel ("123_1"): the key it names, as if
     // pressed in this window. Anything else does nothing.
