@@ -12,6 +12,7 @@
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
 #include "products/ProductsController.h"
+#include "shell/CustomerPickerList.h"
 #include "shell/ProductPickerList.h"
 #include "shell/ProductRegisterFrame.h"
 #include "receipt/ReceiptController.h"
@@ -38,6 +39,7 @@
 #include "slip/SlipGlossary.h"
 #include "slipfiles/ui/OpenPanel.h"
 #include "slipfiles/SlipExportController.h"
+#include "slipfiles/CustomerSuggestions.h"
 #include "slipfiles/SlipFiles.h"
 
 #include <QApplication>
@@ -396,6 +398,8 @@ void Form1::connectPage()
     connect(m_page, &SlipPage::backgroundHovered, this, &Form1::hideHighlight);
     connect(m_page, &SlipPage::nextSlipNoRequested, this, &Form1::nextSlipNo);
     m_productList = new ProductPickerList(m_products->picker(), *m_page);
+    m_customers = new CustomerSuggestions(m_files->list(), this);
+    m_customerList = new CustomerPickerList(*m_customers, *m_page, m_prompter);
     connect(m_page, &SlipPage::productListRequested, this, [this](int line) {
         // The ▼ of another line while the list is open moves the list there; the same ▼ closes it.
         ProductPicker& picker = m_products->picker();
