@@ -59,6 +59,9 @@ void CustomerPickerList::offer(const QString& text)
 
 void CustomerPickerList::placeUnderTheBox()
 {
+    // The names in the face and size of the box (the font marker may have changed it).
+    if (font() != m_box->font())
+        setFont(m_box->font());
     const QPoint at = m_box->mapTo(&m_page, QPoint(0, m_box->height()));
     const int rows = std::min(count(), kVisibleRows);
     const int rowHeight = std::max(sizeHintForRow(0), fontMetrics().height());
