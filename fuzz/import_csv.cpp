@@ -1,4 +1,4 @@
-// The CSV of the import tool (ksrapotool), read as the import reads it.
+// The CSV of the import tool (ksrapotool), read as the import reads it (code page 932 or UTF-8).
 #include "FuzzTarget.h"
 
 #include "importtool/core/CsvImport.h"

@@ -1,4 +1,4 @@
-// The product CSV as 商品の登録 imports it. Every row it takes must become a product file whose
+// The product CSV as 商品の登録 imports it (code page 932 or UTF-8, as the reader decides). Every row it takes must become a product file whose
 // name gives the row's name and mark back, unless the register refuses the name.
 #include "FuzzTarget.h"
 
@@ -8,7 +8,7 @@ using namespace ksrapo;
 
 KSRAPO_FUZZ_TARGET(product_csv)
 {
-    const TextReadResult read = cp932LinesOf(bytes);
+    const TextReadResult read = userTextLinesOf(bytes);
     for (const QString& line : read.lines) {
         ProductCsvRow row;
         if (parseProductCsvRow(line, &row) != ProductCsvRowKind::Row)

@@ -156,6 +156,125 @@ TextReadResult cp932LinesOf(const QByteArray& bytes, const QString& path)
     return result;
 }
 
+// ---- Files a user brings ----------------------------------------------------------------------
+
+namespace {
+const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
+} // namespace
+
+bool isStrictUtf8(const QByteArray& bytes, bool* multiByte)
+{
+    bool multi = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t cp = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            cp = lead & 0x07;
+        } else {
+            return false;  // a continuation byte without a lead, C0, C1 or F5 and above
+        }
+        if (n - i < length)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
+            return false;
+        if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+            return false;
+        multi = true;
+        i += length;
+    }
+    if (multiByte)
+        *multiByte = multi;
+    return true;
+}
+
+TextEncoding userTextEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf8Mark))
+        return TextEncoding::Utf8;
+    bool multiByte = false;
+    return isStrictUtf8(bytes, &multiByte) && multiByte ? TextEncoding::Utf8 : TextEncoding::Cp932;
+}
+
+QString decodeText(const QByteArray& bytes, TextEncoding encoding, bool* malformed)
+{
+    if (encoding == TextEncoding::Cp932)
+        return decodeCp932(bytes, malformed);
+    const QByteArray body = bytes.startsWith(kUtf8Mark) ? bytes.mid(kUtf8Mark.size()) : bytes;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(body);
+    // The decoder is lenient about a few forms (surrogates, overlong ones); the strict test
+    // has the last word.
+    if (malformed)
+        *malformed = decoder.hasError() || !isStrictUtf8(body);
+    return text;
+}
+
+TextReadResult readUserTextLines(const QString& path)
+{
+    TextReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.error = QStringLiteral("ファイルがありません: ") + path;
+        return result;
+    }
+    // A FIFO or a device would block the open or the read; a folder holds no text.
+    if (!info.isFile()) {
+        result.error = QStringLiteral("ファイルを読めません: ") + path;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("ファイルを読めません: ") + path;
+        return result;
+    }
+    if (file.isSequential() || file.size() > kMaxTextFileBytes) {
+        result.error = tooLargeMessage(path);
+        return result;
+    }
+    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = QStringLiteral("ファイルを読めません: ") + path;
+        return result;
+    }
+    return userTextLinesOf(bytes, path);
+}
+
+TextReadResult userTextLinesOf(const QByteArray& bytes, const QString& path)
+{
+    TextReadResult result;
+    if (bytes.size() > kMaxTextFileBytes) {
+        result.error = tooLargeMessage(path);
+        return result;
+    }
+    if (longestLineBytes(bytes) > kMaxTextLineBytes) {
+        result.error = QStringLiteral("ファイルに長すぎる行があるため読めません: ") + path;
+        return result;
+    }
+    result.encoding = userTextEncoding(bytes);
+    result.lines = splitTextLines(decodeText(bytes, result.encoding, &result.malformed));
+    result.ok = true;
+    return result;
+}
+
 qsizetype longestLineBytes(const QByteArray& bytes)
 {
     qsizetype longest = 0;

@@ -13,6 +13,9 @@
 
 namespace ksrapo {
 
+// The encoding a file was read in.
+enum class TextEncoding { Cp932, Utf8 };
+
 struct TextReadResult {
     bool ok = false;
     QStringList lines;
@@ -20,6 +23,9 @@ struct TextReadResult {
     // True when some bytes were not valid code page 932; they were read as U+001A (SUB),
     // the file is still returned so that the caller can show what it holds.
     bool malformed = false;
+    // The encoding the lines were decoded from (always code page 932 for the program's own
+    // files; either for a file a user brings).
+    TextEncoding encoding = TextEncoding::Cp932;
 };
 
 // No file the program writes comes near these sizes; a file or a line beyond them is damaged
@@ -35,6 +41,30 @@ inline constexpr qsizetype kMaxTextLineBytes = 64 * 1024;  // one line, without 
 TextReadResult readCp932Lines(const QString& path);
 // The same reading of the bytes of a file already in memory (path only names it in a message).
 TextReadResult cp932LinesOf(const QByteArray& bytes, const QString& path = {});
+
+// ---- Files a user brings ----------------------------------------------------------------------
+// A CSV or text file that a user brings to the program (a line file dropped on the slip page,
+// a product CSV, the import tool's CSV) comes from a Windows program in code page 932 or from
+// a spreadsheet or editor on Linux in UTF-8. Its readers take both: a byte-order mark, or bytes
+// that are strict UTF-8 and hold at least one multi-byte sequence, mean UTF-8; anything else
+// (plain ASCII included, which reads the same either way) is code page 932. Everything the
+// program writes stays code page 932.
+
+// The encoding of a file a user brings, by the rule above.
+TextEncoding userTextEncoding(const QByteArray& bytes);
+// True when bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF, no sequence cut off at the end); *multiByte, when given, says whether at least
+// one sequence of two or more bytes occurs.
+bool isStrictUtf8(const QByteArray& bytes, bool* multiByte = nullptr);
+// Decodes bytes in the given encoding; a UTF-8 byte-order mark at the start is dropped.
+// Invalid bytes become U+FFFD (UTF-8) or U+001A (code page 932) and set *malformed.
+QString decodeText(const QByteArray& bytes, TextEncoding encoding, bool* malformed = nullptr);
+// Reads a file a user brings by the rules of readCp932Lines (sizes, line ends, messages), in
+// the encoding userTextEncoding finds. Anything but a regular file (a folder, a FIFO, a
+// device) is refused before it is opened, so that such a drop cannot hang the program.
+TextReadResult readUserTextLines(const QString& path);
+// The same reading of bytes already in memory.
+TextReadResult userTextLinesOf(const QByteArray& bytes, const QString& path = {});
 
 // The length in bytes of the longest line (without its CR LF or LF).
 qsizetype longestLineBytes(const QByteArray& bytes);

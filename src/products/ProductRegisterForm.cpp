@@ -159,10 +159,12 @@ ProductCsvImport ProductRegisterForm::ImportProductCsv(const QString& path)
     ProductCsvImport result;
     if (m_prompter)
         m_prompter->inform(productCsvImportAnnouncement(path), PromptIcon::None);
-    const TextReadResult read = readCp932Lines(path);
+    // The CSV may come back from a spreadsheet in code page 932 or in UTF-8.
+    const TextReadResult read = readUserTextLines(path);
     if (!read.ok || read.malformed) {
-        result.error = read.ok ? QStringLiteral("ファイル ") + path
-                                     + QStringLiteral(" には Shift_JIS として読めない文字があるため、取り込みませんでした")
+        const QString encoding = read.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Shift_JIS");
+        result.error = read.ok ? QStringLiteral("ファイル ") + path + QStringLiteral(" には ") + encoding
+                                     + QStringLiteral(" として読めない文字があるため、取り込みませんでした")
                                : QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした");
         warn(result.error, {});
         return result;

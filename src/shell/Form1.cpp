@@ -12,6 +12,7 @@
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
 #include "products/ProductsController.h"
+#include "shell/CustomerPickerList.h"
 #include "shell/ProductPickerList.h"
 #include "shell/ProductRegisterFrame.h"
 #include "receipt/ReceiptController.h"
@@ -38,6 +39,7 @@
 #include "slip/SlipGlossary.h"
 #include "slipfiles/ui/OpenPanel.h"
 #include "slipfiles/SlipExportController.h"
+#include "slipfiles/CustomerSuggestions.h"
 #include "slipfiles/SlipFiles.h"
 
 #include <QApplication>
@@ -396,6 +398,8 @@ void Form1::connectPage()
     connect(m_page, &SlipPage::backgroundHovered, this, &Form1::hideHighlight);
     connect(m_page, &SlipPage::nextSlipNoRequested, this, &Form1::nextSlipNo);
     m_productList = new ProductPickerList(m_products->picker(), *m_page);
+    m_customers = new CustomerSuggestions(m_files->list(), this);
+    m_customerList = new CustomerPickerList(*m_customers, *m_page, m_prompter);
     connect(m_page, &SlipPage::productListRequested, this, [this](int line) {
         // The ▼ of another line while the list is open moves the list there; the same ▼ closes it.
         ProductPicker& picker = m_products->picker();
@@ -979,6 +983,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         QWidget* focus = QApplication::focusWidget();
         if (w && w->window() == this && (w == focus || (!focus && w == this))) {
             auto* k = static_cast<QKeyEvent*>(event);
+            // Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+P run their toolbar command, the very path of a
+            // click on the button, and go no further (a field has no use for them). A held
+            // key does not repeat the command.
+            if (k->modifiers() == Qt::ControlModifier) {
+                if (const std::optional<int> button = Toolbar::shortcutButton(k->key())) {
+                    if (!k->isAutoRepeat())
+                        dispatch(*button, 1, 0);
+                    return true;
+                }
+            }
             const int code = windowsKeyCode(k->key());
             if (code != 0)
                 WindowKeys(code, shiftStateCode(k->modifiers()));

@@ -34,6 +34,8 @@ namespace ksrapo {
 
 class ClosingPeriodPanel;
 class CompanionChannel;
+class CustomerPickerList;
+class CustomerSuggestions;
 struct AddressGroup;
 class ExchangeController;
 class FileDialogs;
@@ -121,6 +123,9 @@ public:
     SettingsPanel* settingsPanel() const { return m_settingsPanel; }
     ProductsController& products() { return *m_products; }
     ProductPickerList* productList() const { return m_productList; }  // File2 on the slip page
+    // The known customers offered under Text1(3) while it is typed in.
+    CustomerPickerList* customerList() const { return m_customerList; }
+    CustomerSuggestions& customerSuggestions() { return *m_customers; }
     TitledPanel* closingPanel() const { return m_closingPanel; }
     ClosingPeriodPanel* closingPeriodPanel() const { return m_periodPanel; }
     TitledPanel* supplierPanel() const { return m_supplierPanel; }          // PictureS, the frame
@@ -151,7 +156,8 @@ public:
     // unless a test set another).
     void setLauncher(Launcher* launcher);
     // Keys of the window (Windows key codes; only the plain Shift state 1 counts):
-    // Shift+F12, Shift+F11, Shift+F9, Shift+F7.
+    // Shift+F12, Shift+F11, Shift+F9, Shift+F7. (Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+P run their
+    // toolbar command through dispatch() before any field sees them; see Toolbar.)
     void WindowKeys(int keyCode, int shift);
     // A companion text received over the window's channel ("123_1"): the key it names, as if
     // pressed in this window. Anything else does nothing.
@@ -268,6 +274,8 @@ private:
     SettingsPanel* m_settingsPanel = nullptr;
     ProductRegisterFrame* m_registerFrame = nullptr;
     ProductPickerList* m_productList = nullptr;
+    CustomerSuggestions* m_customers = nullptr;
+    CustomerPickerList* m_customerList = nullptr;
     TitledPanel* m_closingPanel = nullptr;
     ClosingPeriodPanel* m_periodPanel = nullptr;
     TitledPanel* m_supplierPanel = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
@@ -35,6 +36,37 @@ const QList<int>& Toolbar::buttonOrder()
     return order;
 }
 
+namespace {
+
+struct Shortcut {
+    int button;
+    int key;
+};
+constexpr Shortcut kShortcuts[] = {
+    {0, Qt::Key_N},   // 新規
+    {8, Qt::Key_O},   // 開く
+    {20, Qt::Key_S},  // 保存
+    {11, Qt::Key_P},  // 印刷
+};
+
+} // namespace
+
+std::optional<int> Toolbar::shortcutButton(int qtKey)
+{
+    for (const Shortcut& s : kShortcuts)
+        if (s.key == qtKey)
+            return s.button;
+    return std::nullopt;
+}
+
+QString Toolbar::shortcutText(int index)
+{
+    for (const Shortcut& s : kShortcuts)
+        if (s.button == index)
+            return QKeySequence(Qt::CTRL | Qt::Key(s.key)).toString(QKeySequence::NativeText);
+    return {};
+}
+
 Toolbar::Toolbar(SlipDocument& doc, SettingsPanelState& settings, QWidget* parent)
     : QWidget(parent), m_doc(doc), m_settings(settings)
 {
@@ -55,6 +87,8 @@ Toolbar::Toolbar(SlipDocument& doc, SettingsPanelState& settings, QWidget* paren
         if (index < 0)
             continue;
         auto* b = new PictureButton(index, true, this);
+        if (const QString keys = shortcutText(index); !keys.isEmpty())
+            b->setToolTip(pictureButtonToolTip(index) + QStringLiteral(" (") + keys + QLatin1Char(')'));
         connect(b, &PictureButton::released, this, &Toolbar::pictureButtonReleased);
         connect(b, &PictureButton::hovered, this, &Toolbar::pictureButtonHovered);
         m_buttons.append(b);

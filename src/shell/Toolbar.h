@@ -3,6 +3,7 @@
 // the toolbar (with the highlight mask k = 0), the layout options OptionEx(0..2) bound to the
 // slip and the copy boxes CheckOHikae(0..2) bound to the settings.
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -20,6 +21,12 @@ class Toolbar : public QWidget {
 public:
     // The toolbar buttons in their order on the strip; 0 marks a gap between groups.
     static const QList<int>& buttonOrder();
+    // The toolbar commands that Ctrl and a letter run from anywhere in the main window, as
+    // desktop programs do: 新規 Ctrl+N, 開く Ctrl+O, 保存 Ctrl+S, 印刷 Ctrl+P. The button of a
+    // key (Qt key code, pressed with Ctrl alone), and the keys of a button as its tooltip
+    // names them ("Ctrl+N"; empty for a button without keys).
+    static std::optional<int> shortcutButton(int qtKey);
+    static QString shortcutText(int index);
 
     Toolbar(SlipDocument& doc, SettingsPanelState& settings, QWidget* parent = nullptr);
 

@@ -245,7 +245,8 @@ LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path)
 {
     LinesFileResult result;
     const QString name = QFileInfo(path).fileName();
-    const TextReadResult read = readCp932Lines(path);
+    // Spreadsheets on Windows write code page 932, those on Linux UTF-8: both are taken.
+    const TextReadResult read = readUserTextLines(path);
     if (!read.ok) {
         result.error = QStringLiteral("ファイル ") + name + QStringLiteral(" を読み込めませんでした。\n") + read.error;
         return result;

@@ -45,6 +45,14 @@ TEST(ExportLinesCommand, ExportsASavedSlipAndFillsLinesFromAFile)
     EXPECT_EQ(filled.out["lines"].toArray().at(11)["TextHinmei"].toString(), QStringLiteral("りんご"));
     EXPECT_EQ(filled.out["OptionEx"].toInt(), 1);  // more than seven rows: 28 lines
 
+    // A UTF-8 file from a spreadsheet on Linux fills the lines as well.
+    const QString utf8 = dir.filePath(QStringLiteral("utf8.csv"));
+    ASSERT_TRUE(test::writeAll(utf8, QByteArray("\xEF\xBB\xBF") + QStringLiteral("ぶどう,2,300\n").toUtf8()));
+    const CliRun fromUtf8 = runCliWith({"lines", utf8});
+    ASSERT_EQ(fromUtf8.rc, cli::ExitOk) << fromUtf8.err.toStdString();
+    EXPECT_EQ(fromUtf8.out["lines"].toArray().at(0)["TextHinmei"].toString(), QStringLiteral("ぶどう"));
+    EXPECT_EQ(fromUtf8.out["lines"].toArray().at(0)["TextKingaku"].toString(), QStringLiteral("600"));
+
     // Usage errors and messages.
     EXPECT_EQ(runCliWith({"export", slip}).rc, cli::ExitUsage);
     EXPECT_EQ(runCliWith({"export", slip, "--csv", csv, "--text", csv}).rc, cli::ExitUsage);

@@ -51,6 +51,15 @@ TEST_F(ProductsCli, ListSearchExportImportAndPrint)
     EXPECT_EQ(imported.out.value("imported").toInt(), 1000);
     EXPECT_EQ(array(runCliWith({"products", "list"})), list);
 
+    // The CSV back from a spreadsheet on Linux, in UTF-8.
+    const QString utf8 = QDir(sandbox.root()).filePath("u.csv");
+    ASSERT_TRUE(ksrapo::test::writeAll(utf8, QStringLiteral("商品No,商品名,単価,備考\n13,みかん※,80,愛媛\n").toUtf8()));
+    const CliRun fromUtf8 = runCliWith({"products", "import", utf8});
+    EXPECT_EQ(fromUtf8.rc, 0) << fromUtf8.raw.toStdString();
+    EXPECT_EQ(fromUtf8.out.value("imported").toInt(), 1);
+    EXPECT_EQ(array(runCliWith({"products", "list"}))[13].toObject(),
+              QJsonObject({{"no", "013"}, {"name", "みかん"}, {"reduced", 1}, {"price", "80"}, {"remark", "愛媛"}}));
+
     const CliRun record = runCliWith({"products", "print", "--record"});
     EXPECT_EQ(record.rc, 0);
     EXPECT_EQ(record.raw.count(R"({"op": "page"})"), 49);

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 using namespace ksrapo;
 using ksrapo::test::FileSizeLimit;
 using ksrapo::test::readAll;
@@ -324,3 +328,86 @@ TEST(TextFile, ReadingStopsAtFilesAndLinesNoWriterMakes)
 }
 
 } // namespace
+
+namespace {
+
+// The UTF-8 bytes of a text (the source is UTF-8).
+QByteArray utf8(const char* text)
+{
+    return QByteArray(text);
+}
+
+struct UserTextCase {
+    const char* name;
+    QByteArray bytes;
+    TextEncoding encoding;
+    QStringList lines;
+    bool malformed = false;
+};
+
+} // namespace
+
+TEST(TextFile, AFileAUserBringsIsReadAsUtf8OrCodePage932)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QStringList fruit{QStringLiteral("りんご,10,100"), QStringLiteral("みかん※,5,80")};
+    const QStringList ascii{QStringLiteral("abc,2,300"), QStringLiteral("x,1,5")};
+    const UserTextCase cases[] = {
+        {"utf-8 crlf", utf8("りんご,10,100\r\nみかん※,5,80\r\n"), TextEncoding::Utf8, fruit},
+        {"utf-8 lf", utf8("りんご,10,100\nみかん※,5,80\n"), TextEncoding::Utf8, fruit},
+        {"utf-8 with mark crlf", mark + utf8("りんご,10,100\r\nみかん※,5,80\r\n"), TextEncoding::Utf8, fruit},
+        {"utf-8 with mark lf, no final ending", mark + utf8("りんご,10,100\nみかん※,5,80"), TextEncoding::Utf8, fruit},
+        {"cp932 crlf", encodeCp932(QStringLiteral("りんご,10,100\r\nみかん※,5,80\r\n")), TextEncoding::Cp932, fruit},
+        {"cp932 lf", encodeCp932(QStringLiteral("りんご,10,100\nみかん※,5,80\n")), TextEncoding::Cp932, fruit},
+        {"ascii only: code page 932", QByteArray("abc,2,300\r\nx,1,5\r\n"), TextEncoding::Cp932, ascii},
+        {"ascii with a mark: utf-8", mark + QByteArray("abc,2,300\nx,1,5\n"), TextEncoding::Utf8, ascii},
+        {"only a mark", mark, TextEncoding::Utf8, {}},
+        // Half-width katakana and ￥ in code page 932 are single bytes above 0x7F that never
+        // form UTF-8.
+        {"cp932 half-width kana", QByteArray("\xB1\xDD\xBA,1,\x81\x8F" "5\r\n"), TextEncoding::Cp932,
+         {QStringLiteral("ｱﾝｺ,1,￥5")}},
+        // One character that is not strict UTF-8 makes the whole file code page 932.
+        {"overlong utf-8 is no utf-8", QByteArray("\xC0\xAF,1\r\n") + utf8("あ\r\n"), TextEncoding::Cp932,
+         {QStringLiteral("ﾀｯ,1"), QStringLiteral("縺") + QString(QChar(0x1A))}, true},
+        {"surrogate in utf-8 form is no utf-8", QByteArray("\xED\xA0\x80\r\n"), TextEncoding::Cp932,
+         {QString(QChar(0x605D)) + QString(QChar(0x1A))}, true},
+        {"cut-off sequence is no utf-8", utf8("あい").left(5), TextEncoding::Cp932,
+         {QStringLiteral("縺ゅ") + QString(QChar(0x1A))}, true},
+        {"a mark before bad bytes: utf-8, flagged", mark + QByteArray("a\xFF\r\n"), TextEncoding::Utf8,
+         {QStringLiteral("a") + QChar(0xFFFD)}, true},
+        {"emoji (four bytes)", utf8("🍎,1,1\n"), TextEncoding::Utf8, {QStringLiteral("🍎,1,1")}},
+    };
+    QTemporaryDir dir;
+    for (const UserTextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(userTextEncoding(c.bytes), c.encoding);
+        const QString path = dir.filePath(QStringLiteral("in.csv"));
+        ASSERT_TRUE(writeAll(path, c.bytes));
+        const TextReadResult r = readUserTextLines(path);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.encoding, c.encoding);
+        EXPECT_EQ(r.malformed, c.malformed);
+        EXPECT_EQ(r.lines, c.lines);
+        // The program's own reader stays code page 932 whatever the bytes.
+        EXPECT_EQ(readCp932Lines(path).encoding, TextEncoding::Cp932);
+    }
+}
+
+TEST(TextFile, AFileAUserBringsIsRefusedWhenItIsNoRegularFile)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(readUserTextLines(dir.filePath(QStringLiteral("none.csv"))).ok);
+    EXPECT_FALSE(readUserTextLines(dir.path()).ok);
+#if defined(Q_OS_UNIX)
+    // A FIFO would block the open until a writer came: it is refused before.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const TextReadResult r = readUserTextLines(fifo);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+#endif
+    // The size limits hold as for the program's own files.
+    const QString big = dir.filePath(QStringLiteral("big.csv"));
+    ASSERT_TRUE(writeAll(big, QByteArray(kMaxTextLineBytes + 1, 'a')));
+    EXPECT_FALSE(readUserTextLines(big).ok);
+}

@@ -198,6 +198,18 @@ TEST_F(Headless, ImportsWithoutQuestionsAndPrintsTheReport)
     EXPECT_EQ(clean.value("skipped").toArray().size(), 0);
 }
 
+TEST_F(Headless, ImportsAUtf8Csv)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(ksrapo::test::writeAll(csv, QStringLiteral("5,みかん,80\n12,牛乳※,198\n").toUtf8()));
+    int rc = -1;
+    const QJsonObject out = run({"--import", csv}, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(out.value("imported").toInt(), 2);
+    EXPECT_EQ(QDir(folder).entryList({"005*"}, QDir::Files), QStringList{"005みかん"});
+    EXPECT_EQ(QDir(folder).entryList({"012*"}, QDir::Files), QStringList{"012牛乳※"});
+}
+
 TEST_F(Headless, FailuresAndUsage)
 {
     int rc = -1;

@@ -79,6 +79,34 @@ TEST_F(Window, ShowsTheRegisterAndTakesADroppedCsv)
     EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("指定のファイルは存在しません。パスが正しいか確認して下さい"));
 }
 
+// A CSV saved by a spreadsheet on Linux is UTF-8: the window imports it as it imports one from
+// Windows.
+TEST_F(Window, ImportsAUtf8CsvDroppedOnThePathField)
+{
+    Form1 w(prompter, folder);
+    w.show();
+    const QByteArray mark("\xEF\xBB\xBF");
+    const struct {
+        QByteArray bytes;
+        const char* name;
+    } files[] = {
+        {QStringLiteral("5,みかん,80\n12,牛乳※,198\n").toUtf8(), "005みかん"},
+        {mark + QStringLiteral("5,りんご,90\r\n12,牛乳※,198\r\n").toUtf8(), "005りんご"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(test::writeAll(csv, f.bytes));
+        drop(w.text1(), {csv});
+        prompter.clear();
+        w.command1()->click();
+        ASSERT_EQ(prompter.prompts().size(), 2);
+        EXPECT_EQ(prompter.prompts()[1].text, QStringLiteral("インポートが完了しました"));
+        EXPECT_EQ(filesOf(5), QStringList{QString::fromUtf8(f.name)});
+        EXPECT_EQ(filesOf(12), QStringList{QStringLiteral("012牛乳※")});
+        EXPECT_EQ(linesOf(QStringLiteral("012牛乳※")), ksrapo::test::sixLines(QStringLiteral("198")));
+    }
+}
+
 TEST_F(Window, SaysWhenTheRegisterFolderIsMissing)
 {
     const QString missing = dir.filePath("none/登録商品_Data");

@@ -6,6 +6,7 @@
 #include "shell/Form1.h"
 #include "printing/SlipPageGeometry.h"
 #include "platform/ui/PictureButton.h"
+#include "printing/ui/FormPrt.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
@@ -32,6 +33,7 @@
 #include <QStyleOptionComboBox>
 #include <QAbstractItemView>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -556,8 +558,13 @@ TEST_F(Form1Test, PictureButtonsReleaseIntoTheDispatcherAndHighlight)
     form.hideHighlight();
     EXPECT_FALSE(form.mask(6)->isVisible());
 
-    for (int index : {0, 1, 2, 3, 4, 7, 8, 11, 15, 16, 17, 20})
+    for (int index : {1, 2, 3, 4, 7, 15, 16, 17})
         EXPECT_EQ(form.pictureButton(index)->toolTip(), pictureButtonToolTip(index)) << index;
+    // The buttons with keys name them.
+    EXPECT_EQ(form.pictureButton(0)->toolTip(), QStringLiteral("新規 (Ctrl+N)"));
+    EXPECT_EQ(form.pictureButton(8)->toolTip(), QStringLiteral("開く (Ctrl+O)"));
+    EXPECT_EQ(form.pictureButton(20)->toolTip(), QStringLiteral("保存 (Ctrl+S)"));
+    EXPECT_EQ(form.pictureButton(11)->toolTip(), QStringLiteral("印刷 (Ctrl+P)"));
     EXPECT_EQ(form.pictureButton(16)->toolTip(), QStringLiteral("Kobaluホームページへアクセスします"));
 }
 
@@ -842,6 +849,80 @@ TEST_F(Form1SlipFiles, SaveRightAfterTypingTheDateSettlesItFirst)
     EXPECT_EQ(prompter.prompts()[0].text, SlipFiles::saveQuestionText(QStringLiteral("240105_00000003_山田商店")));
     EXPECT_EQ(form.page()->fieldWidget(F::TextDay)->property("text").toString(), QStringLiteral("2024/01/05"));
     EXPECT_EQ(form.slipFiles().list().names(), QStringList{QStringLiteral("240105_00000003_山田商店")});
+}
+
+// Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+P, pressed in any field, run the toolbar's commands along
+// the path of a click on the button (what a feature adds to the command runs too); the keys
+// the window already has keep their meaning.
+TEST_F(Form1SlipFiles, CtrlNOSAndPRunTheToolbarCommandsFromAnyField)
+{
+    auto press = [](int k, Qt::KeyboardModifiers mods = Qt::ControlModifier, bool repeat = false) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QKeyEvent e(QEvent::KeyPress, k, mods, QString(), repeat);
+        QCoreApplication::sendEvent(w, &e);
+        QKeyEvent r(QEvent::KeyRelease, k, mods, QString(), repeat);
+        QCoreApplication::sendEvent(w, &r);
+    };
+    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    doc.setText(F::TextUserNo, QStringLiteral("00000001"));
+    doc.setText(F::TextSuu, 0, QStringLiteral("2"));
+    doc.setText(F::TextTanka, 0, QStringLiteral("150"));
+
+    // Ctrl+S in a quantity: the save question, then the file.
+    form.page()->focusField(F::TextSuu, 0);
+    QApplication::processEvents();
+    prompter.queue(PromptAnswer::Yes);
+    press(Qt::Key_S);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, SlipFiles::saveQuestionText(QStringLiteral("240501_00000001_山田商店")));
+    EXPECT_EQ(form.slipFiles().list().names(), QStringList{QStringLiteral("240501_00000001_山田商店")});
+    EXPECT_EQ(doc.text(F::TextSuu, 0), QStringLiteral("2"));  // the field took no "s"
+    // A held key does not ask again; Ctrl+Shift+S is no shortcut.
+    press(Qt::Key_S, Qt::ControlModifier, true);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(prompter.prompts().size(), 1);
+
+    // Ctrl+N in the customer name: a new slip, through the command's registered work as well.
+    int registered = 0;
+    form.commands().on(Command::NewSlip, [&](const CommandEvent&) { ++registered; });
+    form.page()->focusField(F::Text1, 3);
+    QApplication::processEvents();
+    press(Qt::Key_N);
+    EXPECT_EQ(doc.text(F::Text1, 3), QString());
+    EXPECT_EQ(doc.text(F::TextKingaku, 0), QString());
+    EXPECT_EQ(registered, 1);
+
+    // Ctrl+O in the message box: the open panel.
+    form.page()->focusField(F::TextMss);
+    QApplication::processEvents();
+    press(Qt::Key_O);
+    EXPECT_TRUE(form.openPanel()->isVisible());
+    form.dispatch(9, 1, 0);
+
+    // Ctrl+P in the date: the print dialog (cancelled here, so nothing is saved).
+    form.page()->focusField(F::TextDay);
+    QApplication::processEvents();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<FormPrt*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->ClosePrintDialog(1);
+        }
+    });
+    press(Qt::Key_P);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form.slipFiles().list().names().size(), 1);
+
+    // Ctrl with the arrows still steps the date by months.
+    doc.setText(F::TextDay, QStringLiteral("2024/03/31"));
+    form.activateWindow();
+    form.page()->focusField(F::TextDay);
+    QApplication::processEvents();
+    ASSERT_EQ(form.page()->fieldOf(QApplication::focusWidget()), (SlipFieldRef{F::TextDay, 0}));
+    press(Qt::Key_Up);
+    EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/02/29"));
 }
 
 TEST_F(Form1Test, AFieldReachedByTheKeyboardIsScrolledIntoView)

@@ -244,6 +244,38 @@ TEST_F(ProductWindowTest, CsvButtonExportsOnClickAndImportsADroppedFile)
     EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("リスト印刷"));
 }
 
+// The product CSV, edited in a spreadsheet on Linux, comes back in UTF-8 (with or without a
+// mark): dropped on CSV it registers as one in code page 932 does.
+TEST_F(ProductWindowTest, CsvButtonImportsAUtf8File)
+{
+    const QString dropped = QDir(box.root()).filePath(QStringLiteral("utf8.csv"));
+    const struct {
+        QByteArray bytes;
+        const char* remark;
+    } files[] = {
+        {QStringLiteral("商品No,商品名,単価,備考\n5,みかん,80,愛媛\n12,りんご※,130,常温\n").toUtf8(), "愛媛"},
+        {QByteArray("\xEF\xBB\xBF") + QStringLiteral("商品No,商品名,単価,備考\r\n5,みかん,80,熊本\r\n").toUtf8(), "熊本"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.remark);
+        ASSERT_TRUE(test::writeAll(dropped, f.bytes));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame().command3(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        prompter.clear();
+        prompter.queue(PromptAnswer::Ok);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame().command3(), &drop);
+        ASSERT_EQ(prompter.prompts().size(), 1);  // the announcement only: no warning
+        EXPECT_EQ(frame().file1()->item(5)->text(), QStringLiteral("005みかん"));
+        EXPECT_EQ(frame().file1()->item(12)->text(), QStringLiteral("012りんご※"));
+        EXPECT_EQ(readCp932Lines(QDir(registerFolder()).filePath(QStringLiteral("005みかん"))).lines.value(1),
+                  QString::fromUtf8(f.remark));
+    }
+}
+
 // A product registered on the panel reaches a line by ▼ and Enter, by a click, by its typed
 // number and by F3; the line gets name, price, remark and mark, and the totals follow.
 TEST_F(ProductWindowTest, RegisteredProductsArePickedOntoSlipLines)

@@ -1,5 +1,6 @@
 // The slip's lines filled in the real window: a paste from the clipboard with Shift+F7 and a
 // file dropped on the slip page; the exports from the toolbar.
+#include "common/TextFile.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
@@ -74,6 +75,41 @@ TEST_F(SlipLinesWindow, AFileDroppedOnThePageOrAFieldFillsTheLines)
     EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("xyz"));
     EXPECT_EQ(doc.text(F::TextHinmei, 4), QString());
     EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+// A CSV saved by a spreadsheet on Linux is UTF-8 (LibreOffice: no mark, LF; others with a
+// mark or CR LF); one from Windows is code page 932. Dropped on the page, each fills the same
+// lines.
+TEST_F(SlipLinesWindow, ADroppedCsvInUtf8OrCodePage932FillsTheSameLines)
+{
+    const QString rows = QStringLiteral("りんご,10,100\nみかん※,5,100,,青森\n");
+    QString crlf = rows;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const QByteArray mark("\xEF\xBB\xBF");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"utf-8 as LibreOffice saves it", rows.toUtf8()},
+        {"utf-8 with a mark and CR LF", mark + crlf.toUtf8()},
+        {"utf-8 with a mark and LF", mark + rows.toUtf8()},
+        {"utf-8 CR LF", crlf.toUtf8()},
+        {"code page 932 CR LF", encodeCp932(crlf)},
+        {"code page 932 LF", encodeCp932(rows)},
+    };
+    const QString csv = QDir(box.root()).filePath(QStringLiteral("lines.csv"));
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        doc.setText(F::TextHinmei, 0, QStringLiteral("前の行"));
+        ASSERT_TRUE(test::writeAll(csv, f.bytes));
+        drop(form.page(), csv);
+        EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("りんご"));
+        EXPECT_EQ(doc.text(F::TextHinmei, 1), QStringLiteral("みかん※"));
+        EXPECT_EQ(doc.text(F::TextBikou, 1), QStringLiteral("青森"));
+        EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("1640"));
+        EXPECT_TRUE(prompter.prompts().isEmpty());
+        prompter.clear();
+    }
 }
 
 TEST_F(SlipLinesWindow, ToolbarExportsWriteToTheDesktopAndOpenTheFile)

@@ -102,7 +102,8 @@ CsvLines readCsvLines(QIODevice& file, const QString& path, int limit)
 {
     CsvLines result;
     result.opened = true;
-    while (result.lines.size() < limit && !file.atEnd()) {
+    QList<QByteArray> raw;
+    while (raw.size() < limit && !file.atEnd()) {
         // One line at a time, each of bounded length: a file of any size gives its first lines.
         QByteArray bytes = file.readLine(kMaxTextLineBytes + 2);
         if (const auto* onDisk = qobject_cast<const QFileDevice*>(&file); onDisk && onDisk->error() != QFileDevice::NoError) {
@@ -111,15 +112,24 @@ CsvLines readCsvLines(QIODevice& file, const QString& path, int limit)
         }
         if (!bytes.endsWith('\n') && !file.atEnd()) {
             result.error = QStringLiteral("CSVファイルの %1 行目が長すぎるため、読み込みをそこで止めました")
-                               .arg(result.lines.size() + 1);
+                               .arg(raw.size() + 1);
             break;
         }
         if (bytes.endsWith('\n'))
             bytes.chop(1);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
+        raw.append(bytes);
+    }
+    // The encoding is decided on the lines read as a whole (UTF-8 from a spreadsheet on
+    // Linux, code page 932 from one on Windows); a byte-order mark starts the first line.
+    QByteArray all;
+    for (const QByteArray& bytes : raw)
+        all += bytes + '\n';
+    result.encoding = userTextEncoding(all);
+    for (const QByteArray& bytes : raw) {
         bool malformed = false;
-        result.lines.append(decodeCp932(bytes, &malformed));
+        result.lines.append(decodeText(bytes, result.encoding, &malformed));
         result.malformed.append(malformed);
     }
     return result;

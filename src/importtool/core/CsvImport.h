@@ -9,6 +9,7 @@
 //
 // The product file of a row is written completely before the other files of its number are
 // removed, so a write that fails leaves the number with its old product.
+#include "common/TextFile.h"
 #include "products/core/ProductCsv.h"
 
 #include <QIODevice>
@@ -51,11 +52,13 @@ ImportRow splitImportRow(const QString& line);
 // number (a half away from zero); -1 when that lies outside 0..999.
 int importRowNumber(const QString& numberText);
 
-// The first lines of a CSV file, decoded from code page 932.
+// The first lines of a CSV file, decoded from code page 932 or UTF-8 (userTextEncoding of
+// the lines read).
 struct CsvLines {
     bool opened = false;
     QStringList lines;
-    QList<bool> malformed;  // per line: bytes that are no code page 932
+    QList<bool> malformed;  // per line: bytes that are not valid in the file's encoding
+    TextEncoding encoding = TextEncoding::Cp932;
     QString error;          // why reading could not start or ended early
 };
 CsvLines readCsvLines(const QString& path, int limit = kImportLineLimit);
