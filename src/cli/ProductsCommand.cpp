@@ -216,7 +216,9 @@ CliCommand productsCommand()
                                      "  products search WORDS    the product numbers the picker's search finds\n"
                                      "  products export FILE | import FILE   the product CSV\n"
                                      "  products print --pdf OUT | --record  the product list"),
-                      runProducts};
+                      runProducts,
+                      // Only the register sub-command takes a product on standard input.
+                      [](const QStringList& args) { return args.value(0) == QLatin1String("register"); }};
 }
 
 } // namespace ksrapo::cli
