@@ -181,6 +181,19 @@ TEST_F(Programs, SaveWritesTheSlipFileAndOpenReadsItBack)
     EXPECT_EQ(state.value(QStringLiteral("lines")).toArray()[1].toObject().value(QStringLiteral("CheckZei")).toInt(), 1);
 }
 
+TEST_F(Programs, SaveStoresANameTypedWithALineFeedWithoutIt)
+{
+    // save types the input without leaving the boxes, as a user pressing 保存 at once.
+    const QString slip = savedSlip(R"({"TextDay": "2024/01/15", "Text1": ["", "", "", "山田商店"],
+        "lines": [{"TextHinmei": "りんご\n", "TextSuu": "1", "TextTanka": "100"}]})");
+    const QStringList stored = cp932Lines(slip);
+    EXPECT_TRUE(stored.contains(QStringLiteral(">りんご")));
+    EXPECT_FALSE(stored.join(u'\n').contains(QStringLiteral("<CRLF>")));
+    const ProgramRun opened = cli({QStringLiteral("open"), slip});
+    EXPECT_EQ(opened.object().value(QStringLiteral("lines"))[0][QStringLiteral("TextHinmei")].toString(),
+              QStringLiteral("りんご"));
+}
+
 TEST_F(Programs, PrintWritesAPdfOrTheDrawingCalls)
 {
     const QString slip = savedSlip();
