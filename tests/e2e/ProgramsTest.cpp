@@ -275,9 +275,13 @@ TEST_F(Programs, ProductsExportImportAndPrintTheRegister)
     const ProgramRun recorded = cli({QStringLiteral("products"), QStringLiteral("print"), QStringLiteral("--record")});
     ASSERT_EQ(recorded.rc, 0) << recorded.err.toStdString();
     QStringList texts;
-    for (const QJsonValue& call : recorded.array())
-        if (call[QStringLiteral("op")].toString() == QLatin1String("text"))
-            texts << call[QStringLiteral("text")].toString();
+    for (const QJsonValue& call : recorded.array()) {
+        if (call[QStringLiteral("op")].toString() != QLatin1String("text"))
+            continue;
+        texts << call[QStringLiteral("text")].toString();
+        // The face of the slip title box, as the window's list print takes it.
+        EXPECT_EQ(call[QStringLiteral("font")].toString(), QStringLiteral("ＭＳ ゴシック"));
+    }
     EXPECT_TRUE(texts.contains(QStringLiteral("牛乳※")));
 }
 
