@@ -126,16 +126,17 @@ TEST_F(ClosingPeriodTest, GathersReadsOnceTotalsAndBuildsRows)
     period.selectClosingDay(6);                   // 月末締め: January
     EXPECT_EQ(period.selection(), (QList<int>{2, 3, 4}));
 
-    // Rows: a line each, the date and number first, the total last; a broken slip one row.
+    // Rows: a line each, the date and number first, the total last; a broken slip one row. The
+    // number is copied as the file stores it (typed "1", not shown as 00000001).
     const QList<DetailRow> rows = period.detailRows(false);
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[0], (DetailRow{"2024/01/10", "00000001", "りんご", "　", "10", "100", "1000", ""}));
+    EXPECT_EQ(rows[0], (DetailRow{"2024/01/10", "1", "りんご", "　", "10", "100", "1000", ""}));
     EXPECT_EQ(rows[1], (DetailRow{"", "", "みかん", "※", "5", "100", "500", "1640"}));
-    EXPECT_EQ(rows[2], (DetailRow{"2024/01/11", "00000002", "牛乳", "※", "2", "200", "400", "432"}));
+    EXPECT_EQ(rows[2], (DetailRow{"2024/01/11", "2", "牛乳", "※", "2", "200", "400", "432"}));
     EXPECT_EQ(rows[3], (DetailRow{"", "", "", "", "", "", "", "0"}));
     const QList<DetailRow> simple = period.detailRows(true);
     ASSERT_EQ(simple.size(), 4);  // one row a slip with content; two for the slip without
-    EXPECT_EQ(simple[0], (DetailRow{"2024/01/10", "00000001", "", "", "", "", "1640", ""}));
+    EXPECT_EQ(simple[0], (DetailRow{"2024/01/10", "1", "", "", "", "", "1640", ""}));
     EXPECT_EQ(period.lastSelected()->name, QStringLiteral("240120_00000009_山田"));
 
     // A slip without lines: one row with its date, number and total; the oldest form has no mark.
@@ -145,7 +146,7 @@ TEST_F(ClosingPeriodTest, GathersReadsOnceTotalsAndBuildsRows)
     const QList<DetailRow> others = period.detailRows(false);
     ASSERT_EQ(others.size(), 4);  // three lines of the oldest slip, one of the empty slip
     EXPECT_EQ(others[0][3], QString());
-    EXPECT_EQ(others[3], (DetailRow{"2024/02/10", "00000003", "", "", "", "", "", "0"}));
+    EXPECT_EQ(others[3], (DetailRow{"2024/02/10", "3", "", "", "", "", "", "0"}));
     EXPECT_EQ(period.lastSelected()->honorific, QStringLiteral("御中"));
 
     // The 2019 form keeps its marks.
