@@ -44,6 +44,15 @@ TEST(InvoiceForm, TheReducedRateNoteBefore2020)
     }
 }
 
+TEST(InvoiceForm, TheCsvWritesAFullWidthCommaOfTheCustomerHalfWidth)
+{
+    InvoiceForm form;
+    form.text1[3] = QStringLiteral("山田，商店");
+    EXPECT_EQ(form.csvText(QDate(2024, 1, 15)).lines.at(6), QStringLiteral("\"山田,商店\", 様"));
+    form.csvFileName(QDate(2024, 1, 15));
+    EXPECT_EQ(form.text1[3], QStringLiteral("山田,商店"));  // the field keeps the change
+}
+
 TEST(InvoiceForm, HandOverAndCsv)
 {
     QTemporaryDir dir;
