@@ -165,6 +165,42 @@ TEST_F(ClosingPeriodTest, GathersReadsOnceTotalsAndBuildsRows)
     EXPECT_EQ(period.lastSelected(), nullptr);
 }
 
+TEST_F(ClosingPeriodTest, DetailRowsAddUpToTheTotals)
+{
+    // A line holding only a typed amount (no name, quantity or price) is a line with content.
+    ScriptedPrompter quiet;
+    SlipDocument doc(&quiet);
+    doc.setTaxMode(SlipDocument::OuterTax);
+    doc.setText(F::TextDay, QStringLiteral("2024/01/10"));
+    doc.setText(F::TextUserNo, QStringLiteral("1"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田"));
+    doc.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
+    doc.setText(F::TextSuu, 0, QStringLiteral("10"));
+    doc.setText(F::TextTanka, 0, QStringLiteral("100"));
+    doc.setText(F::TextKingaku, 1, QStringLiteral("500"));
+    doc.kingakuKeyReleased(1);
+    doc.setText(F::TextHinmei, 2, QStringLiteral("送料"));
+    doc.setText(F::TextKingaku, 2, QStringLiteral("300"));
+    doc.kingakuKeyReleased(2);
+    SlipFiles files(doc, &quiet, dir.path());
+    ASSERT_TRUE(files.SaveSlip(false).saved());
+    save("2024/01/11", "2", "山田", {{"牛乳", "2", "200", true}});
+
+    ClosingPeriod period(&prompter);
+    ASSERT_TRUE(period.gather(dir.path(), SlipList::readFolder(dir.path()), QStringLiteral("240110_00000001_山田")));
+    const QList<DetailRow> rows = period.detailRows(false);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1], (DetailRow{"", "", "", "　", "", "", "500", ""}));
+    ExactNumber amounts, totals;
+    for (const DetailRow& row : rows) {
+        amounts = amounts + exactValue(row[6]);
+        totals = totals + exactValue(row[7]);
+    }
+    const InvoiceTotals t = period.totals();
+    EXPECT_EQ(amounts.toPlainText(), t[2][0].toPlainText());  // 1000 + 500 + 300 + 400
+    EXPECT_EQ(totals.toPlainText(), t[2][2].toPlainText());
+}
+
 TEST_F(ClosingPeriodTest, ASlipOfAnOlderVersionCannotBeTheStart)
 {
     ClosingPeriod period(&prompter);
