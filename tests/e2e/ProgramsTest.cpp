@@ -160,6 +160,7 @@ TEST_F(Programs, CalcTypesTheSlipFromStandardInput)
     EXPECT_EQ(strings(state.value(QStringLiteral("LabelShoukei"))), (QStringList{"1000", "500", "1500"}));
     EXPECT_EQ(strings(state.value(QStringLiteral("LabelGoukei"))), (QStringList{"1100", "540", "1640"}));
     EXPECT_EQ(state.value(QStringLiteral("lines")).toArray().size(), 28);
+    EXPECT_EQ(state.value(QStringLiteral("registrationNote")), QJsonValue(QString()));
     EXPECT_EQ(state.value(QStringLiteral("messages")).toArray(), QJsonArray());
 }
 
