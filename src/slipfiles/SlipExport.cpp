@@ -78,7 +78,8 @@ SlipFileText textExport(const SlipDocument& doc)
     out.add(postalLine(doc), slipFieldDisplayName(F::Text1, 0));
     out.add(doc.text(F::Text1, 1), slipFieldDisplayName(F::Text1, 1));
     out.add(doc.text(F::Text1, 2), slipFieldDisplayName(F::Text1, 2));
-    out.add(exportedCustomerName(doc) + QLatin1Char(' ') + doc.text(F::ComboKeisyou), slipFieldDisplayName(F::Text1, 3));
+    out.add(exportedCustomerName(doc) + QLatin1Char(' ') + doc.text(F::ComboKeisyou),
+            slipFieldDisplayName(F::Text1, 3));
     out.add(doc.text(F::Text1, 4), slipFieldDisplayName(F::Text1, 4));
     out.add({});
     out.add(QStringLiteral("(品名) (数量) (単価) (金額) (備考)"));
@@ -194,7 +195,8 @@ QString slipExportFileName(const SlipDocument& doc, SlipExportKind kind)
     const QString day = doc.text(F::TextDay);
     const QString datePart = day.isEmpty() ? QString() : slipFileDatePart(day);
     return datePart + QLatin1Char(' ') + formatSlipNumber(exactValue(doc.text(F::TextUserNo))) + QLatin1Char(' ') +
-           safeCustomerName(exportedCustomerName(doc)) + (kind == SlipExportKind::Text ? QStringLiteral(".txt") : QStringLiteral(".csv"));
+           safeCustomerName(exportedCustomerName(doc)) +
+           (kind == SlipExportKind::Text ? QStringLiteral(".txt") : QStringLiteral(".csv"));
 }
 
 SlipFileText slipExportText(const SlipDocument& doc, SlipExportKind kind)

@@ -127,7 +127,10 @@ protected:
     {
         return runProgram(QStringLiteral(KSRAPO_CLI_BINARY), args, input, box.root());
     }
-    ProgramRun tool(const QStringList& args) { return runProgram(QStringLiteral(KSRAPO_TOOL_BINARY), args, {}, box.root()); }
+    ProgramRun tool(const QStringList& args)
+    {
+        return runProgram(QStringLiteral(KSRAPO_TOOL_BINARY), args, {}, box.root());
+    }
 
     QString slipFolder() const { return box.root() + QStringLiteral("/slips"); }
     QString file(const QString& name) const { return box.root() + u'/' + name; }
@@ -222,7 +225,8 @@ TEST_F(Programs, ProductsCheckPreparesTheRegister)
     EXPECT_EQ(r.object(), (QJsonObject{{"created", 1000}, {"renamed", 0}, {"deleted", 0}, {"messages", QJsonArray()}}));
     EXPECT_EQ(QDir(productRegisterFolder(box.driveRoot())).entryList(QDir::Files).size(), 1000);
     // A complete register is left as it is.
-    EXPECT_EQ(cli({QStringLiteral("products"), QStringLiteral("check")}).object().value(QStringLiteral("created")).toInt(), 0);
+    const ProgramRun again = cli({QStringLiteral("products"), QStringLiteral("check")});
+    EXPECT_EQ(again.object().value(QStringLiteral("created")).toInt(), 0);
 }
 
 TEST_F(Programs, ProductsRegisterReadsTheProductFromStandardInput)
