@@ -50,7 +50,7 @@ CliCommand calcCommand()
 {
     return CliCommand{QStringLiteral("calc"),
                       QStringLiteral("calc                     read a slip input (JSON) from stdin, print the slip state"),
-                      runCalc};
+                      runCalc, [](const QStringList&) { return true; }};
 }
 
 } // namespace ksrapo::cli

@@ -38,6 +38,17 @@ bool parseArgs(const QStringList& args, const QStringList& valued, const QString
     return true;
 }
 
+bool readsStandardInput(const QStringList& args)
+{
+    if (args.isEmpty())
+        return false;
+    for (const CliCommand& c : commands()) {
+        if (c.name == args.first())
+            return c.readsInput && c.readsInput(args.mid(1));
+    }
+    return false;
+}
+
 int runCli(const QStringList& args, CliIo& io)
 {
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {

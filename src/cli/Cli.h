@@ -25,10 +25,17 @@ struct CliCommand {
     QString name;
     QString usage;  // one line, shown in the usage text
     std::function<int(const QStringList& args, CliIo& io)> run;
+    // Whether the command, with these arguments, reads standard input (a slip input, a
+    // product); none when empty. The others must not read it: an interactive caller would
+    // wait for an end of input that never comes.
+    std::function<bool(const QStringList& args)> readsInput = {};
 };
 
 // Every command known to the tool, in the order the usage lists them.
 const QList<CliCommand>& commands();
+
+// Whether argv[1..] names a command that reads standard input.
+bool readsStandardInput(const QStringList& args);
 
 // Runs the tool with argv[1..] and the given input; fills io.out and io.err.
 int runCli(const QStringList& args, CliIo& io);

@@ -109,7 +109,7 @@ CliCommand saveCommand()
     return CliCommand{QStringLiteral("save"),
                       QStringLiteral("save DIR                 read a slip input (JSON) from stdin, save it into DIR, "
                                      "print {\"file\": NAME}"),
-                      runSave};
+                      runSave, [](const QStringList&) { return true; }};
 }
 
 } // namespace ksrapo::cli

@@ -1,10 +1,11 @@
 #include "ProductsCommand.h"
 
+#include "PrintCommand.h"
 #include "SlipJson.h"
 #include "common/Folders.h"
-#include "platform/Fonts.h"
 #include "platform/Prompter.h"
 #include "printing/QtPrintSurface.h"
+#include "printing/Seal.h"
 #include "printing/RecordingPrintSurface.h"
 #include "products/ProductListPrint.h"
 #include "products/ProductPicker.h"
@@ -99,7 +100,9 @@ int runPrint(ProductRegisterForm& form, const QStringList& args, CliIo& io, Scri
     if (!parsed.positional.isEmpty() || parsed.options.contains(pdf) == parsed.options.contains(record)
         || (parsed.options.contains(pdf) && parsed.options.value(pdf).isEmpty()))
         return usageError(io, QStringLiteral("print needs either --pdf OUT or --record"));
-    const auto render = form.listPrintRenderer(ProductListScope{}, fonts::msMincho());
+    // The list prints in the face of the slip title box, as the window's list print does.
+    const QString face = cliSlipPrintOptions(SealState{}).fonts.comboDenpyou.face;
+    const auto render = form.listPrintRenderer(ProductListScope{}, face);
     if (parsed.options.contains(record)) {
         RecordingPrintSurface surface;
         render(surface);
@@ -216,7 +219,9 @@ CliCommand productsCommand()
                                      "  products search WORDS    the product numbers the picker's search finds\n"
                                      "  products export FILE | import FILE   the product CSV\n"
                                      "  products print --pdf OUT | --record  the product list"),
-                      runProducts};
+                      runProducts,
+                      // Only the register sub-command takes a product on standard input.
+                      [](const QStringList& args) { return args.value(0) == QLatin1String("register"); }};
 }
 
 } // namespace ksrapo::cli

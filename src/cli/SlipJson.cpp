@@ -341,6 +341,8 @@ QJsonObject slipState(const SlipDocument& doc, const QList<Prompt>& messages)
     for (const ComplianceGap& gap : slipComplianceGaps(doc))
         gaps.append(QJsonObject{{"what", gap.what}, {"field", gap.field}});
     o.insert("compliance", gaps);
+    // The gentle note on the registration number that the slip page shows.
+    o.insert("registrationNote", slipRegistrationNote(doc));
 
     o.insert("messages", messagesJson(messages));
     return o;

@@ -29,10 +29,9 @@ int main(int argc, char** argv)
         fwrite(text.constData(), 1, size_t(text.size()), stderr);
         fflush(stderr);
     };
-    // Only commands that take a slip input read standard input; reading it for the others
+    // Only commands that take an input read standard input; reading it for the others
     // would block an interactive caller.
-    const QStringList readsInput = {QStringLiteral("calc"), QStringLiteral("save")};
-    if (!args.isEmpty() && readsInput.contains(args.first())) {
+    if (ksrapo::cli::readsStandardInput(args)) {
         QFile in;
         if (in.open(stdin, QIODevice::ReadOnly))
             io.in = in.readAll();

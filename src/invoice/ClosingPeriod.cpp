@@ -41,7 +41,7 @@ SlipSummary readSlipSummary(SlipDocument& scratch, const QString& folder, const 
         return s;
     s.ok = true;
     s.day = scratch.text(F::TextDay);
-    s.number = scratch.text(F::TextUserNo);
+    s.number = read.storedSlipNumber;  // copied as stored, as the file holds it
     const bool oldest = read.form == SlipFileForm::Oldest;
     for (int i = 0; i < SlipDocument::kLines; ++i) {
         SlipSummary::Line line{scratch.text(F::TextHinmei, i), QString(), scratch.text(F::TextSuu, i),

@@ -14,10 +14,14 @@ constexpr int kMarkColumn = 3;
 constexpr int kTaxHead = 7;
 constexpr int kReducedRateNote = 10;
 
+// Reduced-rate amounts are billed when the reduced-rate row of the totals holds any amount
+// (before tax, tax or with tax) or a detail row carries the ※ mark. A simplified invoice lists
+// one row per slip without marks: its totals alone tell.
 bool reducedRateBilled(const InvoiceForm& form)
 {
-    if (!form.totals[rate_row::Reduced][2].isZero())
-        return true;
+    for (const ExactNumber& amount : form.totals[rate_row::Reduced])
+        if (!amount.isZero())
+            return true;
     for (qsizetype r = 1; r < form.rows.size(); ++r)
         if (form.rows.at(r)[kMarkColumn].contains(u'※'))
             return true;

@@ -128,7 +128,10 @@ SlipFileText InvoiceForm::csvText(const QDate& today) const
     add(csvField(postal), QStringLiteral("請求先 郵便番号"));
     add(csvField(text1[1]), QStringLiteral("請求先 住所1行目"));
     add(csvField(text1[2]), QStringLiteral("請求先 住所2行目"));
-    add(csvRow({text1[3], QLatin1Char(' ') + honorific}), QStringLiteral("請求先 名前"));
+    // Every "，" of the name is written as "," (the name of the file reads it so too).
+    QString customer = text1[3];
+    customer.replace(QChar(u'，'), QLatin1Char(','));
+    add(csvRow({customer, QLatin1Char(' ') + honorific}), QStringLiteral("請求先 名前"));
     add(csvField(text1[4]), QStringLiteral("請求先 最下行"));
     add({});
     add(csvRow({captions[0], captions[1], captions[2], captions[3]}));

@@ -15,9 +15,10 @@ ExactNumber amountOf(QString text)
     return exactValue(text);
 }
 
+// The receipt's heading 消費税額 is fixed; the tax is shown when the total row holds one.
 bool taxShown(const ReceiptForm& form)
 {
-    return !form.caption(caption::ZeikinHead).isEmpty() && !form.zeikin(rate_row::Total).trimmed().isEmpty();
+    return !form.zeikin(rate_row::Total).trimmed().isEmpty();
 }
 
 } // namespace

@@ -135,18 +135,13 @@ void PrintReceipt(PrintSurface& surface, const ReceiptForm& form, const ReceiptP
         const bool large = k > 1.0;
         const double e = large ? -0.8 : 0.0;
         surface.setFont(zoomed(totalsFont(), k * z));
-        const bool printShoukei = !form.caption(kShoukeiHead).isEmpty();
-        const bool printZeikin = !form.caption(kZeikinHead).isEmpty();
-        const bool printGoukei = !form.caption(kGoukeiHead).isEmpty();
+        // The receipt's column headings are fixed texts, so every column prints.
         for (int j = 0; j < 3; ++j) {
             const double y = kTotalsTop[j] + 1.5 + e;
-            if (printShoukei)
-                put(surface, set.at(kTotalsLeft[0], y), slipAmountText(form.shoukei(j), large ? 10 : 14));
-            if (printZeikin)
-                put(surface, set.at(kTotalsLeft[1], y), slipAmountText(form.zeikin(j), large ? 8 : 11));
-            if (printGoukei)
-                put(surface, set.at(kTotalsLeft[2], y),
-                    slipTaxIncludedText(form.goukei(j), options.amountPrefix, large ? 10 : 14));
+            put(surface, set.at(kTotalsLeft[0], y), slipAmountText(form.shoukei(j), large ? 10 : 14));
+            put(surface, set.at(kTotalsLeft[1], y), slipAmountText(form.zeikin(j), large ? 8 : 11));
+            put(surface, set.at(kTotalsLeft[2], y),
+                slipTaxIncludedText(form.goukei(j), options.amountPrefix, large ? 10 : 14));
         }
 
         // The amount line, centred between the left edge of the amount mark and the right

@@ -39,10 +39,7 @@ RegistrationNoteLabel::RegistrationNoteLabel(SlipDocument& doc, SlipPage* page)
 
 void RegistrationNoteLabel::refresh()
 {
-    QStringList supplier;
-    for (int i = kFirstSupplierLine; i <= kLastSupplierLine; ++i)
-        supplier << m_doc.text(SlipField::Text1, i);
-    const QString note = registrationNote(findRegistrationNumber(supplier));
+    const QString note = slipRegistrationNote(m_doc);
     setText(note);
     setToolTip(note);
     for (int i = kFirstSupplierLine; i <= kLastSupplierLine; ++i)

@@ -11,7 +11,7 @@ PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& file
                                         const SlipPrintOptions& options, PrintCommandHooks hooks, Prompter* prompter)
 {
     SlipDocument& slip = files.document();
-    entry::settleSlipDate(slip);
+    entry::settleTypedBoxes(slip);
     hooks.beforePrint = [&files] { files.SaveSlip(false); };
     addQualifiedInvoiceSteps(hooks, settings.compliance(),
                              {[&slip] { return slipComplianceGaps(slip); }, [&slip] { return slipArchiveFacts(slip); }},

@@ -164,6 +164,17 @@ void settleSlipDate(SlipDocument& doc, const QDate& today)
     doc.setText(SlipField::TextDay, normaliseDateOnLeave(doc.text(SlipField::TextDay), today));
 }
 
+void settleTypedBoxes(SlipDocument& doc, const QDate& today)
+{
+    settleSlipDate(doc, today);
+    for (int i = 0; i < SlipDocument::kLines; ++i) {
+        const QString name = doc.text(SlipField::TextHinmei, i);
+        const QString settled = removeLineBreaks(name);
+        if (settled != name)
+            doc.setText(SlipField::TextHinmei, i, settled);
+    }
+}
+
 // ---- Enter chain ------------------------------------------------------------------------------------
 
 std::optional<SlipFieldRef> nextOnEnter(const SlipFieldRef& from, int layout)

@@ -59,6 +59,11 @@ QString normaliseDateOnLeave(const QString& textDay, const QDate& today = QDate:
 // ("20240105", "2024/2/30"), and a file name must carry the yymmdd of a real date.
 void settleSlipDate(SlipDocument& doc, const QDate& today = QDate::currentDate());
 
+// Settles every box that leaving it would settle, for the same reason: TextDay as above, and
+// each product name TextHinmei(i) loses its line breaks (a name typed or pasted as "りんご\n"
+// is saved, printed and exported as "りんご"). A name without line breaks is not touched.
+void settleTypedBoxes(SlipDocument& doc, const QDate& today = QDate::currentDate());
+
 // ---- Enter chain ---------------------------------------------------------------------------
 // The field that receives the focus when Enter is pressed in `from` (layout is the OptionEx
 // code: the last line is 27 in the 28-line layout, else 6). Fields outside the chain

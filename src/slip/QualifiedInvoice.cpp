@@ -200,13 +200,23 @@ ComplianceGap customerMissing(const QString& field)
 
 } // namespace compliance
 
+QStringList slipSupplierLines(const SlipDocument& slip)
+{
+    QStringList supplier;
+    for (int i = 5; i <= 10; ++i)
+        supplier << slip.text(SlipField::Text1, i);
+    return supplier;
+}
+
+QString slipRegistrationNote(const SlipDocument& slip)
+{
+    return registrationNote(findRegistrationNumber(slipSupplierLines(slip)));
+}
+
 QList<ComplianceGap> slipComplianceGaps(const SlipDocument& slip)
 {
     using F = SlipField;
-    QStringList supplier;
-    for (int i = 5; i <= 10; ++i)
-        supplier << slip.text(F::Text1, i);
-    QList<ComplianceGap> gaps = compliance::registrationGaps(supplier);
+    QList<ComplianceGap> gaps = compliance::registrationGaps(slipSupplierLines(slip));
     if (slip.notZei())
         gaps << compliance::taxColumnsOff(SlipDocument::fieldName(F::CheckNotZei));
 

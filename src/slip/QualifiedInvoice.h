@@ -56,6 +56,12 @@ RegistrationNumber findRegistrationNumber(const QStringList& supplierLines);
 //   MissingT            "登録番号の先頭に「T」がありません"
 QString registrationNote(const RegistrationNumber& number);
 
+// The supplier lines of the slip, Text1(5) … Text1(10).
+QStringList slipSupplierLines(const SlipDocument& slip);
+// The note the slip page shows for the registration number of the slip's supplier lines
+// (empty when there is none).
+QString slipRegistrationNote(const SlipDocument& slip);
+
 // One item a qualified invoice lacks: what (the words the check shows) and the field that
 // should carry it.
 struct ComplianceGap {

@@ -60,6 +60,14 @@ struct Lines {
     }
 };
 
+// The customer's name as the exports write it: every "，" read as ",", as in saving.
+QString exportedCustomerName(const SlipDocument& doc)
+{
+    QString customer = doc.text(F::Text1, 3);
+    customer.replace(QChar(u'，'), QLatin1Char(','));
+    return customer;
+}
+
 SlipFileText textExport(const SlipDocument& doc)
 {
     Lines out;
@@ -70,7 +78,8 @@ SlipFileText textExport(const SlipDocument& doc)
     out.add(postalLine(doc), slipFieldDisplayName(F::Text1, 0));
     out.add(doc.text(F::Text1, 1), slipFieldDisplayName(F::Text1, 1));
     out.add(doc.text(F::Text1, 2), slipFieldDisplayName(F::Text1, 2));
-    out.add(doc.text(F::Text1, 3) + QLatin1Char(' ') + doc.text(F::ComboKeisyou), slipFieldDisplayName(F::Text1, 3));
+    out.add(exportedCustomerName(doc) + QLatin1Char(' ') + doc.text(F::ComboKeisyou),
+            slipFieldDisplayName(F::Text1, 3));
     out.add(doc.text(F::Text1, 4), slipFieldDisplayName(F::Text1, 4));
     out.add({});
     out.add(QStringLiteral("(品名) (数量) (単価) (金額) (備考)"));
@@ -121,7 +130,7 @@ SlipFileText csvExport(const SlipDocument& doc)
     out.add(csvField(postalLine(doc)), slipFieldDisplayName(F::Text1, 0));
     out.add(csvField(doc.text(F::Text1, 1)), slipFieldDisplayName(F::Text1, 1));
     out.add(csvField(doc.text(F::Text1, 2)), slipFieldDisplayName(F::Text1, 2));
-    out.add(csvRow({doc.text(F::Text1, 3), QLatin1Char(' ') + doc.text(F::ComboKeisyou)}),
+    out.add(csvRow({exportedCustomerName(doc), QLatin1Char(' ') + doc.text(F::ComboKeisyou)}),
             slipFieldDisplayName(F::Text1, 3));
     out.add(csvField(doc.text(F::Text1, 4)), slipFieldDisplayName(F::Text1, 4));
     out.add({});
@@ -185,10 +194,9 @@ QString slipExportFileName(const SlipDocument& doc, SlipExportKind kind)
 {
     const QString day = doc.text(F::TextDay);
     const QString datePart = day.isEmpty() ? QString() : slipFileDatePart(day);
-    QString customer = doc.text(F::Text1, 3);
-    customer.replace(QChar(u'，'), QLatin1Char(','));
     return datePart + QLatin1Char(' ') + formatSlipNumber(exactValue(doc.text(F::TextUserNo))) + QLatin1Char(' ') +
-           safeCustomerName(customer) + (kind == SlipExportKind::Text ? QStringLiteral(".txt") : QStringLiteral(".csv"));
+           safeCustomerName(exportedCustomerName(doc)) +
+           (kind == SlipExportKind::Text ? QStringLiteral(".txt") : QStringLiteral(".csv"));
 }
 
 SlipFileText slipExportText(const SlipDocument& doc, SlipExportKind kind)

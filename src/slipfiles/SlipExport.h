@@ -17,7 +17,8 @@ enum class SlipExportKind { Text, Csv };
 QString slipExportFileName(const SlipDocument& doc, SlipExportKind kind);
 
 // The lines of the export, each with the name of the field it shows (for a character code
-// page 932 cannot hold). The message keeps its line breaks inside its one line.
+// page 932 cannot hold). The message keeps its line breaks inside its one line; every "，"
+// of the customer's name is written as ",".
 SlipFileText slipExportText(const SlipDocument& doc, SlipExportKind kind);
 
 // The question before the export: "デスクトップにファイル名を " + name + " として出力します",

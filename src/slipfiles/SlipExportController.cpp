@@ -48,8 +48,13 @@ void SlipExportController::warn(const QString& text, const QString& title)
 
 QString SlipExportController::exportSlip(SlipExportKind kind)
 {
-    // The date box may still hold the date as typed: the name carries the date it will read.
-    entry::settleSlipDate(m_slip);
+    // The date and name boxes may still hold their text as typed: the name of the file carries
+    // the date it will read, the lines the names as they will be kept.
+    entry::settleTypedBoxes(m_slip);
+    // As saving does, the customer's name takes "," for every "，" in the field itself.
+    QString customer = m_slip.text(SlipField::Text1, 3);
+    if (customer.contains(QChar(u'，')))
+        m_slip.setText(SlipField::Text1, 3, customer.replace(QChar(u'，'), QLatin1Char(',')));
     const QString name = slipExportFileName(m_slip, kind);
     const QString path = joinPath(desktopFolder(), name);
     const QString title = slipExportTitle(kind);

@@ -94,8 +94,11 @@ void setHonorific(SlipDocument& doc, const QString& value)
     doc.setText(F::ComboKeisyou, value.isEmpty() ? kHonorificDefault : value);
 }
 
-void setSlipNumber(SlipDocument& doc, const QString& value)
+// The box shows the stored number with eight digits; the text as stored is kept for those
+// that copy it (the detail rows of the consolidated invoice).
+void setSlipNumber(SlipDocument& doc, const QString& value, QString& stored)
 {
+    stored = value;
     doc.setText(F::TextUserNo, formatSlipNumber(exactValue(value)));
 }
 
@@ -113,8 +116,9 @@ void clearLine(SlipDocument& doc, int i)
     doc.setText(F::CheckZei, i, QStringLiteral("0"));
 }
 
-void readTaggedForm(SlipDocument& doc, LineReader& in, bool current, int& stage)
+void readTaggedForm(SlipDocument& doc, LineReader& in, bool current, SlipReadResult& result)
 {
+    int& stage = result.stage;
     if (current) {
         doc.setText(F::SlipZei, 0, in.value());
         doc.setText(F::SlipZei, 1, in.value());
@@ -138,7 +142,7 @@ void readTaggedForm(SlipDocument& doc, LineReader& in, bool current, int& stage)
     doc.setText(F::TextDay, in.value());
     in.skip();
     doc.setText(F::ComboDenpyou, in.value());
-    setSlipNumber(doc, in.value());
+    setSlipNumber(doc, in.value(), result.storedSlipNumber);
     for (int r = 0; r < SlipDocument::kRows; ++r)
         for (F f : kTotalsOrder)
             doc.setText(f, r, in.value());
@@ -162,8 +166,9 @@ void readTaggedForm(SlipDocument& doc, LineReader& in, bool current, int& stage)
 // values of a new slip as the reading passes them, so that nothing of the slip shown before
 // stays hidden in the opened one (and would be saved and totalled with it). Text1(10) belongs
 // to the user's supplier block and is kept, as a new slip keeps it.
-void readOldestForm(SlipDocument& doc, LineReader& in, const QString& firstLine, int& stage)
+void readOldestForm(SlipDocument& doc, LineReader& in, const QString& firstLine, SlipReadResult& result)
 {
+    int& stage = result.stage;
     doc.setText(F::Text1, 0, readValueLine(firstLine));
     for (int k = 1; k <= 9; ++k)
         doc.setText(F::Text1, k, in.value());
@@ -181,7 +186,7 @@ void readOldestForm(SlipDocument& doc, LineReader& in, const QString& firstLine,
     doc.setText(F::TextDay, in.value());
     in.skip();
     doc.setText(F::ComboDenpyou, in.value());
-    setSlipNumber(doc, in.value());
+    setSlipNumber(doc, in.value(), result.storedSlipNumber);
     for (F f : kTotalsOrder) {
         const QString v = in.value();
         doc.setText(f, 0, QStringLiteral("0"));
@@ -351,13 +356,13 @@ void readSlipForms(SlipDocument& doc, const QByteArray& bytes, SlipReadResult& r
     const QString first = in.next();
     if (first == kSlipFileTag) {
         result.form = SlipFileForm::Current;
-        readTaggedForm(doc, in, true, result.stage);
+        readTaggedForm(doc, in, true, result);
     } else if (first == kSlipFileTag2019) {
         result.form = SlipFileForm::Ver20191001;
-        readTaggedForm(doc, in, false, result.stage);
+        readTaggedForm(doc, in, false, result);
     } else {
         result.form = SlipFileForm::Oldest;
-        readOldestForm(doc, in, first, result.stage);
+        readOldestForm(doc, in, first, result);
     }
 }
 

@@ -65,6 +65,8 @@ struct SlipReadResult {
     int error = SlipReadOk;
     int stage = 0;
     SlipFileForm form = SlipFileForm::Unknown;
+    // The slip number as the file stores it (">12"); TextUserNo shows it with eight digits.
+    QString storedSlipNumber;
     bool ok() const { return error == SlipReadOk; }
     // "ファイル読込エラー62-13"; an error before the file is open has no stage: "ファイル読込エラー53-".
     QString message() const;

@@ -52,7 +52,7 @@ QString SlipFiles::deleteQuestionText(const QString& name)
 
 SaveSlipResult SlipFiles::SaveSlip(bool confirm)
 {
-    entry::settleSlipDate(m_doc);
+    entry::settleTypedBoxes(m_doc);
     SaveSlipResult result;
     result.name = SlipFileName(m_doc);
     const SlipFileText text = slipFileText(m_doc);
@@ -159,7 +159,7 @@ OpenOutcome SlipFiles::copyAsNew(const QDate& today)
 
 void SlipFiles::NextSlipNo(int shift)
 {
-    entry::settleSlipDate(m_doc);
+    entry::settleTypedBoxes(m_doc);
     ksrapo::NextSlipNo(m_doc, m_list.names(), shift);
 }
 

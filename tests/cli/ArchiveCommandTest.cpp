@@ -48,6 +48,36 @@ TEST(ComplianceState, CalcAndOpenListWhatTheSlipLacks)
     EXPECT_EQ(complianceFields(opened.out), QStringList());
 }
 
+TEST(ComplianceState, CalcAndOpenCarryTheRegistrationNote)
+{
+    test::Sandbox box;
+    const struct {
+        const char* supplier;
+        QString note;
+    } cases[] = {
+        {"T7000012050002", QString()},
+        {"", QString()},
+        {"T8000012050002", QStringLiteral("法人番号としては検査数字が合いません。番号をご確認ください")},
+        {"登録番号 T800001205000", QStringLiteral("登録番号は「T」と13桁の数字です（12桁あります）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.supplier);
+        const QByteArray input = QStringLiteral(R"({"TextDay": "2024/01/15", "TextUserNo": "1",
+            "Text1": ["", "", "", "山田商店", "", "", "", "", "", "%1", ""]})")
+                                     .arg(QString::fromUtf8(c.supplier))
+                                     .toUtf8();
+        const CliRun calc = test::calc(input);
+        ASSERT_EQ(calc.rc, ExitOk) << calc.err.toStdString();
+        ASSERT_TRUE(calc.out.value("registrationNote").isString());
+        EXPECT_EQ(calc.out.value("registrationNote").toString(), c.note);
+
+        const CliRun saved = runCliWith({"save", box.root()}, input);
+        ASSERT_EQ(saved.rc, ExitOk);
+        const CliRun opened = runCliWith({"open", QDir(box.root()).filePath(saved.out["file"].toString())});
+        EXPECT_EQ(opened.out.value("registrationNote").toString(), c.note);
+    }
+}
+
 class ArchiveCli : public ::testing::Test {
 protected:
     // A saved slip of the given date, number, customer and amount (one line at 10 %, inner tax).

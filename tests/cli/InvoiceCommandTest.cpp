@@ -26,8 +26,8 @@ TEST(InvoiceCommand, GathersSelectsTotalsAndWritesTheCsv)
 {
     test::Sandbox box;
     QTemporaryDir dir;
-    ASSERT_EQ(runCliWith({"save", dir.path()}, slipInput("2024/01/15", "1", "1000")).rc, cli::ExitOk);
-    ASSERT_EQ(runCliWith({"save", dir.path()}, slipInput("2024/02/15", "2", "2000")).rc, cli::ExitOk);
+    ASSERT_EQ(runCliWith({"save", dir.path()}, slipInput("2024/01/15", "00000001", "1000")).rc, cli::ExitOk);
+    ASSERT_EQ(runCliWith({"save", dir.path()}, slipInput("2024/02/15", "00000002", "2000")).rc, cli::ExitOk);
     const QString chosen = dir.filePath(QStringLiteral("240115_00000001_山田商店"));
 
     const CliRun month = runCliWith({"invoice", chosen, "--closing", "end", "--carry", "500"});
@@ -64,8 +64,8 @@ TEST(InvoiceCommand, PrintsTheInvoiceOrTheReceiptFilledFromIt)
 {
     test::Sandbox box;
     QTemporaryDir dir;
-    ASSERT_EQ(runCliWith({"save", dir.path()}, slipInput("2024/01/15", "1", "1000")).rc, cli::ExitOk);
-    ASSERT_EQ(runCliWith({"save", dir.path()}, slipInput("2024/01/20", "2", "2000")).rc, cli::ExitOk);
+    ASSERT_EQ(runCliWith({"save", dir.path()}, slipInput("2024/01/15", "00000001", "1000")).rc, cli::ExitOk);
+    ASSERT_EQ(runCliWith({"save", dir.path()}, slipInput("2024/01/20", "00000002", "2000")).rc, cli::ExitOk);
     const QString chosen = dir.filePath(QStringLiteral("240115_00000001_山田商店"));
     const QStringList invoice = {"invoice", chosen, "--closing", "end", "--carry", "500"};
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace ksrapo;
@@ -63,6 +64,12 @@ TEST_F(ProductsCli, ListSearchExportImportAndPrint)
     const CliRun record = runCliWith({"products", "print", "--record"});
     EXPECT_EQ(record.rc, 0);
     EXPECT_EQ(record.raw.count(R"({"op": "page"})"), 49);
+    // The list prints in the face of the slip title box, as the window's list print does.
+    QSet<QString> faces;
+    for (const QJsonValue& call : QJsonDocument::fromJson(record.raw).array())
+        if (call["op"].toString() == QLatin1String("text"))
+            faces.insert(call["font"].toString());
+    EXPECT_EQ(faces, QSet<QString>{QStringLiteral("ＭＳ ゴシック")});
     const CliRun pdf = runCliWith({"products", "print", "--pdf", QDir(sandbox.root()).filePath("l.pdf")});
     EXPECT_EQ(pdf.rc, 0) << pdf.raw.toStdString();
     EXPECT_EQ(pdf.out.value("pages").toInt(), 50);

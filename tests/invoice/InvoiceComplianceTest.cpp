@@ -41,6 +41,20 @@ TEST(InvoiceCompliance, EachMissingItemIsListedAlone)
         {"no registration number", [](InvoiceForm& f) { f.text1[10].clear(); }, compliance::kSupplierField},
         {"no tax column", [](InvoiceForm& f) { f.captions[7].clear(); }, QStringLiteral("LabelQ(7)")},
         {"reduced rate billed without the legend", [](InvoiceForm& f) { f.captions[10].clear(); }, QStringLiteral("LabelQ(10)")},
+        // Simplified detail: one row a slip, no marks; the reduced-rate total alone tells.
+        {"simplified, reduced rate billed without the legend",
+         [](InvoiceForm& f) {
+             f.rows[1] = DetailRow{QStringLiteral("2024/01/15"), QStringLiteral("12"), {}, {}, {}, {}, QStringLiteral("12080")};
+             f.captions[10].clear();
+         },
+         QStringLiteral("LabelQ(10)")},
+        {"simplified, reduced-rate amount before tax only",
+         [](InvoiceForm& f) {
+             f.rows[1] = DetailRow{QStringLiteral("2024/01/15"), QStringLiteral("12"), {}, {}, {}, {}, QStringLiteral("11000")};
+             f.totals[1] = {ExactNumber(1000), ExactNumber(0), ExactNumber(0)};
+             f.captions[10].clear();
+         },
+         QStringLiteral("LabelQ(10)")},
         {"no dated row", [](InvoiceForm& f) { f.rows.removeLast(); }, QStringLiteral("MSFlexGrid1")},
         {"no customer", [](InvoiceForm& f) { f.text1[3].clear(); }, QStringLiteral("Text1(3)")},
     };
@@ -59,8 +73,20 @@ TEST(InvoiceCompliance, EachMissingItemIsListedAlone)
 
 TEST(InvoiceCompliance, TheArchiveNameTakesTheDayOfThePrintAndTheGrandTotal)
 {
-    EXPECT_EQ(archiveBaseName(invoiceArchiveFacts(completeInvoice()), QDate(2024, 2, 5)),
-              QStringLiteral("20240205_12080_山田商店_ご請求書"));
+    const struct {
+        QString title;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("ご請求書"), QStringLiteral("20240205_12080_山田商店_ご請求書")},
+        // An invoice without a title is still named a 請求書, not "-".
+        {QString(), QStringLiteral("20240205_12080_山田商店_請求書")},
+        {QStringLiteral("　 "), QStringLiteral("20240205_12080_山田商店_請求書")},
+    };
+    for (const auto& c : cases) {
+        InvoiceForm form = completeInvoice();
+        form.title = c.title;
+        EXPECT_EQ(archiveBaseName(invoiceArchiveFacts(form), QDate(2024, 2, 5)), c.name);
+    }
 }
 
 } // namespace

@@ -44,12 +44,29 @@ TEST(InvoiceForm, TheReducedRateNoteBefore2020)
     }
 }
 
-TEST(InvoiceForm, HandOverAndCsv)
+TEST(InvoiceForm, TheCsvWritesAFullWidthCommaOfTheCustomerHalfWidth)
 {
-    QTemporaryDir dir;
-    ScriptedPrompter prompter;
-    SlipDocument slip(&prompter);
-    auto save = [&](const char* day, const char* number, const QString& name, const char* amount, bool reduced) {
+    InvoiceForm form;
+    form.text1[3] = QStringLiteral("山田，商店");
+    EXPECT_EQ(form.csvText(QDate(2024, 1, 15)).lines.at(6), QStringLiteral("\"山田,商店\", 様"));
+    form.csvFileName(QDate(2024, 1, 15));
+    EXPECT_EQ(form.text1[3], QStringLiteral("山田,商店"));  // the field keeps the change
+}
+
+// Two slips of 山田商店 (りんご,大 at 10 %, 牛乳 at 8 %, outer tax) handed over to the invoice
+// window on 2024/03/01 with 2000 carried over; the slip page's supplier is 小林商会.
+class InvoiceHandOver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        save("2024/01/15", "12", QStringLiteral("りんご,大"), "1000", false);
+        save("2024/01/20", "13", QStringLiteral("牛乳"), "500", true);
+        slip.setText(F::Text1, 8, QStringLiteral("小林商会"));
+        ASSERT_TRUE(period.gather(dir.path(), SlipList::readFolder(dir.path()), QStringLiteral("240115_00000012_山田商店")));
+        ASSERT_TRUE(form.handOver(period, false, QStringLiteral("2000"), slip, settings, QDate(2024, 3, 1)));
+    }
+    void save(const char* day, const char* number, const QString& name, const char* amount, bool reduced)
+    {
         slip.NewSlip();
         slip.setTaxMode(SlipDocument::OuterTax);
         slip.setText(F::TextDay, QString::fromLatin1(day));
@@ -63,33 +80,60 @@ TEST(InvoiceForm, HandOverAndCsv)
         slip.setText(F::TextTanka, 0, QString::fromLatin1(amount));
         SlipFiles files(slip, &prompter, dir.path());
         ASSERT_TRUE(files.SaveSlip(false).saved());
-    };
-    save("2024/01/15", "12", QStringLiteral("りんご,大"), "1000", false);
-    save("2024/01/20", "13", QStringLiteral("牛乳"), "500", true);
-    slip.setText(F::Text1, 8, QStringLiteral("小林商会"));
+    }
 
-    ClosingPeriod period(&prompter);
-    ASSERT_TRUE(period.gather(dir.path(), SlipList::readFolder(dir.path()), QStringLiteral("240115_00000012_山田商店")));
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    SlipDocument slip{&prompter};
+    ClosingPeriod period{&prompter};
     SettingsPanelState settings;
     InvoiceForm form;
-    ASSERT_TRUE(form.handOver(period, false, QStringLiteral("2000"), slip, settings, QDate(2024, 3, 1)));
+};
+
+TEST_F(InvoiceHandOver, TheAmountsAreTheCarriedOverTheSalesAndTheirSum)
+{
     EXPECT_EQ(form.text2, (std::array<QString, 4>{"2000", "1640", "140", "3640"}));
+}
+
+TEST_F(InvoiceHandOver, TheCustomerOfTheLastSlipAndTheSupplierOfTheSlipPage)
+{
+    EXPECT_EQ(form.text1[0], QStringLiteral("100-0001"));
     EXPECT_EQ(form.text1[3], QStringLiteral("山田商店"));
     EXPECT_EQ(form.text1[8], QStringLiteral("小林商会"));
     EXPECT_EQ(form.honorific, QStringLiteral("御中"));
+}
+
+TEST_F(InvoiceHandOver, TheMonthIsTheMonthOfToday)
+{
     EXPECT_EQ(form.month, QStringLiteral("3月"));
+}
+
+TEST_F(InvoiceHandOver, TheReducedRateNoteIsTheSlipPages)
+{
     EXPECT_EQ(form.captions[10], QStringLiteral("※軽減税率適用商品"));
+}
+
+TEST_F(InvoiceHandOver, TheHeadingRowTakesTheSlipPagesCaptionsAndALineARow)
+{
     ASSERT_EQ(form.rows.size(), 3);
     EXPECT_EQ(form.rows[0], (DetailRow{"日付", "伝票No", "品名", "", "数量", "単価", "金額", ""}));
+    EXPECT_EQ(form.rows[1], (DetailRow{"2024/01/15", "12", "りんご,大", "　", "1", "1000", "1000", "1100"}));
+}
 
+TEST_F(InvoiceHandOver, TheCsvFileNameCarriesTitleMonthAndCustomer)
+{
     EXPECT_EQ(form.csvFileName(QDate(2024, 1, 15)), QStringLiteral("240115 ご請求書 3月締分 山田商店.csv"));
+}
+
+TEST_F(InvoiceHandOver, TheCsvFileLineForLine)
+{
     const QStringList csv = form.csvText(QDate(2024, 1, 15)).lines;
     const QStringList expected = {
         "ご請求書,3月,締分", "240115", "", "〒100-0001", "", "", "山田商店, 御中", "", "",
         "繰越額,今回お買上額(税込),(うち消費税),今回ご請求額", "2000,1640,140,3640,", "",
         ",本　 体,消費税額,税　 込", "(10%対象),1000,100,1100", "(8%対象※),500,40,540", "(合　 計),1500,140,1640", "",
         ",,※軽減税率適用商品", "(日付),(伝票No),(品名),(),(数量),(単価),(金額)",
-        "2024/01/15,00000012,\"りんご,大\",　,1,1000,1000", "2024/01/20,00000013,牛乳,※,1,500,500", "", "",
+        "2024/01/15,12,\"りんご,大\",　,1,1000,1000", "2024/01/20,13,牛乳,※,1,500,500", "", "",
     };
     EXPECT_EQ(csv, expected);
 }

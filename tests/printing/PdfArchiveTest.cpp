@@ -41,13 +41,28 @@ TEST(ArchiveName, DateAmountCustomerAndTitleMadeFileSafe)
         EXPECT_EQ(archiveBaseName(c.facts, kToday), c.name) << c.name.toStdString();
 }
 
-TEST(ArchiveName, AVeryLongCustomerIsShortenedToAFileNameTheFileSystemTakes)
+TEST(ArchiveName, AVeryLongCustomerOrTitleIsShortenedToAFileNameTheFileSystemTakes)
 {
-    const QString name = archiveBaseName(
-        {QStringLiteral("2024/01/15"), QStringLiteral("1000"), QString(300, QChar(u'山')), QStringLiteral("納品書")}, kToday);
-    EXPECT_LE(name.toUtf8().size(), 200);
-    EXPECT_TRUE(name.startsWith(QStringLiteral("20240115_1000_山山")));
-    EXPECT_TRUE(name.endsWith(QStringLiteral("_納品書")));
+    const struct {
+        const char* what;
+        QString customer, title;
+        QString start, end;
+    } cases[] = {
+        {"long customer", QString(300, QChar(u'山')), QStringLiteral("納品書"), QStringLiteral("20240115_1000_山山"),
+         QStringLiteral("_納品書")},
+        // The customer gives way first, but never to nothing: one character stays.
+        {"long title", QStringLiteral("山田商店"), QString(300, QChar(u'納')), QStringLiteral("20240115_1000_山_納納"),
+         QStringLiteral("納")},
+        {"both long", QString(300, QChar(u'山')), QString(300, QChar(u'納')), QStringLiteral("20240115_1000_山_納納"),
+         QStringLiteral("納")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = archiveBaseName({QStringLiteral("2024/01/15"), QStringLiteral("1000"), c.customer, c.title}, kToday);
+        EXPECT_LE(name.toUtf8().size(), 200);
+        EXPECT_TRUE(name.startsWith(c.start)) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(c.end)) << name.toStdString();
+    }
 }
 
 void drawSomething(PrintSurface& surface)

@@ -120,6 +120,12 @@ TEST_F(PickerTest, SearchFindsEveryWordInAnySpelling)
     EXPECT_EQ(searchAll(QStringLiteral("みかん")), QStringList());
     EXPECT_EQ(prompter.prompts().last().text, QStringLiteral("検索終了"));
     EXPECT_EQ(prompter.prompts().last().title, QStringLiteral("検索"));
+    // Blanks of either width inside a product's name are ignored.
+    put(40, QStringLiteral("040りんご　ふじ"), {QStringLiteral(" 300"), QString()});
+    put(41, QStringLiteral("041なし 幸水"), {QStringLiteral(" 400"), QString()});
+    picker->reload();
+    EXPECT_EQ(searchAll(QStringLiteral("りんごふじ")), QStringList({"040"}));
+    EXPECT_EQ(searchAll(QStringLiteral("なし幸水")), QStringList({"041"}));
 
     const QStringList expected = {"ｶﾀｶﾅ", "abc", "ABC", "かたかな", "カタカナ", "ＡＢＣ", "Abc", "aBc"};
     EXPECT_EQ(ProductPicker::spellings(QStringLiteral("カタカナ")).mid(0, 1), expected.mid(0, 1));

@@ -5,6 +5,7 @@
 #include "common/Folders.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace ksrapo;
 using namespace ksrapo::test;
@@ -56,6 +57,54 @@ TEST(ProductRegisterPrepare, DuplicatesGapsAndLegacyProductsEndWithOneFilePerNum
     EXPECT_TRUE(QFileInfo(adoptedLegacyProductFolder(root)).isDir());
     EXPECT_FALSE(QFileInfo::exists(legacyProductFolder(root)));
     EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ProductRegisterPrepare, AThousandFilesWithADuplicateAreCheckedOnlyWhenAlwaysChecking)
+{
+    // A gap at 345 and a second file of 013: still 1000 files, so only the always-check flag
+    // (the register check of ksrapo-cli products check and of the settings) finds them.
+    const struct {
+        bool alwaysCheck;
+        int created, deleted;
+    } cases[] = {{true, 1, 1}, {false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alwaysCheck);
+        QTemporaryDir dir;
+        const QString folder = productRegisterFolder(dir.path());
+        QDir().mkpath(folder);
+        ProductRegister(folder).createEmptyProducts();
+        QFile::remove(joinPath(folder, QStringLiteral("345")));
+        ASSERT_TRUE(writeCp932Lines(joinPath(folder, QStringLiteral("013牛乳")), {QStringLiteral(" 198"), QString()}).ok);
+        ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 1000);
+
+        const RegisterCheckResult r = prepareProductRegister(dir.path(), c.alwaysCheck);
+        EXPECT_EQ(r.created, c.created);
+        EXPECT_EQ(r.deleted, c.deleted);
+        EXPECT_EQ(QFileInfo::exists(joinPath(folder, QStringLiteral("345"))), c.alwaysCheck);
+        EXPECT_EQ(QFileInfo::exists(joinPath(folder, QStringLiteral("013"))), !c.alwaysCheck);
+    }
+}
+
+TEST_F(RegisterFixture, ANumbersProductIsItsLastFileAndTheFileJustWritten)
+{
+    // Two files of 013 before a check: the last in name order is product 013 (the one the
+    // check keeps).
+    ASSERT_TRUE(writeCp932Lines(joinPath(folder, QStringLiteral("013あ")), {QStringLiteral(" 1"), QString()}).ok);
+    ASSERT_TRUE(writeCp932Lines(joinPath(folder, QStringLiteral("013い")), {QStringLiteral(" 2"), QString()}).ok);
+    reg.reload();
+    EXPECT_EQ(reg.fileNameOf(13), QStringLiteral("013い"));
+    EXPECT_EQ(reg.product(13).price(), QStringLiteral("2"));
+    EXPECT_EQ(reg.entries().at(13), QStringLiteral("013い"));
+
+    // The old file of 040 cannot be removed (a folder took its place after the listing): the
+    // product just registered is product 040 all the same, though its name sorts first.
+    put(40, QStringLiteral("040りんご"), {QStringLiteral(" 120"), QString()});
+    QFile::remove(joinPath(folder, QStringLiteral("040りんご")));
+    QDir().mkpath(joinPath(folder, QStringLiteral("040りんご/x")));
+    EXPECT_EQ(enter(40, QStringLiteral("あめ"), QStringLiteral("50"), QString(), false), Outcome::Registered);
+    EXPECT_EQ(reg.fileNameOf(40), QStringLiteral("040あめ"));
+    EXPECT_EQ(reg.product(40).name, QStringLiteral("あめ"));
+    EXPECT_EQ(reg.entries().at(40), QStringLiteral("040あめ"));
 }
 
 TEST_F(RegisterFixture, RegisteringWritesNameMarkPriceAndRemark)

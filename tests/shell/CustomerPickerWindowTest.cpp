@@ -49,7 +49,7 @@ protected:
         for (int k = 0; k < 5; ++k)
             slip.setText(F::Text1, k, QString::fromUtf8(fields[k]));
         slip.setText(F::ComboKeisyou, QString::fromUtf8(b.honorific));
-        const QString name = slipFileNameOf(slip);
+        const QString name = slipFileNameLeavingSlip(slip);
         ASSERT_TRUE(writeCp932Lines(joinPath(form.slipFiles().folder(), name), slipFileText(slip).lines).ok);
     }
     void reread() { form.slipFiles().list().reload(); }

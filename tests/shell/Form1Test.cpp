@@ -1,5 +1,6 @@
 // The main window: binding of the slip page both ways, the keys and focus rules, input
 // methods, layouts and geometry, the copy boxes, the dispatcher and the window keys.
+#include "common/TextFile.h"
 #include "platform/Commands.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -923,6 +924,27 @@ TEST_F(Form1SlipFiles, CtrlNOSAndPRunTheToolbarCommandsFromAnyField)
     ASSERT_EQ(form.page()->fieldOf(QApplication::focusWidget()), (SlipFieldRef{F::TextDay, 0}));
     press(Qt::Key_Up);
     EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/02/29"));
+}
+
+TEST_F(Form1SlipFiles, SaveWhileANameBoxHoldsALineFeedStoresTheNameWithoutIt)
+{
+    doc.setText(F::TextDay, QStringLiteral("2024/01/05"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    doc.setText(F::TextUserNo, QStringLiteral("00000003"));
+    // A name pasted with the line feed copied text ends with; the box keeps the focus.
+    doc.setText(F::TextHinmei, 0, QStringLiteral("りんご\n"));
+    doc.setText(F::TextSuu, 0, QStringLiteral("2"));
+    form.page()->focusField(F::TextHinmei, 0);
+    QApplication::processEvents();
+
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);  // 保存: the toolbar leaves the focus in the name box
+    ASSERT_EQ(form.slipFiles().list().names(), QStringList{QStringLiteral("240105_00000003_山田商店")});
+    EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("りんご"));
+    const QStringList stored =
+        readCp932Lines(form.slipFiles().list().folder() + QStringLiteral("/240105_00000003_山田商店")).lines;
+    EXPECT_TRUE(stored.contains(QStringLiteral(">りんご")));
+    EXPECT_FALSE(stored.join(QLatin1Char('\n')).contains(QStringLiteral("<CRLF>")));
 }
 
 TEST_F(Form1Test, AFieldReachedByTheKeyboardIsScrolledIntoView)

@@ -122,7 +122,7 @@ TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("日付"));
         EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("2024/01/15"));
         EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("りんご"));
-        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("00000002"));
+        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("2"));  // the number as the file stores it
         EXPECT_EQ(grid->item(1, 6)->text(), QStringLiteral("2000"));
 
         // Enter from the honorific goes to the bottom line, from the amount billed back to

@@ -1,5 +1,6 @@
-// The slip's print command on the print pipeline: the date settled before the dialog, the PDF
-// proposed under the slip's file name, the save without asking once the print is decided.
+// The slip's print command on the print pipeline: the date and the names settled before the
+// dialog, the PDF proposed under the slip's file name, the save without asking once the print
+// is decided.
 #include "platform/Prompter.h"
 #include "printing/ui/PrintDialog.h"
 #include "shell/SlipPrintCommand.h"
@@ -26,6 +27,7 @@ struct SlipPrintCommandTest : ::testing::Test {
     CurrentPrinter printer{kPdfPrinterEntry};
     SettingsPanelState settings;
     QString dateAtDialog;
+    QString nameAtDialog;
     QStringList proposals;
 
     SlipPrintCommandTest()
@@ -43,6 +45,7 @@ struct SlipPrintCommandTest : ::testing::Test {
         PrintCommandHooks hooks;
         hooks.showPrintDialog = [&, dialogResult](const PrintRenderer&) {
             dateAtDialog = slip.text(F::TextDay);
+            nameAtDialog = slip.text(F::TextHinmei, 0);
             return dialogResult;
         };
         hooks.askPdfPath = [&, pdfAnswer](const QString& proposed) {
@@ -55,11 +58,14 @@ struct SlipPrintCommandTest : ::testing::Test {
 
 TEST_F(SlipPrintCommandTest, SettlesTheDateProposesTheSlipNameAndSavesWithoutAsking)
 {
-    // 印刷 right after typing the date: the toolbar leaves the focus in the date box.
+    // 印刷 right after typing the date (or pasting a name with its line feed): the toolbar
+    // leaves the focus in the box.
     slip.setText(F::TextDay, QStringLiteral("24/1/15"));
+    slip.setText(F::TextHinmei, 0, QStringLiteral("りんご\r\n"));
     const QString target = QDir(sandbox.root()).filePath(QStringLiteral("out.pdf"));
     EXPECT_EQ(run(QStringLiteral("0"), target), PrintCommandOutcome::Printed);
     EXPECT_EQ(dateAtDialog, QStringLiteral("2024/01/15"));
+    EXPECT_EQ(nameAtDialog, QStringLiteral("りんご"));
     EXPECT_EQ(proposals,
               QStringList{QDir(sandbox.desktop()).filePath(QStringLiteral("240115_00000012_山田商店.pdf"))});
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("240115_00000012_山田商店"))));

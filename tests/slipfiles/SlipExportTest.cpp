@@ -104,6 +104,25 @@ TEST_F(SlipExportTest, WhatTheSlipShowsDecidesEachLine)
     EXPECT_FALSE(noTax.contains(QStringLiteral("みかん※,5,100,500,")));
 }
 
+TEST_F(SlipExportTest, AFullWidthCommaOfTheCustomerIsExportedHalfWidth)
+{
+    fillExample();
+    doc.setText(F::Text1, 3, QStringLiteral("山田，商店"));
+    EXPECT_EQ(slipExportText(doc, SlipExportKind::Text).lines.at(6), QStringLiteral("山田,商店 様"));
+    EXPECT_EQ(slipExportText(doc, SlipExportKind::Csv).lines.at(6), QStringLiteral("\"山田,商店\", 様"));
+
+    // The command changes the field itself, as saving does.
+    RecordingLauncher launcher;
+    SlipExportController exports(doc);
+    exports.setPrompter(&prompter);
+    exports.setLauncher(&launcher);
+    prompter.queue(PromptAnswer::Yes);
+    const QString path = exports.exportSlip(SlipExportKind::Csv);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("山田,商店"));
+    EXPECT_EQ(readCp932Lines(path).lines.at(6), QStringLiteral("\"山田,商店\", 様"));
+}
+
 TEST_F(SlipExportTest, NamesAndQuestions)
 {
     fillExample();

@@ -1,0 +1,443 @@
+// The built programs as a user or a script runs them: ksrapo-cli and ksrapotool started as
+// processes, with their real standard input, exit status and output, the folders of a
+// sandbox given through the KSRAPO_… variables. What lies between main() and the libraries
+// (the reading of standard input, the exit status, the writing of the output) is only seen
+// here.
+#include "common/Folders.h"
+#include "common/TextFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace ksrapo;
+
+namespace {
+
+struct ProgramRun {
+    int rc = -1;
+    QByteArray out;
+    QString err;
+    QJsonObject object() const { return QJsonDocument::fromJson(out).object(); }
+    QJsonArray array() const { return QJsonDocument::fromJson(out).array(); }
+};
+
+// Runs a program to its end. With an input, it is written to standard input, which is then
+// closed; without one, standard input stays open, so that a command that reads it when it
+// takes no input would wait for ever and fail here.
+ProgramRun runProgram(const QString& program, const QStringList& args, const std::optional<QByteArray>& input,
+               const QString& workingFolder)
+{
+    ProgramRun r;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setWorkingDirectory(workingFolder);
+    p.start();
+    if (!p.waitForStarted(10000)) {
+        ADD_FAILURE() << "cannot start " << program.toStdString();
+        return r;
+    }
+    if (input) {
+        p.write(*input);
+        p.closeWriteChannel();
+    }
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << QFileInfo(program).fileName().toStdString() << " " << args.join(u' ').toStdString()
+                      << " did not end (waiting for standard input?)";
+        return r;
+    }
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+// A slip of 山田商店 in outer tax: りんご 10 × 100 at the standard rate, みかん 5 × 100 at the
+// reduced rate.
+const QByteArray kSlip = R"({"OptionZ": 0, "TextDay": "2024/01/15", "ComboDenpyou": "納品書", "TextUserNo": "00000012",
+    "Text1": ["100-0001", "東京都", "", "山田商店"],
+    "lines": [{"TextHinmei": "りんご", "TextSuu": "10", "TextTanka": "100"},
+              {"TextHinmei": "みかん", "CheckZei": 1, "TextSuu": "5", "TextTanka": "100"}]})";
+const QString kSlipName = QStringLiteral("240115_00000012_山田商店");
+
+QStringList strings(const QJsonValue& v)
+{
+    QStringList s;
+    for (const QJsonValue& e : v.toArray())
+        s << e.toString();
+    return s;
+}
+
+QStringList cp932Lines(const QString& path)
+{
+    const TextReadResult read = readCp932Lines(path);
+    EXPECT_TRUE(read.ok) << path.toStdString();
+    return read.lines;
+}
+
+bool isPdf(const QString& path)
+{
+    return test::readAll(path).startsWith("%PDF");
+}
+
+// Puts the temporary folders of a test in memory while it lives, where a folder is there for
+// it: the product register's thousand files are created and removed in no time there.
+class TemporaryFoldersInMemory {
+public:
+    TemporaryFoldersInMemory() : m_had(qEnvironmentVariableIsSet("TMPDIR")), m_saved(qgetenv("TMPDIR"))
+    {
+        const QFileInfo memory(QStringLiteral("/dev/shm"));
+        if (memory.isDir() && memory.isWritable())
+            qputenv("TMPDIR", memory.filePath().toUtf8());
+    }
+    ~TemporaryFoldersInMemory()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_saved);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TemporaryFoldersInMemory(const TemporaryFoldersInMemory&) = delete;
+    TemporaryFoldersInMemory& operator=(const TemporaryFoldersInMemory&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_saved;
+};
+
+class Programs : public ::testing::Test {
+protected:
+    Programs()
+    {
+        QDir().mkpath(slipFolder());
+        QDir().mkpath(box.dataFolder());
+    }
+
+    ProgramRun cli(const QStringList& args, const std::optional<QByteArray>& input = std::nullopt)
+    {
+        return runProgram(QStringLiteral(KSRAPO_CLI_BINARY), args, input, box.root());
+    }
+    ProgramRun tool(const QStringList& args)
+    {
+        return runProgram(QStringLiteral(KSRAPO_TOOL_BINARY), args, {}, box.root());
+    }
+
+    QString slipFolder() const { return box.root() + QStringLiteral("/slips"); }
+    QString file(const QString& name) const { return box.root() + u'/' + name; }
+    QString dataFile(const QString& name) const { return box.dataFolder() + u'/' + name; }
+
+    // Saves a slip through the program and returns its file.
+    QString savedSlip(const QByteArray& input = kSlip)
+    {
+        const ProgramRun r = cli({QStringLiteral("save"), slipFolder()}, input);
+        EXPECT_EQ(r.rc, 0) << r.out.toStdString() << r.err.toStdString();
+        return slipFolder() + u'/' + r.object().value(QStringLiteral("file")).toString();
+    }
+    // The register of 1000 products, as start-up prepares it.
+    void prepareRegister()
+    {
+        const ProgramRun r = cli({QStringLiteral("products"), QStringLiteral("check")});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        ASSERT_EQ(r.object().value(QStringLiteral("created")).toInt(), 1000);
+    }
+
+    TemporaryFoldersInMemory inMemory;  // before the sandbox, which takes its folder from it
+    test::Sandbox box;
+};
+
+TEST_F(Programs, CalcTypesTheSlipFromStandardInput)
+{
+    const ProgramRun r = cli({QStringLiteral("calc")}, kSlip);
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonObject state = r.object();
+    EXPECT_EQ(strings(state.value(QStringLiteral("LabelShoukei"))), (QStringList{"1000", "500", "1500"}));
+    EXPECT_EQ(strings(state.value(QStringLiteral("LabelGoukei"))), (QStringList{"1100", "540", "1640"}));
+    EXPECT_EQ(state.value(QStringLiteral("lines")).toArray().size(), 28);
+    EXPECT_EQ(state.value(QStringLiteral("registrationNote")), QJsonValue(QString()));
+    EXPECT_EQ(state.value(QStringLiteral("messages")).toArray(), QJsonArray());
+}
+
+TEST_F(Programs, SaveWritesTheSlipFileAndOpenReadsItBack)
+{
+    const ProgramRun saved = cli({QStringLiteral("save"), slipFolder()}, kSlip);
+    ASSERT_EQ(saved.rc, 0) << saved.err.toStdString();
+    EXPECT_EQ(saved.object(), (QJsonObject{{"file", kSlipName}}));
+    const QString path = slipFolder() + u'/' + kSlipName;
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(cp932Lines(path).value(0), QStringLiteral("[Ver.20260301]"));
+
+    const ProgramRun opened = cli({QStringLiteral("open"), path});
+    ASSERT_EQ(opened.rc, 0) << opened.err.toStdString();
+    const QJsonObject state = opened.object();
+    EXPECT_EQ(strings(state.value(QStringLiteral("Text1"))).value(3), QStringLiteral("山田商店"));
+    EXPECT_EQ(state.value(QStringLiteral("TextUserNo")).toString(), QStringLiteral("00000012"));
+    EXPECT_EQ(strings(state.value(QStringLiteral("LabelGoukei"))), (QStringList{"1100", "540", "1640"}));
+    EXPECT_EQ(state.value(QStringLiteral("lines")).toArray()[1].toObject().value(QStringLiteral("CheckZei")).toInt(), 1);
+}
+
+TEST_F(Programs, SaveStoresANameTypedWithALineFeedWithoutIt)
+{
+    // save types the input without leaving the boxes, as a user pressing 保存 at once.
+    const QString slip = savedSlip(R"({"TextDay": "2024/01/15", "Text1": ["", "", "", "山田商店"],
+        "lines": [{"TextHinmei": "りんご\n", "TextSuu": "1", "TextTanka": "100"}]})");
+    const QStringList stored = cp932Lines(slip);
+    EXPECT_TRUE(stored.contains(QStringLiteral(">りんご")));
+    EXPECT_FALSE(stored.join(u'\n').contains(QStringLiteral("<CRLF>")));
+    const ProgramRun opened = cli({QStringLiteral("open"), slip});
+    EXPECT_EQ(opened.object().value(QStringLiteral("lines"))[0][QStringLiteral("TextHinmei")].toString(),
+              QStringLiteral("りんご"));
+}
+
+TEST_F(Programs, PrintWritesAPdfOrTheDrawingCalls)
+{
+    const QString slip = savedSlip();
+    const QString pdf = file(QStringLiteral("slip.pdf"));
+    const ProgramRun printed = cli({QStringLiteral("print"), slip, QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(printed.rc, 0) << printed.err.toStdString();
+    EXPECT_EQ(printed.object().value(QStringLiteral("file")).toString(), pdf);
+    EXPECT_EQ(printed.object().value(QStringLiteral("pages")).toInt(), 1);
+    EXPECT_TRUE(isPdf(pdf));
+
+    const ProgramRun recorded = cli({QStringLiteral("print"), slip, QStringLiteral("--record")});
+    ASSERT_EQ(recorded.rc, 0) << recorded.err.toStdString();
+    QStringList texts;
+    for (const QJsonValue& call : recorded.array())
+        if (call[QStringLiteral("op")].toString() == QLatin1String("text"))
+            texts << call[QStringLiteral("text")].toString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("00000012")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("りんご")));
+}
+
+TEST_F(Programs, ProductsCheckPreparesTheRegister)
+{
+    const ProgramRun r = cli({QStringLiteral("products"), QStringLiteral("check")});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.object(), (QJsonObject{{"created", 1000}, {"renamed", 0}, {"deleted", 0}, {"messages", QJsonArray()}}));
+    EXPECT_EQ(QDir(productRegisterFolder(box.driveRoot())).entryList(QDir::Files).size(), 1000);
+    // A complete register is left as it is.
+    const ProgramRun again = cli({QStringLiteral("products"), QStringLiteral("check")});
+    EXPECT_EQ(again.object().value(QStringLiteral("created")).toInt(), 0);
+}
+
+TEST_F(Programs, ProductsRegisterReadsTheProductFromStandardInput)
+{
+    prepareRegister();
+    const ProgramRun registered = cli({QStringLiteral("products"), QStringLiteral("register"), QStringLiteral("123")},
+                               R"({"name": "りんご", "price": "120", "remark": "青森", "reduced": 1})");
+    ASSERT_EQ(registered.rc, 0) << registered.err.toStdString();
+    const QJsonObject product{{"no", "123"}, {"name", "りんご"}, {"reduced", 1}, {"price", "120"}, {"remark", "青森"}};
+    EXPECT_EQ(registered.object(), product);
+
+    const ProgramRun list = cli({QStringLiteral("products"), QStringLiteral("list")});
+    ASSERT_EQ(list.rc, 0) << list.err.toStdString();
+    ASSERT_EQ(list.array().size(), 1000);
+    EXPECT_EQ(list.array()[123].toObject(), product);
+
+    const ProgramRun search = cli({QStringLiteral("products"), QStringLiteral("search"), QStringLiteral("りんご")});
+    ASSERT_EQ(search.rc, 0) << search.err.toStdString();
+    EXPECT_EQ(strings(search.array()), QStringList{QStringLiteral("123")});
+}
+
+TEST_F(Programs, ProductsExportImportAndPrintTheRegister)
+{
+    prepareRegister();
+    ASSERT_EQ(cli({QStringLiteral("products"), QStringLiteral("register"), QStringLiteral("12")},
+                  R"({"name": "牛乳", "price": "198", "remark": "冷蔵", "reduced": 1})")
+                  .rc,
+              0);
+    const QString csv = file(QStringLiteral("products.csv"));
+    const ProgramRun exported = cli({QStringLiteral("products"), QStringLiteral("export"), csv});
+    ASSERT_EQ(exported.rc, 0) << exported.err.toStdString();
+    const QStringList lines = cp932Lines(csv);
+    ASSERT_EQ(lines.size(), 1001);
+    EXPECT_EQ(lines[0], QStringLiteral("商品No,商品名,単価,備考"));
+    EXPECT_EQ(lines[13], QStringLiteral("012,牛乳※,198,冷蔵"));
+
+    const QString in = file(QStringLiteral("in.csv"));
+    ASSERT_TRUE(writeCp932Lines(in, {QStringLiteral("5,みかん,80")}).ok);
+    const ProgramRun imported = cli({QStringLiteral("products"), QStringLiteral("import"), in});
+    ASSERT_EQ(imported.rc, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.object().value(QStringLiteral("imported")).toInt(), 1);
+    const QJsonObject five = cli({QStringLiteral("products"), QStringLiteral("list")}).array()[5].toObject();
+    EXPECT_EQ(five.value(QStringLiteral("name")).toString(), QStringLiteral("みかん"));
+    EXPECT_EQ(five.value(QStringLiteral("price")).toString(), QStringLiteral("80"));
+
+    const QString pdf = file(QStringLiteral("list.pdf"));
+    const ProgramRun printed = cli({QStringLiteral("products"), QStringLiteral("print"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(printed.rc, 0) << printed.err.toStdString();
+    EXPECT_EQ(printed.object().value(QStringLiteral("pages")).toInt(), 50);
+    EXPECT_TRUE(isPdf(pdf));
+    const ProgramRun recorded = cli({QStringLiteral("products"), QStringLiteral("print"), QStringLiteral("--record")});
+    ASSERT_EQ(recorded.rc, 0) << recorded.err.toStdString();
+    QStringList texts;
+    for (const QJsonValue& call : recorded.array()) {
+        if (call[QStringLiteral("op")].toString() != QLatin1String("text"))
+            continue;
+        texts << call[QStringLiteral("text")].toString();
+        // The face of the slip title box, as the window's list print takes it.
+        EXPECT_EQ(call[QStringLiteral("font")].toString(), QStringLiteral("ＭＳ ゴシック"));
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("牛乳※")));
+}
+
+TEST_F(Programs, InvoiceGathersTheCustomersSlips)
+{
+    savedSlip(R"({"OptionZ": 0, "TextDay": "2024/01/10", "TextUserNo": "00000011", "Text1": ["", "", "", "山田商店"],
+                  "lines": [{"TextHinmei": "なし", "TextSuu": "1", "TextTanka": "300"}]})");
+    const QString slip = savedSlip();
+    const ProgramRun r = cli({QStringLiteral("invoice"), slip});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonObject out = r.object();
+    EXPECT_EQ(out.value(QStringLiteral("LabelGD")).toString(), QStringLiteral("山田商店"));
+    EXPECT_EQ(out.value(QStringLiteral("candidates")).toArray().size(), 2);
+    EXPECT_EQ(strings(out.value(QStringLiteral("LabelGoukeiGD"))), (QStringList{"1430", "540", "1970"}));
+    const QJsonArray rows = out.value(QStringLiteral("invoice"))[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 4);  // the heading and the three lines of the two slips
+    EXPECT_EQ(strings(rows[1]).value(0), QStringLiteral("2024/01/10"));
+    EXPECT_EQ(strings(rows[3]).value(2), QStringLiteral("みかん"));
+
+    const QString csv = file(QStringLiteral("invoice.csv"));
+    ASSERT_EQ(cli({QStringLiteral("invoice"), slip, QStringLiteral("--csv"), csv}).rc, 0);
+    EXPECT_TRUE(cp932Lines(csv).contains(QStringLiteral("山田商店, 様")));
+    const QString pdf = file(QStringLiteral("invoice.pdf"));
+    const ProgramRun printed = cli({QStringLiteral("invoice"), slip, QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(printed.rc, 0) << printed.err.toStdString();
+    EXPECT_TRUE(isPdf(pdf));
+}
+
+TEST_F(Programs, ReceiptIsFilledFromASavedSlip)
+{
+    const QString slip = savedSlip();
+    const ProgramRun r = cli({QStringLiteral("receipt"), slip});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonObject state = r.object();
+    EXPECT_EQ(strings(state.value(QStringLiteral("Text1"))).value(3), QStringLiteral("山田商店"));
+    EXPECT_EQ(strings(state.value(QStringLiteral("LabelGoukei"))).value(2), QStringLiteral("1640"));
+    const QString pdf = file(QStringLiteral("receipt.pdf"));
+    ASSERT_EQ(cli({QStringLiteral("receipt"), slip, QStringLiteral("--pdf"), pdf}).rc, 0);
+    EXPECT_TRUE(isPdf(pdf));
+}
+
+TEST_F(Programs, ExportWritesTheSlipAsTextOrCsv)
+{
+    const QString slip = savedSlip();
+    const QString text = file(QStringLiteral("slip.txt"));
+    const ProgramRun asText = cli({QStringLiteral("export"), slip, QStringLiteral("--text"), text});
+    ASSERT_EQ(asText.rc, 0) << asText.err.toStdString();
+    EXPECT_EQ(asText.object().value(QStringLiteral("file")).toString(), text);
+    EXPECT_TRUE(cp932Lines(text).contains(QStringLiteral("みかん (数量)5※ (単価)100 (金額)500 (備考)")));
+
+    const QString csv = file(QStringLiteral("slip.csv"));
+    ASSERT_EQ(cli({QStringLiteral("export"), slip, QStringLiteral("--csv"), csv}).rc, 0);
+    const QStringList lines = cp932Lines(csv);
+    EXPECT_TRUE(lines.contains(QStringLiteral("りんご,10,100,1000,")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("(8%対象※),500,40,540")));
+}
+
+TEST_F(Programs, ArchivePrintsEverySlipOfAFolder)
+{
+    savedSlip();
+    const QString out = file(QStringLiteral("archive"));
+    QDir().mkpath(out);
+    const ProgramRun r = cli({QStringLiteral("archive"), slipFolder(), out});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.object().value(QStringLiteral("printed")).toInt(), 1);
+    const QStringList pdfs = QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(isPdf(out + u'/' + pdfs[0]));
+}
+
+TEST_F(Programs, ExchangeWritesTheBookkeepingFile)
+{
+    const QString slip = savedSlip();
+    const ProgramRun r = cli({QStringLiteral("exchange"), slip, QStringLiteral("--for"), QStringLiteral("bine")});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.object().value(QStringLiteral("file")).toString(), dataFile(QStringLiteral("ntok.sys")));
+    EXPECT_EQ(cp932Lines(dataFile(QStringLiteral("ntok.sys"))),
+              (QStringList{"2024/01/15", "08", "40", "＃00000012山田商店", "1640"}));
+}
+
+TEST_F(Programs, TakeoverReadsThePostalCodeResult)
+{
+    const QString slip = savedSlip();
+    ASSERT_TRUE(writeCp932Lines(dataFile(QStringLiteral("ynoC.sys")),
+                                {QStringLiteral("150-0001"), QStringLiteral("東京都渋谷区")})
+                    .ok);
+    const ProgramRun r = cli({QStringLiteral("takeover"), QStringLiteral("postal"), slip});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QStringList block = strings(r.object().value(QStringLiteral("Text1")));
+    EXPECT_EQ(block.value(0), QStringLiteral("150-0001"));
+    EXPECT_EQ(block.value(3), QStringLiteral("山田商店"));
+}
+
+TEST_F(Programs, LinesFillsASlipFromACsvFile)
+{
+    const QString csv = file(QStringLiteral("lines.csv"));
+    ASSERT_TRUE(writeCp932Lines(csv, {QStringLiteral("りんご,2,150"), QStringLiteral("みかん※,3,100")}).ok);
+    const ProgramRun r = cli({QStringLiteral("lines"), csv});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonArray lines = r.object().value(QStringLiteral("lines")).toArray();
+    EXPECT_EQ(lines[0].toObject().value(QStringLiteral("TextKingaku")).toString(), QStringLiteral("300"));
+    EXPECT_EQ(lines[1].toObject().value(QStringLiteral("CheckZei")).toInt(), 1);
+    EXPECT_EQ(strings(r.object().value(QStringLiteral("LabelGoukei"))).value(2), QStringLiteral("600"));
+}
+
+TEST_F(Programs, UsageErrorsExitWithTwoAndShowTheUsage)
+{
+    const struct {
+        QStringList args;
+        std::optional<QByteArray> input;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{QStringLiteral("frobnicate")}, std::nullopt},
+        {{QStringLiteral("calc")}, QByteArray("not json")},
+        {{QStringLiteral("products"), QStringLiteral("register"), QStringLiteral("1000")}, QByteArray("{}")},
+        {{QStringLiteral("print"), QStringLiteral("x")}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const ProgramRun r = cli(c.args, c.input);
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("usage: ksrapo-cli"))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST_F(Programs, AMessageOnTheWayExitsWithOne)
+{
+    const ProgramRun r = cli({QStringLiteral("open"), slipFolder() + QStringLiteral("/240115_00000099_なし")});
+    EXPECT_EQ(r.rc, 1);
+    const QJsonArray messages = r.object().value(QStringLiteral("messages")).toArray();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0][QStringLiteral("text")].toString().startsWith(QStringLiteral("ファイル読込エラー")));
+}
+
+TEST_F(Programs, ImportToolFillsTheRegisterFromACsvFile)
+{
+    prepareRegister();
+    const QString csv = file(QStringLiteral("tool.csv"));
+    ASSERT_TRUE(writeCp932Lines(csv, {QStringLiteral("7,ぶどう,350"), QStringLiteral("8,もも,280")}).ok);
+    const ProgramRun r = tool({QStringLiteral("--import"), csv});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.object().value(QStringLiteral("imported")).toInt(), 2);
+    EXPECT_EQ(r.object().value(QStringLiteral("skipped")).toArray(), QJsonArray());
+    // The main program's tool sees the products.
+    const QJsonArray list = cli({QStringLiteral("products"), QStringLiteral("list")}).array();
+    EXPECT_EQ(list[7].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("ぶどう"));
+    EXPECT_EQ(list[8].toObject().value(QStringLiteral("price")).toString(), QStringLiteral("280"));
+
+    const ProgramRun usage = tool({QStringLiteral("--import")});
+    EXPECT_EQ(usage.rc, 2);
+}
+
+} // namespace
