@@ -164,17 +164,11 @@ int printToOutput(bool record, const QString& pdfPath, const QString& title,
         return hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
     }
 
-    int pages = 0;
-    bool printed = false;
-    {
-        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(pdfPath, title);
-        QtPrintSurface surface(writer.get());
-        render(surface);
-        printed = surface.finish();
-        pages = surface.pageCount();
-    }
+    const PdfFileResult pdf = writePdfFile(pdfPath, title, render);
+    const bool printed = pdf.ok;
+    const int pages = pdf.pages;
     if (!printed)
-        prompter.warn(printFailedText(pdfPath), QStringLiteral("印刷"));
+        prompter.warn(pdfFailedText(pdfPath, pdf.error), QStringLiteral("印刷"));
 
     QJsonObject out;
     out.insert(QStringLiteral("file"), printed ? QJsonValue(pdfPath) : QJsonValue());

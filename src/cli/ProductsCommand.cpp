@@ -111,17 +111,11 @@ int runPrint(ProductRegisterForm& form, const QStringList& args, CliIo& io, Scri
         return ExitOk;
     }
     const QString out = parsed.options.value(pdf);
-    bool printed = false;
-    int pages = 0;
-    {
-        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(out, QStringLiteral("登録商品リスト"));
-        QtPrintSurface surface(writer.get());
-        render(surface);
-        printed = surface.finish();
-        pages = surface.pageCount();
-    }
+    const PdfFileResult written = writePdfFile(out, QStringLiteral("登録商品リスト"), render);
+    const bool printed = written.ok;
+    const int pages = written.pages;
     if (!printed)
-        prompter.warn(QStringLiteral("印刷できませんでした: ") + out, QStringLiteral("リスト印刷"));
+        prompter.warn(pdfFailedText(out, written.error), QStringLiteral("リスト印刷"));
     return finish(io, QJsonObject{{QStringLiteral("file"), printed ? QJsonValue(out) : QJsonValue()},
                                   {QStringLiteral("pages"), printed ? pages : 0}},
                   prompter, !printed);
@@ -146,7 +140,9 @@ int runProducts(const QStringList& args, CliIo& io)
                         {QStringLiteral("messages"), QJsonArray()}};
         if (!r.failures.isEmpty())
             out.insert(QStringLiteral("failures"), QJsonArray::fromStringList(r.failures));
-        return finish(io, out, prompter);
+        if (r.failed())
+            prompter.warn(r.failureText(), QStringLiteral("登録商品リストの検査"));
+        return finish(io, out, prompter, r.failed());
     }
 
     ProductRegister reg(productRegisterFolder(dataRoot));

@@ -1,5 +1,6 @@
 #include "common/TextFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +122,9 @@ TextReadResult readCp932Lines(const QString& path)
         result.error = QStringLiteral("ファイルがありません: ") + path;
         return result;
     }
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is opened: opening a FIFO waits for a writer and a device may
+    // never end, so either would hang the program.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         result.error = QStringLiteral("ファイルを読めません: ") + path;
         return result;
     }
@@ -694,6 +697,27 @@ NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToW
     }
     syncFolder(parent, false, nullptr);
     return result;
+}
+
+int removeStaleTemporaries(const QString& folder, int minAgeSeconds)
+{
+    if (folder.isEmpty())
+        return 0;
+    int removed = 0;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
+    const QFileInfoList found = QDir(folder).entryInfoList({QStringLiteral(".ksrapo-*.tmp")},
+                                                          QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                                              QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : found) {
+        if (info.lastModified().toUTC() > before)
+            continue;
+        // A link of that name is removed as a link; its target is never followed.
+        const bool gone = info.isDir() && !info.isSymLink() ? QDir(info.absoluteFilePath()).removeRecursively()
+                                                            : QFile::remove(info.absoluteFilePath());
+        if (gone)
+            ++removed;
+    }
+    return removed;
 }
 
 TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines, const QStringList& fields)

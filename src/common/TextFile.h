@@ -166,6 +166,12 @@ struct NewFolderResult {
 // nothing behind.
 NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToWrite>& files);
 
+// Removes what the writers above leave behind when the program is killed in the middle of a
+// write: the temporary files and staging folders (".ksrapo-*.tmp") in folder that were last
+// changed more than minAgeSeconds ago (a copy writing at this moment is left alone). Nothing
+// else is touched. Returns how many were removed.
+int removeStaleTemporaries(const QString& folder, int minAgeSeconds = 60);
+
 // A character for a message that names it: "「😀」(U+1F600)", since some characters cannot be
 // seen on screen.
 QString describeCharacter(const QString& ch);

@@ -255,8 +255,9 @@ bool ExchangeController::sendCustomerToAddressBook()
         return true;
     // The address book reads add5r.sys when it is told "123_1"; a copy that is already
     // running is told at once, a new one once its window is up.
-    if (CompanionChannel::waitForReceiver(moru.caption, kCompanionStartWaitMs))
-        CompanionChannel::send(moru.caption, QStringLiteral("123_1"), kCompanionReplyWaitMs);
+    if (CompanionChannel::waitForReceiver(moru.caption, kCompanionStartWaitMs)
+        && CompanionChannel::send(moru.caption, QStringLiteral("123_1"), kCompanionReplyWaitMs) == CompanionSend::NotHandled)
+        warn(moru.name + QStringLiteral("から応答がありませんでした"));
     return true;
 }
 
@@ -283,9 +284,13 @@ void ExchangeController::takeOverPostalCode(bool ask)
     if (!QFileInfo::exists(path))
         return;
     const TextReadResult read = readCp932Lines(path);
-    if (!read.ok)
+    if (!read.ok) {
+        warn(QStringLiteral("タピエの検索結果を読み込めません\n") + read.error);
         return;
+    }
     const PostalResult result = readPostalResult(read.lines);
+    if (result.droppedCharacters)
+        warn(droppedCharactersText(path));
     if (result.postalCode.isEmpty())
         return;
     m_slip.setText(F::Text1, 0, result.postalCode);
@@ -389,6 +394,8 @@ void ExchangeController::importAddressBookData()
         }
     }
 
+    if (handOver.record.droppedCharacters)
+        warn(droppedCharactersText(path));
     applyAddressRecord(handOver.record);
     m_slip.setText(F::ComboKeisyou, handOver.honorific);
     if (handOver.mode == 0)
@@ -422,7 +429,10 @@ bool ExchangeController::loadAddressEntry(const QString& name)
     const std::optional<QStringList> lines = readEntryFile(name);
     if (!lines)
         return false;
-    applyAddressRecord(addressRecordFrom(*lines, 1, fieldChoice()));
+    const AddressRecord record = addressRecordFrom(*lines, 1, fieldChoice());
+    if (record.droppedCharacters)
+        warn(droppedCharactersText(joinPath(m_group.folder, name)));
+    applyAddressRecord(record);
     return true;
 }
 

@@ -52,7 +52,9 @@ public:
     // How long the controller waits for a started companion's window (its channel), and for
     // the address book to handle the text it is sent.
     static constexpr int kCompanionStartWaitMs = 15000;
-    static constexpr int kCompanionReplyWaitMs = 60000;
+    // A companion that took the message but does not answer is given up after this long (the
+    // window keeps painting meanwhile; what the user types waits until then).
+    static constexpr int kCompanionReplyWaitMs = 5000;
 
     using SlipRenderer = std::function<void(PrintSurface&)>;
     struct WindowHooks {

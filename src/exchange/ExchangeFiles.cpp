@@ -23,7 +23,26 @@ QString escapedLineAt(const QStringList& lines, int number)
     return unescapeCommas(lineAt(lines, number));
 }
 
+// The text without control characters (C0 and DEL); *dropped is set when one was there.
+QString withoutControls(const QString& text, bool* dropped)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            *dropped = true;
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
+
+QString droppedCharactersText(const QString& path)
+{
+    return QStringLiteral("ファイルに取り込めない文字が含まれていたため、その文字を除いて取り込みました\n") + path;
+}
 
 QString addressBookVersionFile(int majorVersion)
 {
@@ -90,8 +109,8 @@ QStringList bookkeepingLines(const SlipDocument& slip)
 AddressRecord addressRecordFrom(const QStringList& lines, int first, int fieldChoice)
 {
     // Record line n is file line first + n - 1.
-    const auto at = [&](int n) { return escapedLineAt(lines, first + n - 1); };
     AddressRecord r;
+    const auto at = [&](int n) { return withoutControls(escapedLineAt(lines, first + n - 1), &r.droppedCharacters); };
     r.postalCode = at(1);
     r.address1 = at(2);
     r.address2 = at(3);
@@ -118,7 +137,8 @@ AddressBookHandOver readAddressBookHandOver(const QStringList& lines, int fieldC
     h.record = addressRecordFrom(lines, 3, fieldChoice);
 
     const int end = lines.indexOf(kTextEndTag, 22);
-    const QString honorific = end >= 0 ? lines.value(end + 1) : QString();
+    const QString honorific =
+        end >= 0 ? withoutControls(lines.value(end + 1), &h.record.droppedCharacters) : QString();
     if (honorific.isEmpty())
         h.honorific = QStringLiteral("様");
     else if (honorific == QLatin1String("-"))
@@ -143,7 +163,10 @@ QStringList addressOrderNames(const QStringList& lines, int count)
 
 PostalResult readPostalResult(const QStringList& lines)
 {
-    return {lineAt(lines, 1), lineAt(lines, 2)};
+    PostalResult r;
+    r.postalCode = withoutControls(lineAt(lines, 1), &r.droppedCharacters);
+    r.address = withoutControls(lineAt(lines, 2), &r.droppedCharacters);
+    return r;
 }
 
 GiftSlip readGiftSlip(const QStringList& lines)

@@ -60,6 +60,9 @@ struct AddressRecord {
     QString address2;
     QString name;
     std::optional<QString> bottomLine;
+    // Control characters (a damaged file's unreadable bytes read as one) were left out of the
+    // values: they have no place in the customer block.
+    bool droppedCharacters = false;
 };
 
 // Lines of an address-book record, starting at its postal-code line (line 3 of add5.sys,
@@ -77,6 +80,9 @@ struct AddressBookHandOver {
 };
 AddressBookHandOver readAddressBookHandOver(const QStringList& lines, int fieldChoice);
 
+// The message when a file's values held control characters that were left out.
+QString droppedCharactersText(const QString& path);
+
 // The names of add13.ini's lines 13 to 22, each without its first character; empty when the
 // file has fewer than 13 lines.
 QStringList addressFieldNames(const QStringList& lines);
@@ -88,6 +94,7 @@ QStringList addressOrderNames(const QStringList& lines, int count);
 struct PostalResult {
     QString postalCode;
     QString address;
+    bool droppedCharacters = false;  // control characters were left out, as in AddressRecord
 };
 PostalResult readPostalResult(const QStringList& lines);
 

@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -93,6 +94,17 @@ bool listenOnChannel(QLocalServer& server, const QString& caption)
         return false;
     QLocalServer::removeServer(name);
     return server.listen(name);
+}
+
+void keepListening(QLocalServer& server, const QString& caption)
+{
+    auto* watch = new QTimer(&server);
+    watch->setInterval(500);
+    QObject::connect(watch, &QTimer::timeout, &server, [&server, caption] {
+        if (!server.isListening())
+            listenOnChannel(server, caption);
+    });
+    watch->start();
 }
 
 } // namespace ksrapo

@@ -22,4 +22,9 @@ bool channelAnswers(const QString& caption, int timeoutMs);
 // it cannot listen.
 bool listenOnChannel(QLocalServer& server, const QString& caption);
 
+// Keeps a listening server listening for as long as it lives: a server that stopped (Qt closes
+// it, and removes its socket, when accepting a connection fails, as it does while the
+// program's open files are used up) listens again as soon as the system lets it.
+void keepListening(QLocalServer& server, const QString& caption);
+
 } // namespace ksrapo

@@ -86,6 +86,7 @@ bool CompanionChannel::listen(const QString& caption)
     auto server = std::make_unique<QLocalServer>();
     if (!listenOnChannel(*server, caption))
         return false;
+    keepListening(*server, caption);
     connect(server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection())
             serve(socket);
@@ -102,6 +103,24 @@ void CompanionChannel::serve(QLocalSocket* socket)
         return;
     }
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // Room for this connection: the oldest one still waiting for its message gives way.
+    m_waiting.removeAll(nullptr);
+    while (m_waiting.size() >= kMaxWaitingConnections) {
+        const QPointer<QLocalSocket> oldest = m_waiting.takeFirst();
+        if (oldest) {
+            oldest->abort();
+            oldest->deleteLater();
+        }
+    }
+    m_waiting.append(socket);
+    // A message is a few bytes: one that has not arrived in time will not come.
+    QTimer::singleShot(kMessageTimeoutMs, socket, [this, socket] {
+        if (!m_waiting.contains(socket))
+            return;
+        m_waiting.removeAll(socket);
+        socket->abort();
+        socket->deleteLater();
+    });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
     if (socket->bytesAvailable() > 0)
         readMessage(socket);
@@ -114,13 +133,15 @@ void CompanionChannel::readMessage(QLocalSocket* socket)
     const qsizetype nul = buffer.indexOf('\0');
     if (nul < 0) {
         if (buffer.size() > kMaxMessageBytes) {
+            m_waiting.removeAll(socket);
             socket->abort();
             return;
         }
         socket->setProperty(kBufferProperty, buffer);
         return;
     }
-    // One message per connection: nothing more is read from it.
+    // One message per connection: nothing more is read from it, and it no longer waits.
+    m_waiting.removeAll(socket);
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->setProperty(kBufferProperty, QVariant());
     const QString text = decodeCp932(buffer.left(nul));

@@ -8,7 +8,9 @@
 // by one NUL byte. The receiver runs its handler to the end and then answers one byte, so that
 // the sender, like the sender of a window message, returns only once the command was handled.
 // A connection from another user's process is closed without being read.
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -42,6 +44,12 @@ public:
     static constexpr int kMaxMessageBytes = 256;
     // How long a sender waits for the receiver's answer unless told otherwise.
     static constexpr int kDefaultReplyTimeoutMs = 120000;
+    // A receiver keeps at most this many connections waiting for their message; one more
+    // drops the oldest of them. A connection whose message is not complete within
+    // kMessageTimeoutMs is closed. So a process that opens connections and sends nothing
+    // cannot use up the program's open files.
+    static constexpr int kMaxWaitingConnections = 32;
+    static constexpr int kMessageTimeoutMs = 3000;
 
     using Handler = std::function<void(const QString& text)>;
 
@@ -69,6 +77,8 @@ private:
     void readMessage(QLocalSocket* socket);
 
     Handler m_handler;
+    // The connections whose message has not arrived yet, oldest first.
+    QList<QPointer<QLocalSocket>> m_waiting;
     std::unique_ptr<QLocalServer> m_server;
 };
 

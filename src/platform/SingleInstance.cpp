@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 
 namespace ksrapo {
 
@@ -33,6 +34,23 @@ bool SingleInstance::isRunning(const QString& caption, int timeoutMs)
     return channelAnswers(caption, timeoutMs);
 }
 
+bool SingleInstance::takeOverStaleLock(QLockFile& lock)
+{
+    // A lock that no running copy holds: its copy died (a power cut between creating and
+    // writing it leaves it empty), or the process it names is now another program. A running
+    // copy keeps its lock file locked by the system, so that removing it fails, and answers
+    // on the channel within moments of taking it; a copy starting at this very moment gets
+    // those moments.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0 && channelAnswers(m_caption, 300))
+            return false;
+        if (lock.removeStaleLockFile() && lock.tryLock(0))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 bool SingleInstance::acquire()
 {
     if (m_lock || m_server)
@@ -47,7 +65,7 @@ bool SingleInstance::acquire()
         // A running copy's lock never grows stale by age; a dead copy's lock is recognised
         // by its process id and removed by tryLock.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
+        if (lock->tryLock(0) || (lock->error() == QLockFile::LockFailedError && takeOverStaleLock(*lock))) {
             m_lock = std::move(lock);
         } else if (lock->error() == QLockFile::LockFailedError) {
             return false;
@@ -65,6 +83,7 @@ void SingleInstance::listen()
         m_server.reset();
         return;
     }
+    keepListening(*m_server, m_caption);
     QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             if (m_handler) {

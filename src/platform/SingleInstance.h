@@ -39,6 +39,7 @@ public:
 
 private:
     void listen();
+    bool takeOverStaleLock(QLockFile& lock);
 
     QString m_dataFolder;
     QString m_caption;

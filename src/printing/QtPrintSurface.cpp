@@ -2,6 +2,10 @@
 
 #include "printing/FormFonts.h"
 
+#include "common/TextFile.h"
+
+#include <QBuffer>
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -190,6 +194,39 @@ bool QtPrintSurface::finish()
 QString printFailedText(const QString& target)
 {
     return QStringLiteral("印刷できませんでした") + QLatin1Char('\n') + target;
+}
+
+QString pdfFailedText(const QString& path, const QString& error)
+{
+    return error.isEmpty() ? printFailedText(path) : printFailedText(path) + QLatin1Char('\n') + error;
+}
+
+PdfFileResult writePdfFile(const QString& path, const QString& title,
+                           const std::function<void(PrintSurface&)>& render)
+{
+    PdfFileResult result;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool rendered = false;
+    {
+        const std::unique_ptr<QPdfWriter> writer = makePdfWriter(&buffer, title);
+        QtPrintSurface surface(writer.get());
+        render(surface);
+        rendered = surface.finish();
+        result.pages = surface.pageCount();
+    }
+    // A complete PDF ends with its end-of-file marker (and a line end after it).
+    const QByteArray& bytes = buffer.data();
+    if (!rendered || !bytes.trimmed().endsWith("%%EOF")) {
+        result.pages = 0;
+        result.error = QStringLiteral("PDFを作成できませんでした");
+        return result;
+    }
+    result.error = writeFileAtomically(path, bytes);
+    result.ok = result.error.isEmpty();
+    if (!result.ok)
+        result.pages = 0;
+    return result;
 }
 
 } // namespace ksrapo

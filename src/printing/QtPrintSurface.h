@@ -13,6 +13,7 @@
 
 #include <QPainter>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -67,7 +68,21 @@ std::unique_ptr<QPdfWriter> makePdfWriter(const QString& path, const QString& ti
 // The same writer into a device (a buffer), for a PDF that is written as a whole afterwards.
 std::unique_ptr<QPdfWriter> makePdfWriter(QIODevice* device, const QString& title = {});
 
+// A print into a PDF file. The PDF is made in memory and then written through the atomic
+// writer (a temporary file beside path, every write checked, synced, renamed over path), so
+// that a full disk or a refused folder leaves an older file of that name as it was and never
+// a file cut short: the painter itself does not learn of a failed write.
+struct PdfFileResult {
+    bool ok = false;
+    int pages = 0;
+    QString error;  // why no file was written (the disk-full message for a failed write)
+};
+PdfFileResult writePdfFile(const QString& path, const QString& title,
+                           const std::function<void(PrintSurface&)>& render);
+
 // The message of a print job that could not be done (target: the printer or the PDF file).
 QString printFailedText(const QString& target);
+// The same for a PDF file, with the reason (the disk-full message, for example).
+QString pdfFailedText(const QString& path, const QString& error);
 
 } // namespace ksrapo

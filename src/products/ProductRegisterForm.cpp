@@ -101,9 +101,14 @@ bool ProductRegisterForm::checkOnRequest()
     if (!m_prompter
         || !m_prompter->askYesNo(QStringLiteral("登録商品リストを検査しますか？"), {}, PromptIcon::Exclamation))
         return false;
-    m_register.check();
+    const RegisterCheckResult result = m_register.check();
     emit listChanged();
-    m_prompter->inform(QStringLiteral("検査が完了しました"));
+    // A check the file system refused in part is not done: the register still lacks files
+    // or holds duplicates, and the user learns why.
+    if (result.failed())
+        m_prompter->warn(result.failureText(), {});
+    else
+        m_prompter->inform(QStringLiteral("検査が完了しました"));
     return true;
 }
 
@@ -165,7 +170,7 @@ ProductCsvImport ProductRegisterForm::ImportProductCsv(const QString& path)
         const QString encoding = read.encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Shift_JIS");
         result.error = read.ok ? QStringLiteral("ファイル ") + path + QStringLiteral(" には ") + encoding
                                      + QStringLiteral(" として読めない文字があるため、取り込みませんでした")
-                               : QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした");
+                               : QStringLiteral("ファイル ") + path + QStringLiteral(" を読み込めませんでした\n") + read.error;
         warn(result.error, {});
         return result;
     }

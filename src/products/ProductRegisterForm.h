@@ -56,7 +56,8 @@ public:
     RegisterOutcome registerQuietly(QString* why);
 
     // F5 on the list: asks "登録商品リストを検査しますか？" and on Yes checks the register and
-    // shows "検査が完了しました". Returns whether the check ran.
+    // shows "検査が完了しました", or what the file system refused (a file that could not be
+    // created or deleted) with its reason. Returns whether the check ran.
     bool checkOnRequest();
 
     // The changed flag: cleared when the settings panel opens; closeRegister() shows the saving

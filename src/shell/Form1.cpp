@@ -6,6 +6,7 @@
 #include "TitledPanel.h"
 #include "Toolbar.h"
 #include "common/Folders.h"
+#include "common/TextFile.h"
 #include "exchange/ExchangeController.h"
 #include "platform/CompanionChannel.h"
 #include "invoice/InvoiceController.h"
@@ -573,6 +574,9 @@ ShutdownSteps Form1::windowShutdownSteps()
 void Form1::runStartup()
 {
     m_context.run(windowSteps());
+    // The folder of the PDF archive, known once the settings are read, is one the program
+    // writes into as well (see the start-up's removal of interrupted writes).
+    removeStaleTemporaries(m_settings.compliance().archiveFolder());
     if (m_screenFonts.switched())
         m_page->applyFontMarker();
     // The focus starts in the slip date, with the page at its top.

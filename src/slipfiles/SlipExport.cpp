@@ -4,6 +4,7 @@
 #include "common/FullWidth.h"
 #include "common/Numeric.h"
 #include "common/TextFile.h"
+#include "slip/EntryRules.h"
 #include "slip/SlipGlossary.h"
 
 #include <QFileInfo>
@@ -226,7 +227,9 @@ void fillLinesFromRows(SlipDocument& doc, const QStringList& rows, QChar separat
     for (int i = 0; i < count; ++i) {
         const QStringList f = rows.at(i).split(separator);
         auto field = [&f](int k) { return k < f.size() ? f.at(k) : QString(); };
-        doc.setText(F::TextHinmei, i, field(0));
+        // A line break inside the name (a bare CR: CR LF and LF end the row) is cleaned away
+        // as the field cleans it when it loses the focus; the slip file could not keep it.
+        doc.setText(F::TextHinmei, i, entry::removeLineBreaks(field(0)));
         if (field(0).endsWith(QStringLiteral("※")))
             doc.setReducedRate(i, true);
         doc.setText(F::TextSuu, i, field(1));

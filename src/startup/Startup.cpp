@@ -138,6 +138,13 @@ void StartupContext::run(const StartupSteps& steps)
     // The slip folders and the register: made when missing (the new register in one piece
     // with its 1000 empty products), a legacy product folder adopted, and the register
     // checked unless it holds exactly 1000 files. The lists are pointed at it afterwards.
+    // Temporary files of a write that a kill or a power cut interrupted would stay for good
+    // (and make the register look incomplete at every start): the ones older than a minute
+    // go, from every folder the program writes into.
+    for (const QString& folder : {dataFolder, rapoDataFolder(dataRoot), slipFilesFolder(dataRoot),
+                                  productRegisterFolder(dataRoot), supplierProfileFolder(dataRoot),
+                                  supplierSealFolder(dataRoot), desktopFolder()})
+        removeStaleTemporaries(folder);
     const bool registerExisted = QFileInfo::exists(productRegisterFolder(dataRoot));
     registerPrepared = prepareProductRegister(dataRoot, false);
     registerCreated = !registerExisted && QFileInfo(productRegisterFolder(dataRoot)).isDir();

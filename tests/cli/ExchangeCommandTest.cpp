@@ -106,3 +106,73 @@ TEST_F(ExchangeCommands, PostalTakeOverAnswersItsQuestionWithNo)
 }
 
 } // namespace
+
+namespace {
+
+// A FIFO where an exchange file, a product file or the product CSV belongs is refused as a
+// file that cannot be read, at once: opening it would wait for a writer for ever.
+TEST_F(ExchangeCommands, AFifoInPlaceOfAFileIsRefusedWithoutWaiting)
+{
+    const QString fifo = dataFile(QStringLiteral("ynoC.sys"));
+    ASSERT_TRUE(makeFifo(fifo));
+    CliRun postal;
+    EXPECT_TRUE(finishesWithin([&] { postal = runCliWith({QStringLiteral("takeover"), QStringLiteral("postal")}); }, {fifo}));
+    EXPECT_EQ(postal.rc, cli::ExitMessage) << postal.raw.toStdString();
+    EXPECT_EQ(postal.out.value(QStringLiteral("messages")).toArray().at(0)[QStringLiteral("text")].toString(),
+              QStringLiteral("タピエの検索結果を読み込めません\nファイルを読めません: ") + fifo);
+
+    ASSERT_EQ(runCliWith({QStringLiteral("products"), QStringLiteral("check")}).rc, cli::ExitOk);
+    const QString product = box.driveRoot() + QStringLiteral("ラポタ_Data/登録商品_Data/012りんご");
+    ASSERT_TRUE(makeFifo(product));
+    const QString csv = box.root() + QStringLiteral("/products.csv");
+    ASSERT_TRUE(makeFifo(csv));
+    CliRun list, imported;
+    EXPECT_TRUE(finishesWithin(
+        [&] {
+            list = runCliWith({QStringLiteral("products"), QStringLiteral("list")});
+            imported = runCliWith({QStringLiteral("products"), QStringLiteral("import"), csv});
+        },
+        {product, csv}));
+    EXPECT_EQ(list.rc, cli::ExitOk);
+    EXPECT_EQ(QJsonDocument::fromJson(list.raw).array().at(12)[QStringLiteral("name")].toString(), QStringLiteral("りんご"));
+    EXPECT_EQ(imported.rc, cli::ExitMessage);
+    const QJsonArray said = imported.out.value(QStringLiteral("messages")).toArray();
+    EXPECT_EQ(said.last()[QStringLiteral("text")].toString(),
+              QStringLiteral("ファイル ") + csv + QStringLiteral(" を読み込めませんでした\nファイルを読めません: ") + csv);
+}
+
+} // namespace
+
+namespace {
+
+// Control characters of a damaged exchange file stay out of the customer block, and the user
+// learns that the file held some.
+TEST_F(ExchangeCommands, ControlCharactersOfADamagedFileAreLeftOutAndNamed)
+{
+    const QString postal = dataFile(QStringLiteral("ynoC.sys"));
+    ASSERT_TRUE(writeAll(postal, QByteArray("100-\x07" "0001\r\n") + encodeCp932(QStringLiteral("東京都\x1b千代田区")) + "\r\n"));
+    const CliRun r = runCliWith({QStringLiteral("takeover"), QStringLiteral("postal")});
+    const QStringList block = strings(r.out.value(QStringLiteral("Text1")));
+    EXPECT_EQ(block.value(0), QStringLiteral("100-0001"));
+    EXPECT_EQ(block.value(1), QStringLiteral("東京都千代田区"));
+    EXPECT_EQ(r.out.value(QStringLiteral("messages")).toArray().at(0)[QStringLiteral("text")].toString(),
+              QStringLiteral("ファイルに取り込めない文字が含まれていたため、その文字を除いて取り込みました\n") + postal);
+
+    QStringList lines{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("100-0005"), QStringLiteral("丸の内\t1-1"),
+                      QString(), QString(), QStringLiteral("山田\x7f商店")};
+    while (lines.size() < 22)
+        lines << QString();
+    lines << QStringLiteral("[TextEnd]") << QStringLiteral("御中\x01");
+    ASSERT_TRUE(writeCp932Lines(dataFile(QStringLiteral("add5.sys")), lines).ok);
+    ASSERT_TRUE(writeCp932Lines(dataFile(QStringLiteral("add28L.ini")), {}).ok);
+    const CliRun address = runCliWith({QStringLiteral("takeover"), QStringLiteral("address")});
+    const QStringList customer = strings(address.out.value(QStringLiteral("Text1")));
+    EXPECT_EQ(customer.value(1), QStringLiteral("丸の内1-1"));
+    EXPECT_EQ(customer.value(3), QStringLiteral("山田商店"));
+    EXPECT_EQ(address.out.value(QStringLiteral("ComboKeisyou")).toString(), QStringLiteral("御中"));
+    EXPECT_EQ(address.out.value(QStringLiteral("messages")).toArray().at(0)[QStringLiteral("text")].toString(),
+              QStringLiteral("ファイルに取り込めない文字が含まれていたため、その文字を除いて取り込みました\n") +
+                  dataFile(QStringLiteral("add5.sys")));
+}
+
+} // namespace

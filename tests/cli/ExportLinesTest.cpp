@@ -62,3 +62,28 @@ TEST(ExportLinesCommand, ExportsASavedSlipAndFillsLinesFromAFile)
 }
 
 } // namespace
+
+namespace {
+
+// A bare CR inside a line's product name (from a file of rows) or a product remark is cleaned
+// away as a line break, so that neither is saved with a break its file cannot hold.
+TEST(ExportLinesCommand, ABareCrInANameOrARemarkIsCleanedAsALineBreak)
+{
+    ksrapo::test::Sandbox box;
+    QTemporaryDir dir;
+    const QString rows = dir.filePath(QStringLiteral("rows.csv"));
+    ASSERT_TRUE(ksrapo::test::writeAll(rows, encodeCp932(QStringLiteral("あ\rい,1,100\r\n"))));
+    const CliRun filled = runCliWith({"lines", rows});
+    ASSERT_EQ(filled.rc, cli::ExitOk) << filled.raw.toStdString();
+    const QJsonObject line = filled.out["lines"].toArray().at(0).toObject();
+    EXPECT_EQ(line["TextHinmei"].toString(), QStringLiteral("あい"));
+
+    ASSERT_EQ(runCliWith({"products", "check"}).rc, cli::ExitOk);
+    const QString csv = dir.filePath(QStringLiteral("products.csv"));
+    ASSERT_TRUE(ksrapo::test::writeAll(csv, encodeCp932(QStringLiteral("001,りんご,120,あ\rい\r\n"))));
+    ASSERT_EQ(runCliWith({"products", "import", csv}).rc, cli::ExitOk);
+    const QJsonArray list = QJsonDocument::fromJson(runCliWith({"products", "list"}).raw).array();
+    EXPECT_EQ(list.at(1)["remark"].toString(), QStringLiteral("あい"));
+}
+
+} // namespace

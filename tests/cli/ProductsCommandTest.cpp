@@ -4,8 +4,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QSet>
+
+#include <sys/mount.h>
 #include <gtest/gtest.h>
 
 using namespace ksrapo;
@@ -108,6 +111,89 @@ TEST_F(ProductsCli, RefusalsAndUsage)
     }
     const CliRun missing = runCliWith({"products", "import", QDir(sandbox.root()).filePath("none.csv")});
     EXPECT_EQ(missing.rc, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The register check on a disk that refuses it: exit 1 and a message naming what could not be
+// done and why, not a check that reports itself done.
+TEST_F(ProductsCli, ACheckThatCannotCreateTheMissingProductsSaysSo)
+{
+    const QString folder = QDir(sandbox.driveRoot()).filePath(QStringLiteral("ラポタ_Data/登録商品_Data"));
+    for (const char* name : {"100", "200", "300"})
+        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QString::fromLatin1(name))));
+    CliRun r;
+    {
+        ksrapo::test::FileSizeLimit limit(4);  // an empty product (five line ends) no longer fits
+        ASSERT_TRUE(limit.active());
+        r = runCliWith({"products", "check"});
+    }
+    EXPECT_EQ(r.rc, cli::ExitMessage) << r.raw.toStdString();
+    EXPECT_EQ(r.out.value("created").toInt(), 0);
+    const QString message = r.out.value("messages").toArray().at(0)["text"].toString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("登録商品ファイルを作成できません（3件）\n"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("ディスクがいっぱいの可能性があります"))) << message.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 997);
+
+    // Once the disk takes the files again the check repairs the register and says nothing.
+    const CliRun again = runCliWith({"products", "check"});
+    EXPECT_EQ(again.rc, cli::ExitOk) << again.raw.toStdString();
+    EXPECT_EQ(again.out.value("created").toInt(), 3);
+    EXPECT_TRUE(again.out.value("messages").toArray().isEmpty());
+}
+
+TEST(ProductsCheckOnARealDisk, AFullOrReadOnlyDiskIsReported)
+{
+    ksrapo::test::Sandbox sandbox;
+    ksrapo::test::SmallFileSystem disk(1024);  // far too small for a page per product file
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QByteArray saved = qgetenv("KSRAPO_DRIVE_ROOT");
+    qputenv("KSRAPO_DRIVE_ROOT", QFile::encodeName(disk.path() + QLatin1Char('/')));
+    const CliRun full = runCliWith({"products", "check"});
+    EXPECT_EQ(full.rc, cli::ExitMessage) << full.raw.toStdString();
+    const QString message = full.out.value("messages").toArray().at(0)["text"].toString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("登録商品ファイルを作成できません（"))) << message.toStdString();
+
+    // A duplicate that a read-only disk will not let go.
+    const QString folder = QDir(disk.path()).filePath(QStringLiteral("ラポタ_Data/登録商品_Data"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const char* name : {"000", "000あ"})
+        ASSERT_TRUE(ksrapo::test::writeAll(QDir(folder).filePath(QString::fromUtf8(name)), "\r\n"));
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const CliRun readOnly = runCliWith({"products", "check"});
+    ::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT, nullptr);
+    qputenv("KSRAPO_DRIVE_ROOT", saved);
+    EXPECT_EQ(readOnly.rc, cli::ExitMessage) << readOnly.raw.toStdString();
+    const QString said = readOnly.out.value("messages").toArray().at(0)["text"].toString();
+    EXPECT_TRUE(said.contains(QStringLiteral("重複した登録商品ファイルを削除できません（1件）"))) << said.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A product CSV the reader refuses says why.
+TEST_F(ProductsCli, ACsvTooLargeOrWithAnOverlongLineNamesTheReason)
+{
+    const QString big = QDir(sandbox.root()).filePath("big.csv");
+    const QString wide = QDir(sandbox.root()).filePath("wide.csv");
+    ASSERT_TRUE(ksrapo::test::writeAll(big, QByteArray("001,a,1,x\r\n").repeated(100000)));
+    ASSERT_TRUE(ksrapo::test::writeAll(wide, "001,a,1," + QByteArray(70000, 'x') + "\r\n"));
+    const struct {
+        QString path;
+        QString why;
+    } cases[] = {{big, QStringLiteral("ファイルが大きすぎるため読めません: ") + big},
+                 {wide, QStringLiteral("ファイルに長すぎる行があるため読めません: ") + wide}};
+    for (const auto& c : cases) {
+        const CliRun r = runCliWith({"products", "import", c.path});
+        EXPECT_EQ(r.rc, cli::ExitMessage);
+        EXPECT_EQ(r.out.value("messages").toArray().last()["text"].toString(),
+                  QStringLiteral("ファイル ") + c.path + QStringLiteral(" を読み込めませんでした\n") + c.why);
+    }
 }
 
 } // namespace

@@ -60,6 +60,22 @@ TEST(TextFile, ReadingAMissingFileOrAFolderFails)
     EXPECT_FALSE(r.error.isEmpty());
 }
 
+TEST(TextFile, AFifoOrADeviceIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("ynoC.sys"));
+    ASSERT_TRUE(ksrapo::test::makeFifo(fifo));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString& path : {fifo, link, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        TextReadResult r;
+        EXPECT_TRUE(ksrapo::test::finishesWithin([&] { r = readCp932Lines(path); }, {fifo}));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QStringLiteral("ファイルを読めません: ") + path);
+    }
+}
+
 TEST(TextFile, InvalidBytesAreFlaggedNotLost)
 {
     struct Case {

@@ -9,11 +9,16 @@
 //   fake_companion postal ARG         as タピエ: ARG is "<caption>>>><postal code>"; writes
 //                                     ynoC.sys (the code and the address in tapi-address.txt)
 //                                     and sends "120_1" to <caption>
+//   fake_companion silent             listens as モルカ, takes every message and never answers
 //   fake_companion send CAPTION TEXT  sends TEXT; exit status 0 when it was handled
 #include "common/DataLines.h"
 #include "common/Folders.h"
 #include "common/TextFile.h"
+#include "platform/ChannelName.h"
 #include "platform/CompanionChannel.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,6 +74,23 @@ int postalSearch(const QString& argument)
     return CompanionChannel::send(caption, QStringLiteral("120_1"), 20000) == CompanionSend::Handled ? 0 : 1;
 }
 
+// A companion that hangs: it accepts and reads every message, and never answers one.
+int silentAddressBook(QCoreApplication& app)
+{
+    QLocalServer server;
+    if (!listenOnChannel(server, QStringLiteral("モルカ[Kobaluアプリ]")))
+        return 3;
+    QList<QLocalSocket*> kept;
+    QObject::connect(&server, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] { socket->readAll(); });
+            kept.append(socket);
+        }
+    });
+    QTimer::singleShot(30000, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,6 +100,8 @@ int main(int argc, char** argv)
     const QString role = args.value(0);
     if (role == QLatin1String("addressbook"))
         return addressBook(app);
+    if (role == QLatin1String("silent"))
+        return silentAddressBook(app);
     if (role == QLatin1String("postal"))
         return postalSearch(args.value(1));
     if (role == QLatin1String("send") && args.size() == 3)

@@ -166,7 +166,10 @@ TEST_F(PrintCommandTest, AJobThatCannotBeWrittenIsReportedAfterTheSave)
     EXPECT_EQ(run(QStringLiteral("0"), target), PrintCommandOutcome::Failed);
     EXPECT_EQ(saves, 1);
     ASSERT_EQ(prompter.prompts().size(), 1);
-    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("印刷できませんでした\n") + target);
+    // The reason follows the file's name.
+    const QString text = prompter.prompts()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("印刷できませんでした\n") + target + QStringLiteral("\nファイルを書き込めません: ")))
+        << text.toStdString();
     EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("印刷"));
     EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
 }

@@ -4,8 +4,14 @@
 
 #include "common/Folders.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ksrapo;
 using namespace ksrapo::test;
@@ -208,6 +214,80 @@ TEST_F(RegisterFixture, FiveOnTheListAsksThenChecks)
     EXPECT_EQ(prompter.prompts()[1].icon, PromptIcon::Exclamation);
     EXPECT_EQ(prompter.prompts()[2].text, QStringLiteral("検査が完了しました"));
     EXPECT_EQ(prompter.prompts()[2].icon, PromptIcon::Information);
+}
+
+} // namespace
+
+namespace {
+
+void setModified(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// A registration killed between its two steps (the new file complete, the old one not yet
+// removed) leaves two files of one number: the file written last is the product, in the
+// lists at once and for the check, even when its name sorts first.
+TEST_F(RegisterFixture, ARegistrationKilledBetweenItsStepsKeepsTheNewProduct)
+{
+    put(12, QStringLiteral("012りんご"), {QStringLiteral(" 120"), QString()});
+    setModified(joinPath(folder, QStringLiteral("012りんご")), QDateTime::currentDateTime().addSecs(-3600));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        reg.setBetweenWriteStepsHook([] { ::raise(SIGKILL); });
+        reg.write(12, QStringLiteral("あんず"), false, QStringLiteral("300"), QString());
+        ::_exit(0);  // not reached: the hook ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(files().contains(QStringLiteral("012あんず")));
+    ASSERT_TRUE(files().contains(QStringLiteral("012りんご")));
+
+    reg.reload();
+    EXPECT_EQ(reg.fileNameOf(12), QStringLiteral("012あんず"));
+    EXPECT_EQ(reg.product(12).price(), QStringLiteral("300"));
+    const RegisterCheckResult r = reg.check();
+    EXPECT_EQ(r.deleted, 1);
+    EXPECT_FALSE(r.failed());
+    EXPECT_EQ(files().filter(QRegularExpression(QStringLiteral("^012"))), QStringList{QStringLiteral("012あんず")});
+    EXPECT_EQ(reg.fileNameOf(12), QStringLiteral("012あんず"));
+}
+
+TEST_F(RegisterFixture, OfTwoFilesOfANumberTheNewestStaysAndOfEqualTimesTheLastName)
+{
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-7200);
+    const QDateTime later = earlier.addSecs(60);
+    struct Case {
+        const char* first;   // sorts first
+        const char* second;  // sorts last
+        bool firstIsNewer;
+        bool sameTime;
+        const char* stays;
+    } const cases[] = {
+        {"020あ", "020い", true, false, "020あ"},
+        {"020あ", "020い", false, false, "020い"},
+        {"020あ", "020い", false, true, "020い"},
+        {"020", "020い", true, false, "020"},  // a product cleared last is an empty product
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stays);
+        for (const QString& name : files().filter(QRegularExpression(QStringLiteral("^020"))))
+            QFile::remove(joinPath(folder, name));
+        const QString first = QString::fromUtf8(c.first), second = QString::fromUtf8(c.second);
+        ASSERT_TRUE(writeCp932Lines(joinPath(folder, first), {QStringLiteral(" 1")}).ok);
+        ASSERT_TRUE(writeCp932Lines(joinPath(folder, second), {QStringLiteral(" 2")}).ok);
+        setModified(joinPath(folder, first), c.sameTime ? earlier : c.firstIsNewer ? later : earlier);
+        setModified(joinPath(folder, second), c.sameTime ? earlier : c.firstIsNewer ? earlier : later);
+        reg.reload();
+        EXPECT_EQ(reg.fileNameOf(20), QString::fromUtf8(c.stays));
+        reg.check();
+        EXPECT_EQ(files().filter(QRegularExpression(QStringLiteral("^020"))), QStringList{QString::fromUtf8(c.stays)});
+    }
 }
 
 } // namespace

@@ -17,9 +17,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ksrapo;
@@ -98,6 +100,26 @@ TEST_F(CompanionExchange, AddressBookReadsTheCustomerAndHandsItsAddressBack)
     EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("山田,商店（モルカ）"));
     EXPECT_EQ(doc.text(F::ComboKeisyou), QStringLiteral("御中"));
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.prompts().value(0).text.toStdString();
+}
+
+TEST_F(CompanionExchange, AnAddressBookThatNeverAnswersIsGivenUpAfterAFewSecondsAndNamed)
+{
+    installFake(QStringLiteral("ksmoru"), QStringLiteral("silent"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    // The window goes on painting while it waits: its event loop turns.
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    ticker.start(100);
+    QElapsedTimer waited;
+    waited.start();
+    form.dispatch(3, 1, 0);
+    const qint64 ms = waited.elapsed();
+    EXPECT_LT(ms, 9000);  // the start of the fake, then at most 5 s for its answer
+    EXPECT_GT(turns, 20) << ms;
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("モルカから応答がありませんでした"));
+    EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
 }
 
 TEST_F(CompanionExchange, ACompanionTextIsAKeyOfTheWindow)

@@ -203,6 +203,26 @@ TEST_F(ProductWindowTest, F5OnTheListChecksTheRegisterOnlyWhenConfirmed)
     EXPECT_EQ(file1->item(345)->text(), QStringLiteral("345"));
 }
 
+TEST_F(ProductWindowTest, F5SaysWhatTheCheckCouldNotCreate)
+{
+    form.run(Command::OpenProductRegister);
+    ASSERT_TRUE(QFile::remove(QDir(registerFolder()).filePath(QStringLiteral("345"))));
+    QListWidget* file1 = frame().file1();
+    file1->setFocus();
+    prompter.queue(PromptAnswer::Yes);
+    {
+        test::FileSizeLimit limit(4);  // an empty product (five line ends) no longer fits
+        ASSERT_TRUE(limit.active());
+        key(file1, Qt::Key_F5);
+    }
+    ASSERT_EQ(prompter.prompts().size(), 2);
+    const Prompt said = prompter.prompts()[1];
+    EXPECT_TRUE(said.text.startsWith(QStringLiteral("登録商品ファイルを作成できません（1件）"))) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains(QStringLiteral("ディスクがいっぱいの可能性があります"))) << said.text.toStdString();
+    EXPECT_EQ(said.icon, PromptIcon::Exclamation);
+    EXPECT_FALSE(QFileInfo::exists(QDir(registerFolder()).filePath(QStringLiteral("345"))));
+}
+
 // CSV: a click writes the register to the desktop after asking; a file dropped on the button
 // is registered row by row. 印刷 asks for the scope first and stops on Cancel.
 TEST_F(ProductWindowTest, CsvButtonExportsOnClickAndImportsADroppedFile)

@@ -81,4 +81,28 @@ TEST_F(SlipPrintCommandTest, NothingIsSavedWhenThePrintIsNotDecided)
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(SlipPrintCommandTest, APdfThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
+{
+    slip.setText(F::TextDay, QStringLiteral("2024/01/15"));
+    const QString target = QDir(sandbox.root()).filePath(QStringLiteral("out.pdf"));
+    ASSERT_EQ(run(QStringLiteral("0"), target), PrintCommandOutcome::Printed);
+    const QByteArray complete = test::readAll(target);
+    ASSERT_TRUE(complete.trimmed().endsWith("%%EOF"));
+
+    slip.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
+    PrintCommandOutcome outcome;
+    {
+        // The slip file still fits; the PDF does not.
+        test::FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.active());
+        outcome = run(QStringLiteral("0"), target);
+    }
+    EXPECT_EQ(outcome, PrintCommandOutcome::Failed);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_TRUE(prompter.prompts().at(0).text.contains(QStringLiteral("ディスクがいっぱいの可能性があります")))
+        << prompter.prompts().at(0).text.toStdString();
+    EXPECT_EQ(test::readAll(target), complete);
+    EXPECT_EQ(QDir(sandbox.root()).entryList({QStringLiteral(".ksrapo-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 } // namespace

@@ -1,4 +1,6 @@
 #include "common/TextFile.h"
+#include "platform/ChannelName.h"
+#include "platform/CompanionChannel.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
@@ -7,6 +9,8 @@
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -14,6 +18,12 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <vector>
+#include <sys/time.h>
 #include <gtest/gtest.h>
 
 using namespace ksrapo;
@@ -332,6 +342,58 @@ TEST(Startup, MainWindowShowsCaptionAndVersionBand)
     EXPECT_EQ(QColor(band.pixel(1, 1)), QColor(0x40, 0x40, 0x40));
 }
 
+TEST(Startup, InterruptedWritesLeaveNothingBehindAfterTheNextStart)
+{
+    Sandbox box;
+    {
+        StartupContext first;
+        first.run();
+    }
+    const QString drive = QDir::cleanPath(box.driveRoot());
+    const QString reg = productRegisterFolder(drive);
+    const QString archive = box.root() + QStringLiteral("/archive");
+    ASSERT_TRUE(QDir().mkpath(archive));
+    // The folder of the PDF archive, as the settings panel keeps it.
+    {
+        StartupContext ctx;
+        Form1 form(ctx);
+        form.runStartup();
+        form.settings().compliance().setArchiveFolder(archive);
+        form.shutDown();
+    }
+    // Left two minutes ago by a write that was cut off.
+    const auto stale = [](const QString& path, bool folder) {
+        if (folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+            ASSERT_TRUE(writeAll(path + QStringLiteral("/000"), "\r\n"));
+        } else {
+            ASSERT_TRUE(writeAll(path, "%PDF-1.4 cut"));
+        }
+        const time_t old = time_t(QDateTime::currentDateTime().addSecs(-120).toSecsSinceEpoch());
+        const struct timeval times[2] = {{old, 0}, {old, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+    };
+    const QStringList old = {reg + QStringLiteral("/.ksrapo-a1.tmp"), slipFilesFolder(drive) + QStringLiteral("/.ksrapo-b2.tmp"),
+                             box.dataFolder() + QStringLiteral("/.ksrapo-c3.tmp"), archive + QStringLiteral("/.ksrapo-d4.tmp")};
+    for (const QString& path : old)
+        stale(path, false);
+    const QString staging = rapoDataFolder(drive) + QStringLiteral("/.ksrapo-e5.tmp");
+    stale(staging, true);
+    // A write of another copy going on right now, and a file of the user's that only looks alike.
+    const QString fresh = reg + QStringLiteral("/.ksrapo-f6.tmp");
+    ASSERT_TRUE(writeAll(fresh, "x"));
+    const QString users = archive + QStringLiteral("/ksrapo-g7.tmp");
+    stale(users, false);
+
+    StartupContext ctx;
+    Form1 form(ctx);
+    form.runStartup();
+    for (const QString& path : old + QStringList{staging})
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_TRUE(QFileInfo::exists(users));
+}
+
 // The real program, started twice with the sandbox folders: the second copy ends at once.
 #ifdef KSRAPO_PROGRAM_BINARY
 class RunningProgram {
@@ -394,6 +456,85 @@ TEST(Startup, SecondRunningCopyEndsAtOnce)
     third.process.start();
     ASSERT_TRUE(third.process.waitForStarted(10000));
     EXPECT_TRUE(waitUntilRunning(third.process, 20000));
+}
+
+TEST(Startup, ALockFileThatNamesNoRunningCopyIsTakenOver)
+{
+    // Empty (a power cut between creating and writing it), unreadable as a lock, or naming a
+    // running process that is no copy of the program (this test).
+    const QByteArray contents[] = {QByteArray(), QByteArray("\xff\xfe garbage\n"),
+                                   QByteArray::number(QCoreApplication::applicationPid()) + "\nksrapo\n"};
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.toStdString());
+        Sandbox box;
+        const QString lock = box.dataFolder() + u'/' + SingleInstance::lockFileName();
+        ASSERT_TRUE(ksrapo::test::writeAll(lock, content));
+        RunningProgram program;
+        program.process.start();
+        ASSERT_TRUE(program.process.waitForStarted(10000));
+        EXPECT_TRUE(waitUntilRunning(program.process, 20000));
+        // The lock is the running copy's now.
+        EXPECT_TRUE(ksrapo::test::readAll(lock).startsWith(QByteArray::number(program.process.processId()) + '\n'));
+    }
+}
+
+// A process of the same user floods the channel with connections that never send anything,
+// more of them than the program may have open files: the program still listens, and a
+// companion's message still gets through.
+TEST(Startup, AFloodOfSilentConnectionsLeavesTheChannelWorking)
+{
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    if (own.rlim_max != RLIM_INFINITY && own.rlim_max < 4096)
+        GTEST_SKIP() << "the flood needs more open files than this process may have";
+    const rlim_t savedSoft = own.rlim_cur;
+    own.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
+
+    Sandbox box;
+    RunningProgram program;
+    // The usual limit of a desktop session.
+    program.process.setChildProcessModifier([] {
+        const rlimit usual{1024, 1024};
+        ::setrlimit(RLIMIT_NOFILE, &usual);
+    });
+    program.process.start();
+    ASSERT_TRUE(program.process.waitForStarted(10000));
+    ASSERT_TRUE(waitUntilRunning(program.process, 20000));
+
+    const QByteArray path = QFile::encodeName(localChannelName(mainCaption()));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    std::vector<int> flood;
+    QElapsedTimer t;
+    t.start();
+    while (flood.size() < 1100 && t.elapsed() < 60000) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            flood.push_back(fd);
+            continue;
+        }
+        ::close(fd);
+        QThread::usleep(500);  // the queue of the listening socket is full for a moment
+    }
+    EXPECT_EQ(flood.size(), 1100u);
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+
+    // Every connection is still open on this side; the program's own message gets through.
+    EXPECT_EQ(CompanionChannel::send(mainCaption(), QStringLiteral("65_0"), 5000), CompanionSend::Handled);
+    // The last connections of the flood, silent for a few seconds, are closed by the program.
+    QThread::sleep(4);
+    char byte = 0;
+    EXPECT_EQ(::recv(flood.back(), &byte, 1, MSG_DONTWAIT), 0);
+    for (const int fd : flood)
+        ::close(fd);
+    EXPECT_EQ(CompanionChannel::send(mainCaption(), QStringLiteral("65_0"), 5000), CompanionSend::Handled);
+
+    own.rlim_cur = savedSoft;
+    ::setrlimit(RLIMIT_NOFILE, &own);
 }
 
 TEST(Startup, ATerminationSignalEndsTheProgramAsClosingDoes)

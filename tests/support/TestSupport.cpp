@@ -6,7 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstring>
 #include <cerrno>
 #include <sys/mount.h>
@@ -56,6 +62,34 @@ QByteArray cp932File(const QStringList& lines)
     for (const QString& line : lines)
         bytes += encodeCp932(line) + "\r\n";
     return bytes;
+}
+
+bool makeFifo(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool finishesWithin(const std::function<void()>& work, const QStringList& fifos, int ms)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    for (int waited = 0; waited < ms && !done; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool inTime = done;
+    // Release a reader that waits for a writer, as often as it takes (it may open again).
+    while (!done) {
+        for (const QString& fifo : fifos) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    worker.join();
+    return inTime;
 }
 
 QByteArray readAll(const QString& path)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace ksrapo::test {
 
@@ -70,6 +71,13 @@ private:
     unsigned long long m_saved = 0;
     void (*m_savedHandler)(int) = nullptr;
 };
+
+// Makes a FIFO (a named pipe) at path, as a damaged or hostile exchange file might be.
+bool makeFifo(const QString& path);
+// Runs work on a thread of its own and waits up to ms for it. A reader that hangs in opening
+// one of the FIFOs is released (the FIFO opened for writing, so that it reads an end) before
+// the answer false; true when the work ended in time.
+bool finishesWithin(const std::function<void()>& work, const QStringList& fifos, int ms = 5000);
 
 QByteArray readAll(const QString& path);
 // The bytes of a file the program writes: each line in code page 932 followed by CR LF.

@@ -39,19 +39,26 @@ PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer
     if (hooks.beforePrint)
         hooks.beforePrint();
 
-    QPrinter* device = printer.printer();
-    if (printer.isPdf())
-        device->setOutputFileName(pdfPath);
-    QtPrintSurface surface(device);
-    renderer(surface);
-    if (surface.finish()) {
+    bool printed = false;
+    QString failure;
+    if (printer.isPdf()) {
+        // The PDF goes through the atomic writer: a full disk keeps an older file of that name.
+        const PdfFileResult pdf = writePdfFile(pdfPath, proposedPdfName, renderer);
+        printed = pdf.ok;
+        failure = pdfFailedText(pdfPath, pdf.error);
+    } else {
+        QtPrintSurface surface(printer.printer());
+        renderer(surface);
+        printed = surface.finish();
+        failure = printFailedText(printer.deviceName());
+    }
+    if (printed) {
         if (hooks.afterPrinted)
             hooks.afterPrinted(renderer);
         return PrintCommandOutcome::Printed;
     }
     if (prompter)
-        prompter->warn(printFailedText(printer.isPdf() ? pdfPath : printer.deviceName()),
-                       PrintDialogModel::dialogTitle());
+        prompter->warn(failure, PrintDialogModel::dialogTitle());
     return PrintCommandOutcome::Failed;
 }
 

@@ -11,7 +11,9 @@
 //      the desktop at first or when that folder is gone); no answer ends the command here,
 //      before anything else happens;
 //   3. the document's step before printing (the slip is saved without asking);
-//   4. the renderer on the current printer, then the end of the print job.
+//   4. the renderer on the current printer, then the end of the print job; for the PDF entry
+//      the PDF is made in memory and written through the atomic writer, so that a full disk
+//      is reported and an older file of that name stays whole.
 //   5. when the print was done and the caller asks for it, the document once more (the PDF
 //      archive), which reports its own failure; the print still counts as done.
 // Steps 3 and 4 each run even when the one before failed. A print job that cannot be

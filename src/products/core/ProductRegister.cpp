@@ -56,14 +56,35 @@ QStringList listProductFiles(const QString& folder)
     return names;
 }
 
+// Of several files of one number (a registration or an import that was cut off between writing
+// the new file and removing the old one), the file written last is the number's product: the
+// newest modification time, and of equal times the name that sorts last. names is sorted.
+QString survivorOf(const QString& folder, const QStringList& names)
+{
+    if (names.size() == 1)
+        return names.constFirst();
+    QString best;
+    std::filesystem::file_time_type bestTime = std::filesystem::file_time_type::min();
+    for (const QString& name : names) {
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time(fsPath(joinPath(folder, name)), error);
+        const auto t = error ? std::filesystem::file_time_type::min() : time;
+        if (best.isEmpty() || t >= bestTime) {
+            best = name;
+            bestTime = t;
+        }
+    }
+    return best;
+}
+
 QByteArray emptyProductBytes()
 {
     return QByteArray("\r\n").repeated(kEmptyProductLineCount);
 }
 
 // Writes the empty products of the numbers in one batch (one sync to disk for all of them);
-// returns the names written, and adds a line to *failures for each one refused.
-QStringList writeEmptyProducts(const QString& folder, const QList<int>& numbers, QStringList* failures = nullptr)
+// returns the names written, and counts each one refused in *result.
+QStringList writeEmptyProducts(const QString& folder, const QList<int>& numbers, RegisterCheckResult* result = nullptr)
 {
     QList<FileToWrite> files;
     for (int n : numbers)
@@ -71,15 +92,47 @@ QStringList writeEmptyProducts(const QString& folder, const QList<int>& numbers,
     const QStringList errors = writeFilesAtomically(files);
     QStringList written;
     for (int k = 0; k < numbers.size(); ++k) {
-        if (errors.value(k).isEmpty())
+        if (errors.value(k).isEmpty()) {
             written.append(productNumberText(numbers[k]));
-        else if (failures)
-            failures->append(QStringLiteral("作成できません: ") + productNumberText(numbers[k]));
+        } else if (result) {
+            result->failures.append(QStringLiteral("作成できません: ") + productNumberText(numbers[k]));
+            if (result->notCreated++ == 0)
+                result->createError = errors.value(k);
+        }
     }
     return written;
 }
 
 } // namespace
+
+QString RegisterCheckResult::failureText() const
+{
+    QStringList parts;
+    if (!folderError.isEmpty())
+        parts.append(folderError);
+    if (notCreated > 0)
+        parts.append(QStringLiteral("登録商品ファイルを作成できません（%1件）").arg(notCreated) + QLatin1Char('\n') + createError);
+    if (notDeleted > 0)
+        parts.append(QStringLiteral("重複した登録商品ファイルを削除できません（%1件）").arg(notDeleted) + QLatin1Char('\n') +
+                     deleteError);
+    return parts.join(QLatin1Char('\n'));
+}
+
+void RegisterCheckResult::add(const RegisterCheckResult& other)
+{
+    created += other.created;
+    renamed += other.renamed;
+    deleted += other.deleted;
+    failures += other.failures;
+    if (notCreated == 0)
+        createError = other.createError;
+    notCreated += other.notCreated;
+    if (notDeleted == 0)
+        deleteError = other.deleteError;
+    notDeleted += other.notDeleted;
+    if (folderError.isEmpty())
+        folderError = other.folderError;
+}
 
 QString productNumberText(int number)
 {
@@ -166,9 +219,15 @@ void ProductRegister::setListing(QStringList names)
     std::sort(names.begin(), names.end());
     m_listing = std::move(names);
     m_byNumber = QVector<QString>(kProductCount);
-    // The last file of a number in name order is its product (the one the check keeps).
-    for (const QString& name : std::as_const(m_listing))
-        m_byNumber[productNumberOf(name)] = name;
+    // The file written last of a number is its product (the one the check keeps).
+    for (qsizetype i = 0; i < m_listing.size();) {
+        const int number = productNumberOf(m_listing[i]);
+        qsizetype end = i + 1;
+        while (end < m_listing.size() && productNumberOf(m_listing[end]) == number)
+            ++end;
+        m_byNumber[number] = survivorOf(m_folder, m_listing.mid(i, end - i));
+        i = end;
+    }
 }
 
 QStringList ProductRegister::entries() const
@@ -231,7 +290,8 @@ RegisterCheckResult ProductRegister::check()
 {
     RegisterCheckResult result;
     if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir()) {
-        result.failures.append(QStringLiteral("登録商品フォルダがありません: ") + m_folder);
+        result.folderError = QStringLiteral("登録商品フォルダがありません: ") + m_folder;
+        result.failures.append(result.folderError);
         return result;
     }
     QStringList names = listProductFiles(m_folder);
@@ -246,20 +306,25 @@ RegisterCheckResult ProductRegister::check()
             ++end;
         if (end == i)
             missing.append(n);
-        // Every file of the number but the last gives way; one that cannot be removed stays.
+        // Every file of the number but the one written last gives way; one that cannot be
+        // removed stays.
+        const QString survivor = end > i ? survivorOf(m_folder, names.mid(i, end - i)) : QString();
         for (int k = i; k < end; ++k) {
-            if (k + 1 < end) {
-                if (QFile::remove(joinPath(m_folder, names[k]))) {
+            if (names[k] != survivor) {
+                QFile duplicate(joinPath(m_folder, names[k]));
+                if (duplicate.remove()) {
                     ++result.deleted;
                     continue;
                 }
                 result.failures.append(QStringLiteral("削除できません: ") + names[k]);
+                if (result.notDeleted++ == 0)
+                    result.deleteError = duplicate.fileName() + QStringLiteral(" (") + duplicate.errorString() + QLatin1Char(')');
             }
             kept.append(names[k]);
         }
         i = end;
     }
-    const QStringList created = writeEmptyProducts(m_folder, missing, &result.failures);
+    const QStringList created = writeEmptyProducts(m_folder, missing, &result);
     result.created = int(created.size());
     setListing(kept + created);
     return result;
@@ -292,9 +357,10 @@ RegisterCheckResult ProductRegister::adoptLegacy(const QString& legacyFolder, co
     }
     if (!QDir().rename(legacyFolder, adoptedFolder))
         failures.append(QStringLiteral("フォルダ名を変更できません: ") + legacyFolder);
-    RegisterCheckResult result = check();
+    RegisterCheckResult result;
     result.renamed = adopted;
-    result.failures = failures + result.failures;
+    result.failures = failures;
+    result.add(check());
     return result;
 }
 
@@ -321,13 +387,19 @@ ProductRegister::WriteResult ProductRegister::write(int number, const QString& n
     if (!result.message.isEmpty())
         return result;
     const QString newPath = joinPath(m_folder, result.fileName);
-    const TextWriteResult written = writeCp932Lines(newPath, productFileLines(priceText, remark));
+    // The remark is line 2 of the file: a line break inside it (CR LF, a bare CR or LF) would
+    // cut it there, so the breaks are cleaned away.
+    QString oneLine = remark;
+    oneLine.remove(QStringLiteral("\r\n")).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    const TextWriteResult written = writeCp932Lines(newPath, productFileLines(priceText, oneLine));
     if (!written.ok) {
         result.message = written.character.isEmpty()
                              ? QStringLiteral("ファイルを書き込めませんでした") + QLatin1Char('\n') + written.error
                              : QStringLiteral("備考に登録できない文字 %1 が含まれています").arg(describeCharacter(written.character));
         return result;
     }
+    if (m_betweenWriteSteps)
+        m_betweenWriteSteps();
     // The old file gives way only now that the new one is complete.
     const QString old = fileNameOf(number);
     QStringList names = m_listing;
@@ -368,19 +440,12 @@ RegisterCheckResult prepareProductRegister(const QString& dataRoot, bool alwaysC
     const QString legacy = legacyProductFolder(dataRoot);
     bool checked = false;
     if (QFileInfo(legacy).isDir()) {
-        const RegisterCheckResult adopted = reg.adoptLegacy(legacy, adoptedLegacyProductFolder(dataRoot));
-        result.created += adopted.created;
-        result.renamed += adopted.renamed;
-        result.deleted += adopted.deleted;
-        result.failures += adopted.failures;
+        result.add(reg.adoptLegacy(legacy, adoptedLegacyProductFolder(dataRoot)));
         checked = true;
     }
     const int files = int(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
     if (alwaysCheck ? !checked : files != kProductCount) {
-        const RegisterCheckResult c = reg.check();
-        result.created += c.created;
-        result.deleted += c.deleted;
-        result.failures += c.failures;
+        result.add(reg.check());
     }
     return result;
 }

@@ -10,7 +10,8 @@
 //               line 2 the remark, then empty lines that readers ignore
 //
 // The model reads the folder listing once per operation and keeps the product of each number
-// in memory (the last file of that number in name order, which is the one the check keeps),
+// in memory (of several files of a number the one written last, which is the one the check
+// keeps: the newest modification time, of equal times the last in name order),
 // so entry n of every list is product n even while the folder has a gap or a duplicate. No
 // widget is involved: the settings panel, the picker, the CSV functions, the list print and
 // the command-line tool all work through this class.
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace ksrapo {
 
@@ -74,6 +76,20 @@ struct RegisterCheckResult {
     int renamed = 0;   // legacy products adopted under their new names
     int deleted = 0;   // duplicate files removed
     QStringList failures;  // steps the file system refused (skipped, as the check does)
+    // The refusals that leave the register without one file per number, counted, with the
+    // first reason the file system gave.
+    int notCreated = 0;
+    QString createError;
+    int notDeleted = 0;
+    QString deleteError;
+    QString folderError;  // the register folder is missing
+
+    bool failed() const { return notCreated > 0 || notDeleted > 0 || !folderError.isEmpty(); }
+    // What failed, for the user ("登録商品ファイルを作成できません…" with the reason); empty when
+    // nothing did.
+    QString failureText() const;
+    // Adds the counts and refusals of a later step.
+    void add(const RegisterCheckResult& other);
 };
 
 class ProductRegister {
@@ -101,8 +117,8 @@ public:
     QList<Product> products() const;
 
     // Makes "one file per number" true from one listing: creates the missing numbers as empty
-    // products and removes every duplicate but the last in name order. A step that fails is
-    // skipped and reported in failures.
+    // products and removes every duplicate but the file written last (newest modification
+    // time; of equal times the last in name order). A step that fails is skipped and counted.
     RegisterCheckResult check();
 
     // Copies each file of the legacy folder as "0" + its name (05りんご -> 005りんご), keeps a
@@ -121,6 +137,10 @@ public:
         QString message;   // why not, for the user; or, when ok, that the old file stayed
     };
     WriteResult write(int number, const QString& name, bool reduced, const QString& priceText, const QString& remark);
+    // Runs in write() between the two steps, once the new file is complete and before the old
+    // one is removed: where a program cut off (a kill, a power cut) leaves two files of one
+    // number. The tests end a process there.
+    void setBetweenWriteStepsHook(std::function<void()> hook) { m_betweenWriteSteps = std::move(hook); }
 
 private:
     void setListing(QStringList names);
@@ -128,6 +148,7 @@ private:
     QString m_folder;
     QStringList m_listing;
     QVector<QString> m_byNumber;  // kProductCount slots
+    std::function<void()> m_betweenWriteSteps;
 };
 
 // Start-up's part of the register with a data root: creates the register folder with its 1000
