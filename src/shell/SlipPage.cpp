@@ -304,6 +304,9 @@ void SlipPage::build()
     m_comboKeisyou = makeCombo(F::ComboKeisyou, pmincho11,
                                {QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿"), QStringLiteral("宛")});
     place(m_comboKeisyou, 75.6, slippage::kCustomerTop[3], 17.1, 5.8);
+    // Tab walks the customer block as Enter does: the name, its honorific, then the phone line.
+    setTabOrder(fieldWidget(F::Text1, 3), m_comboKeisyou);
+    setTabOrder(m_comboKeisyou, fieldWidget(F::Text1, 4));
 
     // Supplier block; the name line in the larger face. The seal sits on these lines, so
     // their geometry is the one the seal placement (and the print) uses. Grey hints show a
