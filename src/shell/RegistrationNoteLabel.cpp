@@ -18,6 +18,8 @@ constexpr int kFirstSupplierLine = 5;
 constexpr int kLastSupplierLine = 10;
 constexpr double kNotePoints = 7.5;
 constexpr double kSmallestNotePoints = 6.0;
+// The border and the padding on either side of the words.
+constexpr int kTextInset = 4;
 
 } // namespace
 
@@ -60,12 +62,13 @@ void RegistrationNoteLabel::refresh()
     QFont f = font();
     f.setPointSizeF(kNotePoints);
     setFont(f);
-    int width = std::max(m_page->px(kRegistrationNoteMinWidth), sizeHint().width());
+    auto wordsWidth = [this] { return fontMetrics().horizontalAdvance(text()) + 2 * kTextInset + 2; };
+    int width = std::max(m_page->px(kRegistrationNoteMinWidth), wordsWidth());
     const int room = m_page->px(right - leftmost);
     if (width > room) {
         f.setPointSizeF(std::max(kSmallestNotePoints, kNotePoints * room / width));
         setFont(f);
-        width = std::min(room, sizeHint().width());
+        width = std::min(room, wordsWidth());
     }
     const double leftMm = std::max(leftmost, std::min(kSlipPageSupplierLeft.value(), right - width / m_page->pixelsPerMm()));
     setGeometry(m_page->px(leftMm), m_page->px(kRegistrationNoteTop), width, m_page->px(kRegistrationNoteHeight));
@@ -80,7 +83,7 @@ void RegistrationNoteLabel::paintEvent(QPaintEvent*)
     QStyleOption option;
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
-    const QRect area = contentsRect().adjusted(3, 0, -3, 0);
+    const QRect area = rect().adjusted(kTextInset, 0, -kTextInset, 0);
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }

@@ -642,6 +642,9 @@ TEST_F(Form1Test, TheSlipTitleShowsItsDropDownArrowAndAClickThereOpensTheList)
 
 TEST_F(Form1Test, WindowKeysActOnShiftAloneAndTheKeyGoesOn)
 {
+    // The address book of this version is installed (without it Shift+F12 ends the program).
+    QDir().mkpath(box.dataFolder());
+    ASSERT_TRUE(writeCp932Lines(box.dataFolder() + QStringLiteral("/add28L.ini"), {}).ok);
     form.dispatch(4, 1, 0);
     ASSERT_TRUE(form.settingsPanel()->isVisible());
     form.WindowKeys(65, 0);  // A: nothing

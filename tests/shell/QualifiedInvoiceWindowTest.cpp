@@ -151,7 +151,7 @@ TEST(QualifiedInvoiceWindow, TheRegistrationNoteStaysOffTheTitlesUnderline)
             EXPECT_GE(note->font().pointSizeF(), 6.0);
             // Beside a short title the whole words fit; beside the longest one they are drawn
             // in the smallest size (and cut with "…"; the tool tip holds them whole).
-            const bool fits = note->fontMetrics().horizontalAdvance(note->text()) <= at.width();
+            const bool fits = note->fontMetrics().horizontalAdvance(note->text()) + 8 <= at.width();
             EXPECT_TRUE(fits || (title[0] != 0 && QString::fromUtf8(title).size() > 10 && note->font().pointSizeF() == 6.0));
             EXPECT_EQ(note->toolTip(), note->text());
         }

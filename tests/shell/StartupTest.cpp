@@ -1,3 +1,4 @@
+#include "common/Folders.h"
 #include "common/TextFile.h"
 #include "platform/ChannelName.h"
 #include "platform/CompanionChannel.h"
