@@ -23,10 +23,13 @@ int main(int argc, char** argv)
     // the start is handled once the window is ready. The handlers come before anything can
     // see this copy running, so that no request finds them missing.
     ksrapo::TerminationSignals termination;
-    // A second running copy ends at once, without a window and without touching anything.
+    // A second running copy ends at once, without a window and without touching anything; the
+    // user who started it sees the running copy's window come forward instead.
     ksrapo::SingleInstance instance(ksrapo::dataFolderPath(), ksrapo::mainCaption());
-    if (!instance.acquire())
+    if (!instance.acquire()) {
+        ksrapo::SingleInstance::askRunningCopyToShow(ksrapo::mainCaption());
         return 0;
+    }
 
     // The task bar shows the main window by its caption (Form1 sets it). No application
     // display name is set: Qt would append it to the title of every other window, so that a

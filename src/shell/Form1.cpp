@@ -9,6 +9,7 @@
 #include "common/TextFile.h"
 #include "exchange/ExchangeController.h"
 #include "platform/CompanionChannel.h"
+#include "platform/SingleInstance.h"
 #include "invoice/InvoiceController.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
@@ -345,11 +346,10 @@ void Form1::connectExchange()
             edit->end(false);
     };
     hooks.enterContinuousPrintMode = [this](const AddressGroup& group) { enterContinuousPrintMode(group); };
-    // The address book of another version: the program ends without writing its settings.
-    hooks.endProgram = [this] {
-        m_shutDown = true;
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    };
+    // The address book of another version: the program ends the way closing its window ends
+    // it, so the settings and side files are written (once) as at every other end. Queued, so
+    // that the import's own handler (and a start-up step) runs to its end first.
+    hooks.endProgram = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
     hooks.printSlip = [this](PrintSurface& surface) { PrintSlip(surface, *m_doc, m_settings, slipPrintOptions()); };
     hooks.runPrintJob = [this](const ExchangeController::SlipRenderer& print, const ExchangeController::SlipRenderer& preview,
                                const QString& pdfName) {
@@ -381,15 +381,37 @@ void Form1::enterContinuousPrintMode(const AddressGroup& group)
 
 void Form1::ReceiveCompanionText(const QString& text)
 {
+    // A second copy of the program, started by a user who did not see this one, asks for the
+    // window and ends.
+    if (text.left(text.indexOf(QChar(0))) == SingleInstance::showWindowRequest()) {
+        bringForward();
+        return;
+    }
     const std::optional<CompanionKey> key = parseCompanionText(text);
     if (!key)
         return;
     // A companion's request comes while this window may lie behind others: bring it up.
+    bringForward();
+    WindowKeys(key->keyCode, key->shift);
+}
+
+void Form1::bringForward()
+{
+    if (m_shutDown)
+        return;
+    if (isHidden())
+        show();
     if (isMinimized())
-        showNormal();
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
-    WindowKeys(key->keyCode, key->shift);
+    // A dialog the user left open (the invoice, the print dialog) stays in front of the window.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        if (modal->isMinimized())
+            modal->setWindowState((modal->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void Form1::connectPage()

@@ -160,8 +160,12 @@ public:
     // toolbar command through dispatch() before any field sees them; see Toolbar.)
     void WindowKeys(int keyCode, int shift);
     // A companion text received over the window's channel ("123_1"): the key it names, as if
-    // pressed in this window. Anything else does nothing.
+    // pressed in this window. The request of a second copy of the program
+    // (SingleInstance::showWindowRequest) brings the window forward. Anything else does nothing.
     void ReceiveCompanionText(const QString& text);
+    // Shows the window when hidden, restores it when minimised, raises and activates it (and
+    // the dialog open over it).
+    void bringForward();
     // The channel whose companion texts this window handles, from start-up (the message
     // hook step) until shutdown.
     void connectCompanionChannel(CompanionChannel* channel) { m_channel = channel; }

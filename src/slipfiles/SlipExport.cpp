@@ -248,8 +248,20 @@ QStringList clipboardRows(const QString& text)
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList rows = t.split(QLatin1Char('\n'));
-    rows.removeLast();  // the piece after the last line break is no complete row
+    // A final line break ends the last row and starts none; text typed or copied from a
+    // single cell lacks it, and its last row counts all the same.
+    if (rows.last().isEmpty())
+        rows.removeLast();
     return rows;
+}
+
+bool rowsHoldText(const QStringList& rows)
+{
+    for (const QString& row : rows)
+        for (QChar c : row)
+            if (!c.isSpace())
+                return true;
+    return false;
 }
 
 LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path)

@@ -39,9 +39,11 @@ QString csvRow(const QStringList& fields);
 // From the eighth row on the slip shows 28 lines. The totals follow.
 void fillLinesFromRows(SlipDocument& doc, const QStringList& rows, QChar separator);
 
-// The complete rows of clipboard text: the text split at CR LF (a line feed alone also ends a
-// row), the piece after the last line break dropped.
+// The rows of clipboard text: the text split at CR LF (a line feed alone also ends a row); the
+// last row counts with or without a final line break.
 QStringList clipboardRows(const QString& text);
+// Whether any row holds more than tabs and blanks (rows of nothing fill no line).
+bool rowsHoldText(const QStringList& rows);
 
 struct LinesFileResult {
     bool ok = false;

@@ -30,7 +30,10 @@ public:
     QString exportSlip(SlipExportKind kind);
     void exportSlipText() { exportSlip(SlipExportKind::Text); }
     void exportSlipCsv() { exportSlip(SlipExportKind::Csv); }
+    // Shift+F7: a new slip filled from the clipboard's rows; clipboard text without a row
+    // (nothing, or only line breaks, tabs and blanks) leaves the slip as it is and says so.
     void pasteLines();
+    static QString nothingToPasteText();
     void loadLinesFromFile(const QString& path);
 
 private:

@@ -6,6 +6,7 @@
 #include "shell/Form1.h"
 #include "shell/SlipPage.h"
 #include "slip/SlipDocument.h"
+#include "slipfiles/SlipExportController.h"
 #include "support/TestSupport.h"
 #include "StartedWindow.h"
 
@@ -59,6 +60,42 @@ TEST_F(SlipLinesWindow, ShiftF7PastesTheClipboardsRows)
     EXPECT_EQ(doc.text(F::TextHinmei, 1), QStringLiteral("みかん※"));
     EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("1640"));
     EXPECT_EQ(qobject_cast<QLineEdit*>(form.page()->fieldWidget(F::TextKingaku, 0))->text(), QStringLiteral("1000"));
+}
+
+// A single cell, or a row typed without a final line break, still counts; clipboard text
+// without any row leaves the slip as it was and says so.
+TEST_F(SlipLinesWindow, ShiftF7TakesTheLastRowWithoutALineBreakAndSaysWhenThereIsNoRow)
+{
+    auto pressShiftF7 = [&] {
+        QWidget* field = form.page()->fieldWidget(F::TextMss);
+        field->setFocus();
+        QApplication::processEvents();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F7, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+    };
+    QApplication::clipboard()->setText(QStringLiteral("りんご\t10\t100\r\nみかん※\t5\t100"));
+    pressShiftF7();
+    EXPECT_EQ(doc.text(F::TextHinmei, 1), QStringLiteral("みかん※"));
+    EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("1640"));
+    QApplication::clipboard()->setText(QStringLiteral("箱"));
+    pressShiftF7();
+    EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("箱"));
+    EXPECT_EQ(doc.text(F::TextHinmei, 1), QString());
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+
+    doc.setText(F::TextHinmei, 0, QStringLiteral("書きかけ"));
+    doc.setText(F::TextSuu, 0, QStringLiteral("3"));
+    for (const char16_t* text : {u"", u"\r\n", u"\t\t\r\n \r\n", u"\n"}) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        prompter.clear();
+        QApplication::clipboard()->setText(QString::fromUtf16(text));
+        pressShiftF7();
+        ASSERT_EQ(prompter.prompts().size(), 1);
+        EXPECT_EQ(prompter.prompts()[0].text, SlipExportController::nothingToPasteText());
+        EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("書きかけ"));
+        EXPECT_EQ(doc.text(F::TextSuu, 0), QStringLiteral("3"));
+    }
 }
 
 TEST_F(SlipLinesWindow, AFileDroppedOnThePageOrAFieldFillsTheLines)
