@@ -76,13 +76,15 @@ QString SlipExportController::exportSlip(SlipExportKind kind)
 
 void SlipExportController::pasteLines()
 {
+    if (m_mayStart && !m_mayStart())
+        return;
     fillLinesFromRows(m_slip, clipboardRows(m_clipboardText ? m_clipboardText() : QString()), QLatin1Char('\t'));
 }
 
 void SlipExportController::loadLinesFromFile(const QString& path)
 {
-    const LinesFileResult r = loadLinesFile(m_slip, path);
-    if (!r.ok)
+    const LinesFileResult r = loadLinesFile(m_slip, path, m_mayStart);
+    if (!r.ok && !r.declined)
         warn(r.error);
 }
 
