@@ -885,8 +885,8 @@ void Form1::centreClosingPanel()
 void Form1::layoutOptionClicked(int layout)
 {
     // A 7-line layout empties lines 8 to 28: text there is not given up without a word.
-    if (layout != SlipDocument::FullSheet28 && m_doc->linesBeyondSevenHoldText() && m_prompter &&
-        !m_prompter->askYesNo(SlipDocument::layoutSwitchQuestionText(), {}, PromptIcon::Exclamation, PromptAnswer::No)) {
+    if (layout != SlipDocument::FullSheet28 && linesBeyondSevenHoldText(*m_doc) && m_prompter &&
+        !m_prompter->askYesNo(layoutSwitchQuestionText(), {}, PromptIcon::Exclamation, PromptAnswer::No)) {
         m_toolbar->showLayout();
         return;
     }

@@ -660,20 +660,6 @@ void SlipDocument::UpdateMenzeiKeika()
     setVisible(F::LabelMenzeiKeika, 3, false);
 }
 
-bool SlipDocument::linesBeyondSevenHoldText() const
-{
-    for (int i = 7; i < kLines; ++i)
-        for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})
-            if (!text(f, i).isEmpty())
-                return true;
-    return false;
-}
-
-QString SlipDocument::layoutSwitchQuestionText()
-{
-    return QStringLiteral("8行目以降の入力が消えます。切り替えますか？");
-}
-
 void SlipDocument::LayoutForSlipSize(int l)
 {
     const bool full = l == FullSheet28;

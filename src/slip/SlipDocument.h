@@ -184,10 +184,6 @@ public:
     // 7-line layout, unless LoadingSlip, those lines are emptied. Emits layoutApplied(layout).
     // (Selecting OptionEx runs this; so do ApplySlipDate and the CheckNotZei click.)
     void LayoutForSlipSize(int layout);
-    // Whether any of lines 8 to 28 holds text in one of its five boxes (what a switch to a
-    // 7-line layout would empty), and the question the window asks before such a switch.
-    bool linesBeyondSevenHoldText() const;
-    static QString layoutSwitchQuestionText();  // "8行目以降の入力が消えます。切り替えますか？"
 
     // The note LabelQ(6) of the reduced rate ("※軽減税率適用商品" unless the label file gives
     // another); every recalculation of the rate captions restores it. Empty means the default.

@@ -30,6 +30,21 @@ QString encodableText(const QString& text)
 
 } // namespace
 
+bool linesBeyondSevenHoldText(const SlipDocument& doc)
+{
+    using F = SlipField;
+    for (int i = 7; i < SlipDocument::kLines; ++i)
+        for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})
+            if (!doc.text(f, i).isEmpty())
+                return true;
+    return false;
+}
+
+QString layoutSwitchQuestionText()
+{
+    return QStringLiteral("8行目以降の入力が消えます。切り替えますか？");
+}
+
 UnsavedSlip::UnsavedSlip(SlipDocument& doc, QObject* parent) : QObject(parent), m_doc(doc)
 {
     m_clean = currentLines();
@@ -153,7 +168,11 @@ bool UnsavedSlip::offerLeftDraft(Prompter* prompter, const std::function<void()>
         removeDraft();
         return false;
     }
-    openSlipFile(m_doc, m_draftPath, prompter, loadSeal);
+    const SlipReadResult read = openSlipFile(m_doc, m_draftPath, prompter, loadSeal);
+    // The number comes back as it was typed (opening a saved slip shows it with eight digits,
+    // which would turn an empty number into 00000000).
+    if (read.ok())
+        m_doc.setText(SlipField::TextUserNo, read.storedSlipNumber);
     return true;
 }
 

@@ -31,6 +31,11 @@ struct Prompt;
 
 inline const QString kDraftFileName = QStringLiteral("ksrapo.draft");
 
+// Whether any of lines 8 to 28 holds text in one of its five boxes (what a switch to a 7-line
+// layout empties), and the question the window asks before such a switch.
+bool linesBeyondSevenHoldText(const SlipDocument& doc);
+QString layoutSwitchQuestionText();  // "8行目以降の入力が消えます。切り替えますか？"
+
 class UnsavedSlip : public QObject {
     Q_OBJECT
 public:
