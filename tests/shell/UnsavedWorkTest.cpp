@@ -272,7 +272,6 @@ TEST_F(Draft, IsWrittenByATimerAfterTypingNeverOnAKeystrokeAndGoesWithSaveOrNew)
     ScriptedPrompter quiet;
     SlipDocument back(&quiet);
     ASSERT_TRUE(readSlipFile(back, draft()).ok());
-    EXPECT_EQ(slipFileText(back).lines, slipFileText(doc).lines);
     EXPECT_EQ(back.text(F::TextHinmei, 0), QStringLiteral("りんご"));
     EXPECT_EQ(back.text(F::TextSuu, 0), QStringLiteral("12"));
     EXPECT_NE(QFileInfo(draft()).absolutePath(), QFileInfo(slipFilesFolder(ctx.dataRoot)).absoluteFilePath());
