@@ -264,7 +264,7 @@ bool rowsHoldText(const QStringList& rows)
     return false;
 }
 
-LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path)
+LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path, const std::function<bool()>& mayStart)
 {
     LinesFileResult result;
     const QString name = QFileInfo(path).fileName();
@@ -282,6 +282,10 @@ LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path)
         result.error = QStringLiteral("ファイル ") + name +
                        QStringLiteral(" はテキストファイルではないため読み込めません。\n"
                                       "品名,数量,単価,金額,備考 の並んだCSVファイルを使ってください。");
+        return result;
+    }
+    if (mayStart && !mayStart()) {
+        result.declined = true;
         return result;
     }
     fillLinesFromRows(doc, read.lines, QLatin1Char(','));

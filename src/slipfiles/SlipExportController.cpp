@@ -83,6 +83,8 @@ void SlipExportController::pasteLines()
         warn(nothingToPasteText());
         return;
     }
+    if (m_mayStart && !m_mayStart())
+        return;
     fillLinesFromRows(m_slip, rows, QLatin1Char('\t'));
 }
 
@@ -95,8 +97,8 @@ QString SlipExportController::nothingToPasteText()
 
 void SlipExportController::loadLinesFromFile(const QString& path)
 {
-    const LinesFileResult r = loadLinesFile(m_slip, path);
-    if (!r.ok)
+    const LinesFileResult r = loadLinesFile(m_slip, path, m_mayStart);
+    if (!r.ok && !r.declined)
         warn(r.error);
 }
 

@@ -24,6 +24,9 @@ public:
     // Where the clipboard's text comes from (the application's clipboard unless a test sets
     // another source).
     void setClipboardText(std::function<QString()> source) { m_clipboardText = std::move(source); }
+    // Asked before a line import replaces the slip (the window's question about unsaved work);
+    // false leaves the slip as it is.
+    void setMayStartNewSlip(std::function<bool()> mayStart) { m_mayStart = std::move(mayStart); }
 
     // The export to the desktop after the question; the file then opens with its program.
     // Returns the path written, or an empty text (declined, refused or failed, each said).
@@ -43,6 +46,7 @@ private:
     Prompter* m_prompter = nullptr;
     Launcher* m_launcher = nullptr;
     std::function<QString()> m_clipboardText;
+    std::function<bool()> m_mayStart;
 };
 
 // Writes the export to path (no question, nothing opened). Returns an empty text, or the

@@ -207,6 +207,7 @@ TEST_F(Form1Test, LayoutsMoveTheTotalsResizeThePageAndEmptyTheLowerLines)
     type(QStringLiteral("300"));
     EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("300"));
 
+    prompter.queue(PromptAnswer::Yes);  // 8行目以降の入力が消えます。切り替えますか？
     form.toolbar()->optionEx(0)->click();
     EXPECT_NEAR(page().heightMm(), 115.0, 1e-9);
     EXPECT_NEAR(page().fieldRectMm(F::TextMss).top(), 220.134 - 112.183, 0.3);
@@ -474,6 +475,7 @@ TEST_F(Form1Test, DispatcherCommandsOfTheWindow)
     form.setLauncher(&launcher);
     doc.setText(F::Text1, 3, QStringLiteral("山田"));
     doc.setText(F::Text1, 8, QStringLiteral("コバル"));
+    prompter.queue(PromptAnswer::No);  // the changed slip is given up
     form.dispatch(0, 1, 0);  // 新規
     EXPECT_EQ(doc.text(F::Text1, 3), QString());
     EXPECT_EQ(doc.text(F::Text1, 8), QStringLiteral("コバル"));

@@ -79,8 +79,11 @@ TEST(Restart, OptionsSupplierTitleMessageAndLayoutComeBackAfterClosing)
         panel->checkNotRTax()->click();
         panel->optionZ(0)->click();  // 外税
         typeInto(panel->textdZei(0), QStringLiteral("12"));
+        // The customer typed makes a changed slip: closing asks about it first (いいえ).
+        first.prompter.queue(PromptAnswer::No);
         EXPECT_TRUE(first.form.close());
-        EXPECT_TRUE(first.prompter.prompts().isEmpty());
+        ASSERT_EQ(first.prompter.prompts().size(), 1);
+        EXPECT_EQ(first.prompter.prompts()[0].text, QStringLiteral("この伝票は保存されていません。保存しますか？"));
     }
     ASSERT_TRUE(QFile::exists(box.dataFolder() + QStringLiteral("/rapo7.ini")));
 

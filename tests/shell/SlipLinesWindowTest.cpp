@@ -7,6 +7,7 @@
 #include "shell/SlipPage.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipExportController.h"
+#include "slipfiles/UnsavedSlip.h"
 #include "support/TestSupport.h"
 #include "StartedWindow.h"
 
@@ -32,6 +33,8 @@ protected:
     {
         doc.setTaxMode(SlipDocument::OuterTax);
         doc.setText(F::TextDay, QStringLiteral("2024/01/15"));
+        // The slip as set here counts as saved: the first import asks nothing.
+        form.unsavedSlip().markClean();
     }
 
     void drop(QWidget* target, const QString& path)
@@ -106,12 +109,14 @@ TEST_F(SlipLinesWindow, AFileDroppedOnThePageOrAFieldFillsTheLines)
     EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("abc"));
     EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("660"));
 
-    // On a name box the file is not typed in as its address.
+    // On a name box the file is not typed in as its address. The lines of the first drop are
+    // a changed slip: いいえ gives them up.
     ASSERT_TRUE(test::writeAll(csv, QByteArray("xyz,1,50\r\n")));
+    prompter.queue(PromptAnswer::No);
     drop(form.page()->fieldWidget(F::TextHinmei, 4), csv);
     EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("xyz"));
     EXPECT_EQ(doc.text(F::TextHinmei, 4), QString());
-    EXPECT_TRUE(prompter.prompts().isEmpty());
+    EXPECT_EQ(prompter.prompts().size(), 1);
 }
 
 // A CSV saved by a spreadsheet on Linux is UTF-8 (LibreOffice: no mark, LF; others with a
@@ -139,6 +144,7 @@ TEST_F(SlipLinesWindow, ADroppedCsvInUtf8OrCodePage932FillsTheSameLines)
         SCOPED_TRACE(f.name);
         doc.setText(F::TextHinmei, 0, QStringLiteral("前の行"));
         ASSERT_TRUE(test::writeAll(csv, f.bytes));
+        form.unsavedSlip().markClean();  // as if saved: the drop asks nothing
         drop(form.page(), csv);
         EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("りんご"));
         EXPECT_EQ(doc.text(F::TextHinmei, 1), QStringLiteral("みかん※"));
