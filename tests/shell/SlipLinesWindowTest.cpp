@@ -80,6 +80,7 @@ TEST_F(SlipLinesWindow, ShiftF7TakesTheLastRowWithoutALineBreakAndSaysWhenThereI
     pressShiftF7();
     EXPECT_EQ(doc.text(F::TextHinmei, 1), QStringLiteral("みかん※"));
     EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("1640"));
+    form.unsavedSlip().markClean();
     QApplication::clipboard()->setText(QStringLiteral("箱"));
     pressShiftF7();
     EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("箱"));
