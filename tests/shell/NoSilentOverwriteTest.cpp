@@ -29,8 +29,8 @@ const QString kName = QStringLiteral("240501_00000001_山田商店");
 
 class NoSilentOverwrite : public test::StartedWindow {
 protected:
-    QString slipPath() const { return QDir(form.slipFiles().folder()).filePath(kName); }
-    QString storedItem() const
+    QString slipPath() { return QDir(form.slipFiles().folder()).filePath(kName); }
+    QString storedItem()
     {
         // The stored name of line 1 (">" + text).
         const TextReadResult r = readCp932Lines(slipPath());
