@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -46,9 +47,16 @@ static void BM_SaveSlipWithTheLock(benchmark::State& state)
     doc.setText(SlipField::TextUserNo, QStringLiteral("00000001"));
     doc.setText(SlipField::Text1, 3, QStringLiteral("山田商店"));
     doc.setText(SlipField::TextHinmei, 0, QStringLiteral("りんご"));
+    // A new slip of a new name on every run; from the first save on the file is its own.
+    QFile::remove(QDir(slipFolder()).filePath(QStringLiteral("300101_00000001_山田商店")));
     for (auto _ : state) {
-        if (!files.SaveSlip(false).saved())
-            state.SkipWithError("the slip was not saved");
+        const SaveSlipResult r = files.SaveSlip(false);
+        if (!r.saved()) {
+            const QString why = QString::number(int(r.status)) + u' ' + r.name + u' ' +
+                                (prompter.prompts().isEmpty() ? QString() : prompter.prompts().constLast().text);
+            state.SkipWithError(why.toStdString().c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_SaveSlipWithTheLock)->Unit(benchmark::kMicrosecond);
