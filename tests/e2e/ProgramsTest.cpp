@@ -582,6 +582,46 @@ TEST_F(Programs, TwoCopiesSavingIntoOneDataRootLoseNothing)
               QStringLiteral("競合品"));
 }
 
+// Two long-lived processes, 500 distinct slips each and 500 names both try to take, so that
+// they meet at the lock all the time: every name goes to exactly one of them, its file holds
+// that one's slip, every distinct slip is there whole, and nothing else is left in the folder.
+TEST_F(Programs, TwoProcessesContendingForEachNameTakeItOnce)
+{
+    const QString folder = slipFilesFolder(box.driveRoot());
+    QDir().mkpath(folder);
+    constexpr int kSaves = 500;
+    QProcess racers[2];
+    for (int w = 0; w < 2; ++w)
+        racers[w].start(QStringLiteral(KSRAPO_RACE_SAVER), {folder, QStringLiteral("P%1").arg(w), QString::number(kSaves)});
+    QList<QByteArray> lines[2];
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_TRUE(racers[w].waitForFinished(300'000));
+        EXPECT_EQ(racers[w].exitCode(), 0) << racers[w].readAllStandardError().toStdString();
+        lines[w] = racers[w].readAllStandardOutput().trimmed().split('\n');
+        ASSERT_EQ(lines[w].size(), kSaves);
+    }
+    for (int i = 1; i <= kSaves; ++i) {
+        SCOPED_TRACE(i);
+        const bool took[2] = {lines[0][i - 1] == QByteArray::number(i) + " saved",
+                              lines[1][i - 1] == QByteArray::number(i) + " saved"};
+        ASSERT_NE(took[0], took[1]) << lines[0][i - 1].toStdString() << " / " << lines[1][i - 1].toStdString();
+        EXPECT_EQ(lines[took[0] ? 1 : 0][i - 1], QByteArray::number(i) + " declined");
+        const QString name = QStringLiteral("240401_%1_取り合い").arg(i, 8, 10, QLatin1Char('0'));
+        const TextReadResult contested = readCp932Lines(folder + u'/' + name);
+        ASSERT_TRUE(contested.ok) << name.toStdString();
+        EXPECT_TRUE(contested.lines.contains(QStringLiteral(">P%1_%2").arg(took[0] ? 0 : 1).arg(i)));
+        for (int w = 0; w < 2; ++w) {
+            const QString own = QStringLiteral("240401_%1_P%2").arg(i, 8, 10, QLatin1Char('0')).arg(w);
+            const TextReadResult r = readCp932Lines(folder + u'/' + own);
+            ASSERT_TRUE(r.ok) << own.toStdString();
+            EXPECT_EQ(r.lines.size(), 283);
+            EXPECT_TRUE(r.lines.contains(QStringLiteral(">品P%1_%2").arg(w).arg(i)));
+        }
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3 * kSaves);
+    EXPECT_EQ(QDir(rapoDataFolder(box.driveRoot())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 // A copy killed while it held the lock leaves the lock file; the next save waits for it, and
 // takes it over once it is older than 30 seconds and its process is gone.
 TEST_F(Programs, TheLockOfAKilledHolderIsTakenOver)
