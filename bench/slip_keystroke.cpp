@@ -3,6 +3,10 @@
 // millisecond.
 #include "platform/Prompter.h"
 #include "slip/SlipDocument.h"
+#include "slipfiles/UnsavedSlip.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -35,6 +39,37 @@ static void BM_QuantityKeystroke(benchmark::State& state)
         state.SkipWithError("a message box was shown");
 }
 BENCHMARK(BM_QuantityKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The same keystroke while the slip keeps a draft: the change only starts the draft timer; the
+// draft is neither compared nor written inside the keystroke (the timer runs in the event loop,
+// which a keystroke never enters).
+static void BM_QuantityKeystrokeWithDraft(benchmark::State& state)
+{
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    QTemporaryDir folder;
+    UnsavedSlip unsaved(doc);
+    unsaved.setDraftPath(UnsavedSlip::draftPathIn(folder.path()));
+    doc.setLayout(SlipDocument::FullSheet28);
+    doc.setText(SlipField::TextDay, QStringLiteral("2024/01/15"));
+    for (int i = 0; i < SlipDocument::kLines; ++i) {
+        doc.setText(SlipField::TextHinmei, i, QStringLiteral("商品%1").arg(i));
+        doc.setText(SlipField::TextSuu, i, QString::number(i + 1));
+        doc.setText(SlipField::TextTanka, i, QStringLiteral("1234.5"));
+    }
+    const QString quantities[2] = {QStringLiteral("1,2"), QStringLiteral("123")};
+    int k = 0;
+    for (auto _ : state) {
+        doc.setText(SlipField::TextSuu, 13, quantities[k]);
+        k ^= 1;
+        benchmark::DoNotOptimize(doc.text(SlipField::LabelGoukei, 2));
+    }
+    if (unsaved.draftWrites() != 0 || QFile::exists(unsaved.draftPath()))
+        state.SkipWithError("the draft was written inside a keystroke");
+    if (!unsaved.draftTimer().isActive() || unsaved.draftTimer().interval() > 2000)
+        state.SkipWithError("the draft timer is not waiting to write the change");
+}
+BENCHMARK(BM_QuantityKeystrokeWithDraft)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

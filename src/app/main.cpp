@@ -25,10 +25,13 @@ int main(int argc, char** argv)
     // the start is handled once the window is ready. The handlers come before anything can
     // see this copy running, so that no request finds them missing.
     ksrapo::TerminationSignals termination;
-    // A second running copy ends at once, without a window and without touching anything.
+    // A second running copy ends at once, without a window and without touching anything; the
+    // user who started it sees the running copy's window come forward instead.
     ksrapo::SingleInstance instance(ksrapo::dataFolderPath(), ksrapo::mainCaption());
-    if (!instance.acquire())
+    if (!instance.acquire()) {
+        ksrapo::SingleInstance::askRunningCopyToShow(ksrapo::mainCaption());
         return 0;
+    }
 
     // The task bar shows the main window by its caption (Form1 sets it). No application
     // display name is set: Qt would append it to the title of every other window, so that a
@@ -51,11 +54,22 @@ int main(int argc, char** argv)
     instance.setConnectionHandler([&channel](QLocalSocket* socket) { channel.serve(socket); });
     form.runStartup();
 
-    QObject::connect(&termination, &ksrapo::TerminationSignals::terminationRequested, &form, [&form] { form.close(); });
+    // Nobody may be there to answer a kill: the window closes without asking about a changed
+    // slip, whose draft is offered at the next start.
+    QObject::connect(&termination, &ksrapo::TerminationSignals::terminationRequested, &form,
+                     [&form] { form.endFromOutside(); });
     termination.deliver();
-    // So does the end of the desktop session, and any other way out of the event loop.
+    // So does the end of the desktop session, and any other way out of the event loop. A session
+    // manager that lets the program ask gets the question about a changed slip; キャンセル
+    // cancels the logout.
 #ifndef QT_NO_SESSIONMANAGER
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.close(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager& manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        if (!form.endSession(mayAsk))
+            manager.cancel();
+        if (mayAsk)
+            manager.release();
+    });
 #endif
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, [&form] { form.shutDown(); });
 

@@ -125,10 +125,9 @@ int runArchive(const QStringList& args, CliIo& io)
         const QString& name = names.at(n);
         progress.show(n + 1, name);
         // Each slip as `print` would take it: a new slip, the settings, the saved file.
-        ScriptedPrompter prompter;
-        SlipDocument slip(&prompter);
-        SettingsPanelState settings;
-        applySettingsOption(parsed, slip, settings, prompter, error);
+        CliSlip run;
+        auto& [prompter, slip, settings] = run;
+        run.readSettings(parsed, error);
         SealState seal;
         const bool opened = openSlipWithSeal(QDir(slipFolder).filePath(name), slip, seal, prompter);
         if (opened) {

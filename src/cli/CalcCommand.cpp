@@ -31,11 +31,9 @@ int runCalc(const QStringList& args, CliIo& io)
     if (!parseSlipInput(io.in, input, error) || !validateSlipInput(input, error))
         return usageError(io, error);
 
-    // Every question is answered with its default button; every message is reported.
-    ScriptedPrompter prompter;
-    SlipDocument doc(&prompter);
-    SettingsPanelState panel;
-    if (!applySettingsOption(parsed, doc, panel, prompter, error))
+    CliSlip run;
+    auto& [prompter, doc, panel] = run;
+    if (!run.readSettings(parsed, error))
         return usageError(io, error);
     if (!applySlipInput(input, doc, error, panel.products().check1() == 1))
         return usageError(io, error);

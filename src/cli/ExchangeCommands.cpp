@@ -21,10 +21,7 @@ const QString kForOption = QStringLiteral("--for");
 
 // What the exchange and take-over commands share: a slip, the options, and the controller
 // that works on them with the folders of the environment.
-struct ExchangeRun {
-    ScriptedPrompter prompter;
-    SlipDocument doc{&prompter};
-    SettingsPanelState panel;
+struct ExchangeRun : CliSlip {
     StartupContext context;
     ExchangeController exchange{doc};
     bool programEnded = false;
@@ -55,7 +52,7 @@ int runExchange(const QStringList& args, CliIo& io)
         return commandUsageError(command, io, QStringLiteral("give --for zefu, bine or moru"));
 
     ExchangeRun run;
-    if (!applySettingsOption(parsed, run.doc, run.panel, run.prompter, error))
+    if (!run.readSettings(parsed, error))
         return commandUsageError(command, io, error);
     QString written;
     if (openSlipFile(run.doc, parsed.positional.first(), &run.prompter).ok()) {
@@ -93,7 +90,7 @@ int runTakeover(const QStringList& args, CliIo& io)
     // The address book's field names come before the settings, as at start-up, so that the
     // settings' bottom-line choice can name one of them.
     run.exchange.fillAddressFieldList();
-    if (!applySettingsOption(parsed, run.doc, run.panel, run.prompter, error))
+    if (!run.readSettings(parsed, error))
         return commandUsageError(command, io, error);
     bool opened = true;
     if (parsed.positional.size() == 2)

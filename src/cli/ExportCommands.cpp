@@ -44,10 +44,9 @@ int runExport(const QStringList& args, CliIo& io)
     if (out.isEmpty())
         return usageError(io, command, QStringLiteral("the export needs a file name"));
 
-    ScriptedPrompter prompter;
-    SlipDocument doc(&prompter);
-    SettingsPanelState panel;
-    if (!applySettingsOption(parsed, doc, panel, prompter, error))
+    CliSlip run;
+    auto& [prompter, doc, panel] = run;
+    if (!run.readSettings(parsed, error))
         return usageError(io, command, error);
     const SlipReadResult read = openSlipFile(doc, parsed.positional.first(), &prompter);
     QJsonObject result;
@@ -76,10 +75,9 @@ int runLines(const QStringList& args, CliIo& io)
         return usageError(io, command, parsed.positional.isEmpty() ? QStringLiteral("missing argument")
                                                                     : QStringLiteral("unexpected argument ") +
                                                                           parsed.positional.at(1));
-    ScriptedPrompter prompter;
-    SlipDocument doc(&prompter);
-    SettingsPanelState panel;
-    if (!applySettingsOption(parsed, doc, panel, prompter, error))
+    CliSlip run;
+    auto& [prompter, doc, panel] = run;
+    if (!run.readSettings(parsed, error))
         return usageError(io, command, error);
     SlipExportController lines(doc);
     lines.setPrompter(&prompter);

@@ -97,10 +97,9 @@ int runInvoice(const QStringList& args, CliIo& io)
         closingEntry = int(days.indexOf(c)) + 1;
     }
 
-    ScriptedPrompter prompter;
-    SlipDocument slip(&prompter);
-    SettingsPanelState settings;
-    if (!applySettingsOption(parsed, slip, settings, prompter, error))
+    CliSlip run;
+    auto& [prompter, slip, settings] = run;
+    if (!run.readSettings(parsed, error))
         return usageError(io, error);
     const QFileInfo file(parsed.positional.first());
     QJsonObject out;

@@ -50,12 +50,10 @@ int runOpen(const QStringList& args, CliIo& io)
     if (!parseOne(args, command, parsed, io, rc))
         return rc;
 
-    // Every question is answered with its default button; every message is reported.
-    ScriptedPrompter prompter;
-    SlipDocument doc(&prompter);
-    SettingsPanelState panel;
+    CliSlip run;
+    auto& [prompter, doc, panel] = run;
     QString error;
-    if (!applySettingsOption(parsed, doc, panel, prompter, error))
+    if (!run.readSettings(parsed, error))
         return usageError(io, command, error);
 
     const SlipReadResult read = openSlipFile(doc, parsed.positional.first(), &prompter);
@@ -77,10 +75,9 @@ int runSave(const QStringList& args, CliIo& io)
     if (!parseSlipInput(io.in, input, error) || !validateSlipInput(input, error))
         return usageError(io, command, error);
 
-    ScriptedPrompter prompter;
-    SlipDocument doc(&prompter);
-    SettingsPanelState panel;
-    if (!applySettingsOption(parsed, doc, panel, prompter, error))
+    CliSlip run;
+    auto& [prompter, doc, panel] = run;
+    if (!run.readSettings(parsed, error))
         return usageError(io, command, error);
     if (!applySlipInput(input, doc, error, panel.products().check1() == 1))
         return usageError(io, command, error);

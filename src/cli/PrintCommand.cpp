@@ -54,11 +54,9 @@ int runPrint(const QStringList& allArgs, CliIo& io)
     const ParsedArgs& parsed = a.parsed;
     QString error;
 
-    // Every question is answered with its default button; every message is reported.
-    ScriptedPrompter prompter;
-    SlipDocument slip(&prompter);
-    SettingsPanelState settings;
-    if (!applySettingsOption(parsed, slip, settings, prompter, error))
+    CliSlip run;
+    auto& [prompter, slip, settings] = run;
+    if (!run.readSettings(parsed, error))
         return usageError(io, error);
 
     SealState seal;

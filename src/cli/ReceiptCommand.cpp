@@ -64,11 +64,10 @@ int runReceipt(const QStringList& args, CliIo& io)
     if (!parseSavedSlipPrintArgs(kCommand, args, {kZoomOption}, false, a, io))
         return ExitUsage;
 
-    ScriptedPrompter prompter;
-    SlipDocument slip(&prompter);
-    SettingsPanelState settings;
+    CliSlip run;
+    auto& [prompter, slip, settings] = run;
     QString error;
-    if (!applySettingsOption(a.parsed, slip, settings, prompter, error))
+    if (!run.readSettings(a.parsed, error))
         return commandUsageError(kCommand, io, error);
     SealState seal;
     if (!openSlipForPrint(a.file, slip, seal, prompter, io))

@@ -3,14 +3,11 @@
 // is read into the slip and the options first, as start-up reads it; without the option
 // every option keeps its documented default.
 #include "Cli.h"
+#include "platform/Prompter.h"
+#include "slip/SettingsPanelState.h"
+#include "slip/SlipDocument.h"
 
 #include <QString>
-
-namespace ksrapo {
-class Prompter;
-class SettingsPanelState;
-class SlipDocument;
-} // namespace ksrapo
 
 namespace ksrapo::cli {
 
@@ -28,5 +25,19 @@ bool applySettingsOption(const ParsedArgs& parsed, SlipDocument& doc, SettingsPa
 
 // The same for a path (what applySettingsOption does once it has the file name).
 void readSettingsAsStartup(const QString& path, SlipDocument& doc, SettingsPanelState& panel, Prompter& prompter);
+
+// The slip a command works on, as the window would hold it: every question is answered with
+// its default button and every message is kept for the report; the options stay at their
+// defaults until readSettings reads --settings FILE.
+struct CliSlip {
+    ScriptedPrompter prompter;
+    SlipDocument doc{&prompter};
+    SettingsPanelState panel;
+
+    bool readSettings(const ParsedArgs& parsed, QString& error)
+    {
+        return applySettingsOption(parsed, doc, panel, prompter, error);
+    }
+};
 
 } // namespace ksrapo::cli

@@ -112,48 +112,67 @@ QString tooLargeMessage(const QString& path)
 {
     return QStringLiteral("ファイルが大きすぎるため読めません: ") + path;
 }
+
+// The bytes of a text file, read whole when it is a regular file of a size the program can
+// hold; otherwise false with the message in error.
+bool readTextFileBytes(const QString& path, QByteArray& bytes, QString& error)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        error = QStringLiteral("ファイルがありません: ") + path;
+        return false;
+    }
+    // Only a regular file is opened: opening a FIFO waits for a writer, a device may never
+    // end, and a folder holds no text.
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("ファイルを読めません: ") + path;
+        return false;
+    }
+    // The size is known before anything is read: a file far larger than any the program
+    // writes is refused instead of being taken into memory.
+    if (file.isSequential() || file.size() > kMaxTextFileBytes) {
+        error = tooLargeMessage(path);
+        return false;
+    }
+    bytes = file.read(kMaxTextFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("ファイルを読めません: ") + path;
+        return false;
+    }
+    // A file that grew while it was read is refused by the caller as too large.
+    return true;
+}
+
+// The size and line-length limits every reader applies to the bytes it was given.
+bool withinTextLimits(const QByteArray& bytes, const QString& path, QString& error)
+{
+    if (bytes.size() > kMaxTextFileBytes) {
+        error = tooLargeMessage(path);
+        return false;
+    }
+    if (longestLineBytes(bytes) > kMaxTextLineBytes) {
+        error = QStringLiteral("ファイルに長すぎる行があるため読めません: ") + path;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 TextReadResult readCp932Lines(const QString& path)
 {
     TextReadResult result;
-    QFile file(path);
-    if (!file.exists()) {
-        result.error = QStringLiteral("ファイルがありません: ") + path;
+    QByteArray bytes;
+    if (!readTextFileBytes(path, bytes, result.error))
         return result;
-    }
-    // Only a regular file is opened: opening a FIFO waits for a writer and a device may
-    // never end, so either would hang the program.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("ファイルを読めません: ") + path;
-        return result;
-    }
-    // The size is known before anything is read: a file far larger than any the program
-    // writes (or a device without an end) is refused instead of being taken into memory.
-    if (file.isSequential() || file.size() > kMaxTextFileBytes) {
-        result.error = tooLargeMessage(path);
-        return result;
-    }
-    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("ファイルを読めません: ") + path;
-        return result;
-    }
-    // A file that grew while it was read is refused below as too large.
     return cp932LinesOf(bytes, path);
 }
 
 TextReadResult cp932LinesOf(const QByteArray& bytes, const QString& path)
 {
     TextReadResult result;
-    if (bytes.size() > kMaxTextFileBytes) {
-        result.error = tooLargeMessage(path);
+    if (!withinTextLimits(bytes, path, result.error))
         return result;
-    }
-    if (longestLineBytes(bytes) > kMaxTextLineBytes) {
-        result.error = QStringLiteral("ファイルに長すぎる行があるため読めません: ") + path;
-        return result;
-    }
     result.lines = splitTextLines(decodeCp932(bytes, &result.malformed));
     result.ok = true;
     return result;
@@ -234,44 +253,17 @@ QString decodeText(const QByteArray& bytes, TextEncoding encoding, bool* malform
 TextReadResult readUserTextLines(const QString& path)
 {
     TextReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        result.error = QStringLiteral("ファイルがありません: ") + path;
+    QByteArray bytes;
+    if (!readTextFileBytes(path, bytes, result.error))
         return result;
-    }
-    // A FIFO or a device would block the open or the read; a folder holds no text.
-    if (!info.isFile()) {
-        result.error = QStringLiteral("ファイルを読めません: ") + path;
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("ファイルを読めません: ") + path;
-        return result;
-    }
-    if (file.isSequential() || file.size() > kMaxTextFileBytes) {
-        result.error = tooLargeMessage(path);
-        return result;
-    }
-    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("ファイルを読めません: ") + path;
-        return result;
-    }
     return userTextLinesOf(bytes, path);
 }
 
 TextReadResult userTextLinesOf(const QByteArray& bytes, const QString& path)
 {
     TextReadResult result;
-    if (bytes.size() > kMaxTextFileBytes) {
-        result.error = tooLargeMessage(path);
+    if (!withinTextLimits(bytes, path, result.error))
         return result;
-    }
-    if (longestLineBytes(bytes) > kMaxTextLineBytes) {
-        result.error = QStringLiteral("ファイルに長すぎる行があるため読めません: ") + path;
-        return result;
-    }
     result.encoding = userTextEncoding(bytes);
     result.lines = splitTextLines(decodeText(bytes, result.encoding, &result.malformed));
     result.ok = true;

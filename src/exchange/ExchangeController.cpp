@@ -461,6 +461,8 @@ void ExchangeController::importGiftOrder()
         }
     }
 
+    if (m_hooks.mayStartNewSlip && !m_hooks.mayStartNewSlip())
+        return;
     m_slip.setTaxMode(SlipDocument::InnerTax);
     const GiftSlip gift = readGiftSlip(slipRead.lines);
     const auto fillLine = [this](int i, const GiftLine& line, bool withRemark) {

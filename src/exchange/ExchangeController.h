@@ -64,6 +64,9 @@ public:
         std::function<void(const AddressGroup&)> enterContinuousPrintMode;
         // Ends the program without writing the settings file.
         std::function<void()> endProgram;
+        // Asked before a gift order replaces the slip (the window's question about unsaved
+        // work); false leaves the slip and the order files as they are.
+        std::function<bool()> mayStartNewSlip;
         // Draws the slip as the print command prints it (seal and fonts of the window).
         SlipRenderer printSlip;
         // Runs one print job: the print dialog with preview as its preview, then print on the
@@ -107,7 +110,8 @@ public:
     // Shift+F12 and "kapp5": the address book's add5.sys into the customer block; a group
     // switches the window into continuous-print mode.
     void importAddressBookData();
-    // Shift+F11 and "Kovrel": the gift order into the slip.
+    // Shift+F11 and "Kovrel": the gift order into the slip, once the window's hook
+    // mayStartNewSlip agreed (after the order files were read).
     void importGiftOrder();
     // Shift+F9 (ask on) and Shift-click on the postal-code button (ask off).
     void takeOverPostalCode(bool ask);

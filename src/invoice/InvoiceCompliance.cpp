@@ -2,17 +2,16 @@
 
 #include "common/Formats.h"
 #include "invoice/InvoiceForm.h"
+#include "invoice/InvoiceGeometry.h"
 #include "slip/SlipGlossary.h"
 
 namespace ksrapo {
 
 namespace {
 
-// Columns of a detail row and captions of the invoice window.
+// Columns of a detail row.
 constexpr int kDateColumn = 0;
 constexpr int kMarkColumn = 3;
-constexpr int kTaxHead = 7;
-constexpr int kReducedRateNote = 10;
 
 // Reduced-rate amounts are billed when the reduced-rate row of the totals holds any amount
 // (before tax, tax or with tax) or a detail row carries the ※ mark. A simplified invoice lists
@@ -32,13 +31,11 @@ bool reducedRateBilled(const InvoiceForm& form)
 
 QList<ComplianceGap> invoiceComplianceGaps(const InvoiceForm& form)
 {
-    QStringList supplier;
-    for (int i = 5; i <= 10; ++i)
-        supplier << form.text1[size_t(i)];
-    QList<ComplianceGap> gaps = compliance::registrationGaps(supplier);
-    if (form.captions[kTaxHead].isEmpty())
+    QList<ComplianceGap> gaps =
+        compliance::registrationGaps(supplierTextsOf([&form](int i) { return form.text1[size_t(i)]; }));
+    if (form.captions[invoice::kZeikinHead].isEmpty())
         gaps << compliance::taxColumnsOff(QStringLiteral("LabelQ(7)"));
-    if (reducedRateBilled(form) && !form.captions[kReducedRateNote].contains(u'※'))
+    if (reducedRateBilled(form) && !form.captions[invoice::kNoteCaption].contains(u'※'))
         gaps << compliance::reducedRateLegendMissing(QStringLiteral("LabelQ(10)"));
     bool dated = false;
     for (qsizetype r = 1; r < form.rows.size() && !dated; ++r)

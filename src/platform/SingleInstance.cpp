@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "ChannelName.h"
+#include "CompanionChannel.h"
 #include "common/Folders.h"
 
 #include <QDir>
@@ -22,6 +23,16 @@ SingleInstance::~SingleInstance()
         m_server->close();
     if (m_lock)
         m_lock->unlock();
+}
+
+QString SingleInstance::showWindowRequest()
+{
+    return QStringLiteral("ksrapo-show-window");
+}
+
+bool SingleInstance::askRunningCopyToShow(const QString& caption, int timeoutMs)
+{
+    return CompanionChannel::send(caption, showWindowRequest(), timeoutMs) == CompanionSend::Handled;
 }
 
 QString SingleInstance::lockFileName()

@@ -1,7 +1,8 @@
 #pragma once
 // One running copy per user and data folder. The first copy holds a lock file in the data
 // folder and listens on its window's local channel; a second copy finds the channel
-// answering (or the lock taken) and ends at once, before it touches anything else.
+// answering (or the lock taken), asks the running copy to show its window, and ends before it
+// touches anything else.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,6 +29,13 @@ public:
 
     // Whether a copy with this caption is listening now (used by the second copy and tests).
     static bool isRunning(const QString& caption, int timeoutMs = 1000);
+
+    // The text a second copy sends the running one before it ends: show, restore and raise
+    // the main window. It holds no "_", so no companion text can be mistaken for it.
+    static QString showWindowRequest();
+    // Asks the copy listening on caption to bring its window forward and waits until it has
+    // (up to timeoutMs). False when no copy answered.
+    static bool askRunningCopyToShow(const QString& caption, int timeoutMs = 5000);
 
     // The file name of the lock in the data folder.
     static QString lockFileName();

@@ -15,6 +15,23 @@ constexpr double kUserNoLeft = 23.283;
 constexpr double kTitleLeft = 55.033;
 constexpr double kDayLeft = 124.883;
 
+// The title box and, on screen only, the line under the title's text: as long as the text
+// (with a little room), at least kTitleUnderlineMinWidth (the place of an empty title) and
+// never longer than the box.
+constexpr double kTitleWidth = 62.0;
+constexpr double kTitleUnderlineTop = 8.3;
+constexpr double kTitleUnderlineMinWidth = 30.0;
+constexpr double kTitleUnderlineRoom = 2.0;
+
+// On screen only: the note on the supplier's registration number, between the header and the
+// supplier lines. It starts at the supplier lines' left edge, or further left so that it ends
+// inside the page, but never over the title's underline (kRegistrationNoteGap right of it).
+constexpr double kRegistrationNoteTop = 6.5;
+constexpr double kRegistrationNoteHeight = 3.9;
+constexpr double kRegistrationNoteMinWidth = 54.0;
+constexpr double kRegistrationNoteRightMargin = 3.0;
+constexpr double kRegistrationNoteGap = 1.5;
+
 // The left edge of the captions 伝票No and 〒, of the customer lines and of the line table.
 constexpr double kBlockLeft = 12.7;
 

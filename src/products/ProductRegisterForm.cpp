@@ -113,17 +113,38 @@ bool ProductRegisterForm::checkOnRequest()
     return true;
 }
 
-QString ProductRegisterForm::closingText()
+bool ProductRegisterForm::hasUnregisteredEdit() const
 {
-    return QStringLiteral("商品設定を保存します\n時間がかかる場合があります");
+    if (m_selected < 0)
+        return false;
+    const Product stored = m_register.product(m_selected);
+    if (!stored.readable)
+        return false;
+    Product typed;
+    typed.priceText = m_fields[Price];
+    return m_fields[Name] != stored.name || typed.price() != stored.price() || m_fields[Remark] != stored.remark
+           || m_reduced != stored.reduced;
+}
+
+QString ProductRegisterForm::unregisteredEditQuestion() const
+{
+    return QStringLiteral("商品No") + productNumberText(m_selected) +
+           QStringLiteral(" の変更はまだ登録されていません\n登録しますか？");
 }
 
 bool ProductRegisterForm::closeRegister()
 {
+    // Every registration wrote its product file at once; only an edit of the fields that was
+    // never registered is still unsaved, and only that is asked about.
+    // No leaves the product as its file holds it, and the fields show it so again.
+    if (hasUnregisteredEdit() && m_prompter) {
+        if (m_prompter->askYesNo(unregisteredEditQuestion(), kRegisterTitle, PromptIcon::Question))
+            RegisterProduct();
+        else
+            ShowProduct();
+    }
     if (!m_changed)
         return false;
-    if (m_prompter)
-        m_prompter->inform(closingText(), PromptIcon::None);
     m_changed = false;
     return true;
 }

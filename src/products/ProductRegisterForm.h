@@ -60,11 +60,17 @@ public:
     // created or deleted) with its reason. Returns whether the check ran.
     bool checkOnRequest();
 
-    // The changed flag: cleared when the settings panel opens; closeRegister() shows the saving
-    // message when it is set, clears it and returns true: the picker list must be read again.
+    // The changed flag: cleared when the settings panel opens. closeRegister(), when the panel
+    // closes, first asks whether to register an edit of the fields that was never registered
+    // (Yes registers it, No shows the product as its file holds it); then, when the flag is set, clears it and returns true: the picker
+    // list must be read again. Registrations are written at once, so nothing else is said.
     bool changed() const { return m_changed; }
     void clearChanged() { m_changed = false; }
     bool closeRegister();
+    // Whether the fields differ from the selected product's file (name, price as its value,
+    // remark, mark), and the question about it.
+    bool hasUnregisteredEdit() const;
+    QString unregisteredEditQuestion() const;
 
     // CSV: writes the register to path (no question); the desktop export asks first and opens
     // the file with its program through the launcher. The import registers each row through
@@ -81,8 +87,6 @@ public:
     // The list print of a scope in the face of the slip title, with the rows read now: the
     // renderer the window hands to the current printer (or a preview, or a PDF).
     std::function<void(PrintSurface&)> listPrintRenderer(const ProductListScope& scope, const QString& face) const;
-
-    static QString closingText();
 
 signals:
     void fieldsChanged();

@@ -25,10 +25,7 @@ bool taxShown(const ReceiptForm& form)
 
 QList<ComplianceGap> receiptComplianceGaps(const ReceiptForm& form)
 {
-    QStringList supplier;
-    for (int i = 5; i <= 10; ++i)
-        supplier << form.text1(i);
-    QList<ComplianceGap> gaps = compliance::registrationGaps(supplier);
+    QList<ComplianceGap> gaps = compliance::registrationGaps(supplierTextsOf([&form](int i) { return form.text1(i); }));
     if (!taxShown(form))
         gaps << compliance::taxColumnsOff(QStringLiteral("LabelZeikin(2)"));
     if (!parseDateText(form.text2(5)).isValid())

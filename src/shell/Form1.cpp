@@ -9,6 +9,7 @@
 #include "common/TextFile.h"
 #include "exchange/ExchangeController.h"
 #include "platform/CompanionChannel.h"
+#include "platform/SingleInstance.h"
 #include "invoice/InvoiceController.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
@@ -42,6 +43,7 @@
 #include "slipfiles/SlipExportController.h"
 #include "slipfiles/CustomerSuggestions.h"
 #include "slipfiles/SlipFiles.h"
+#include "slipfiles/UnsavedSlip.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,6 +58,7 @@
 #include <QToolButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -67,6 +70,27 @@ using F = SlipField;
 namespace {
 
 constexpr int kWindowBackground = 0xE0FFE0;
+// An option change is written into the settings file at most this long afterwards.
+constexpr int kSettingsWriteDelayMs = 1500;
+
+// The fields of the slip that the settings file keeps (the customer block is written too but
+// never read back: it is the slip's, not an option).
+bool isSettingsField(SlipField f, int index)
+{
+    switch (f) {
+    case F::Text1: return index >= 5;
+    case F::ComboDenpyou:
+    case F::TextMss:
+    case F::OptionZ:
+    case F::OptionEx:
+    case F::ComboZHashiSuu:
+    case F::TextdZei:
+    case F::CheckNotRTax:
+    case F::CheckNotZei:
+    case F::CheckMenzeiKeika: return true;
+    default: return false;
+    }
+}
 
 // The client area of the window: the desk under the slip page, with the page's soft shadow.
 class SlipDesk : public QWidget {
@@ -154,6 +178,11 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
         m_prompter = m_ownPrompter.get();
     }
     m_files = new SlipFiles(*m_doc, m_prompter, QString(), this);
+    // After a save or an open the slip is no longer changed (and its draft goes).
+    m_unsaved = new UnsavedSlip(*m_doc, this);
+    m_unsaved->setPrompter(m_prompter);
+    connect(m_files, &SlipFiles::slipSaved, m_unsaved, &UnsavedSlip::markClean);
+    connect(m_files, &SlipFiles::slipOpened, m_unsaved, &UnsavedSlip::markClean);
     m_seal = new SealState(this);
     m_launcher = &applicationLauncher();
 
@@ -168,6 +197,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_exports->registerCommands(m_commands);
     m_exports->setPrompter(m_prompter);
     m_exports->setLauncher(m_launcher);
+    m_exports->setMayStartNewSlip([this] { return mayLeaveSlip(); });
     m_invoice->registerCommands(m_commands);
     m_receipt->registerCommands(m_commands);
     attachReceiptWindow(*m_receipt, m_settings, *m_seal, m_prompter, this);
@@ -233,6 +263,18 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     // The settings reader and the closing of the settings panel rebuild the title list.
     m_context.slipTitlesChanged = [this](const QStringList& titles) { m_page->setSlipTitles(titles); };
 
+    // Options are written into the settings file soon after they change, so that a crash keeps
+    // them; the timer only starts on a change, the file is written when it runs out.
+    m_settingsTimer = new QTimer(this);
+    m_settingsTimer->setSingleShot(true);
+    m_settingsTimer->setInterval(kSettingsWriteDelayMs);
+    connect(m_settingsTimer, &QTimer::timeout, this, &Form1::writeSettingsNow);
+    connect(&m_settings, &SettingsPanelState::changed, this, &Form1::settingsChangeSeen);
+    connect(m_doc, &SlipDocument::changed, this, [this](SlipField f, int index) {
+        if (isSettingsField(f, index))
+            settingsChangeSeen();
+    });
+
     // The window sees every key first (WindowKeys), then the focused field gets it.
     qApp->installEventFilter(this);
 
@@ -258,6 +300,8 @@ void Form1::buildPanels()
     connect(m_openPanel, &OpenPanel::backgroundHovered, this, &Form1::hideHighlight);
     connect(m_openPanel, &OpenPanel::openRequested, this, [this] { dispatch(OpenPanel::kOpenButton, 1, 0); });
     connect(m_openPanel, &OpenPanel::copyAsNewRequested, this, [this] {
+        if (m_files->list().hasSelection() && !mayLeaveSlip())
+            return;
         if (m_files->copyAsNew(today()) == OpenOutcome::NoSelection)
             return;
         hideOpenPanel();
@@ -345,11 +389,12 @@ void Form1::connectExchange()
             edit->end(false);
     };
     hooks.enterContinuousPrintMode = [this](const AddressGroup& group) { enterContinuousPrintMode(group); };
-    // The address book of another version: the program ends without writing its settings.
-    hooks.endProgram = [this] {
-        m_shutDown = true;
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    };
+    // The address book of another version: the program ends the way closing its window ends
+    // it, so the settings and side files are written (once) as at every other end. Queued, so
+    // that the import's own handler (and a start-up step) runs to its end first.
+    hooks.endProgram = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
+    // A gift order replaces the slip: unsaved work is asked about first.
+    hooks.mayStartNewSlip = [this] { return mayLeaveSlip(); };
     hooks.printSlip = [this](PrintSurface& surface) { PrintSlip(surface, *m_doc, m_settings, slipPrintOptions()); };
     hooks.runPrintJob = [this](const ExchangeController::SlipRenderer& print, const ExchangeController::SlipRenderer& preview,
                                const QString& pdfName) {
@@ -381,15 +426,37 @@ void Form1::enterContinuousPrintMode(const AddressGroup& group)
 
 void Form1::ReceiveCompanionText(const QString& text)
 {
+    // A second copy of the program, started by a user who did not see this one, asks for the
+    // window and ends.
+    if (text.left(text.indexOf(QChar(0))) == SingleInstance::showWindowRequest()) {
+        bringForward();
+        return;
+    }
     const std::optional<CompanionKey> key = parseCompanionText(text);
     if (!key)
         return;
     // A companion's request comes while this window may lie behind others: bring it up.
+    bringForward();
+    WindowKeys(key->keyCode, key->shift);
+}
+
+void Form1::bringForward()
+{
+    if (m_shutDown)
+        return;
+    if (isHidden())
+        show();
     if (isMinimized())
-        showNormal();
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
-    WindowKeys(key->keyCode, key->shift);
+    // A dialog the user left open (the invoice, the print dialog) stays in front of the window.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        if (modal->isMinimized())
+            modal->setWindowState((modal->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void Form1::connectPage()
@@ -531,6 +598,15 @@ StartupSteps Form1::windowSteps()
     steps.placeSlipPage = [this](StartupContext&) { PlacePage(); };
     for (const auto& contribute : m_startupContributors)
         contribute(steps);
+    // The slip as start-up made it is the clean state, before any companion's take-over; a
+    // draft that a run left behind is offered here, so that a take-over after it asks about it.
+    steps.placeSlipPage = [this, place = steps.placeSlipPage](StartupContext& ctx) {
+        if (place)
+            place(ctx);
+        m_unsaved->setDraftPath(UnsavedSlip::draftPathIn(ctx.dataFolder));
+        m_unsaved->markClean();
+        offerLeftDraft();
+    };
     return steps;
 }
 
@@ -583,6 +659,41 @@ void Form1::runStartup()
     m_page->focusField(F::TextDay);
     ArrangeWindow();
     centreOnScreen();
+    // What start-up itself set is no change to write back.
+    m_settingsTimer->stop();
+    m_watchSettings = true;
+}
+
+void Form1::offerLeftDraft()
+{
+    m_unsaved->offerLeftDraft(m_prompter, [this] { loadSeal(); });
+}
+
+bool Form1::mayLeaveSlip()
+{
+    SlipList& list = m_files->list();
+    const QString selected = list.selectedName();
+    const bool go = m_unsaved->mayLeave(m_prompter, [this] { return m_files->SaveSlip(true).saved(); });
+    // A save selects the saved file; the entry the user chose stays the one to open.
+    if (!selected.isEmpty() && list.selectedName() != selected)
+        list.selectName(selected);
+    return go;
+}
+
+void Form1::settingsChangeSeen()
+{
+    if (m_watchSettings && !m_shutDown && !m_settingsTimer->isActive())
+        m_settingsTimer->start();
+}
+
+void Form1::writeSettingsNow()
+{
+    m_settingsTimer->stop();
+    if (m_shutDown || m_context.settingsPath.isEmpty())
+        return;
+    const ShutdownSteps steps = windowShutdownSteps();
+    if (steps.writeSettings)
+        steps.writeSettings(m_context, m_context.settingsPath);
 }
 
 void Form1::showAsSaved()
@@ -608,17 +719,46 @@ void Form1::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    m_settingsTimer->stop();
+    // A changed slip stays as the draft for the next start; an unchanged one leaves none.
+    m_unsaved->writeDraftNow();
     // The window's state as it is now, for the settings file.
     m_settings.setWindowState(windowStateSetting(windowState()));
     m_context.shutdown(windowShutdownSteps());
 }
 
+void Form1::endFromOutside()
+{
+    m_endWithoutAsking = true;
+    close();
+}
+
+bool Form1::endSession(bool mayAsk)
+{
+    if (mayAsk && !mayLeaveSlip())
+        return false;
+    m_endWithoutAsking = true;
+    close();
+    return true;
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
+    if (!m_shutDown && !m_endWithoutAsking && !mayLeaveSlip()) {
+        event->ignore();
+        return;
+    }
     shutDown();
     event->accept();
     // Every window of the program closes with the main window, hidden ones included.
     QCoreApplication::quit();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        settingsChangeSeen();
+    QMainWindow::changeEvent(event);
 }
 
 bool Form1::event(QEvent* event)
@@ -766,6 +906,12 @@ void Form1::centreClosingPanel()
 
 void Form1::layoutOptionClicked(int layout)
 {
+    // A 7-line layout empties lines 8 to 28: text there is not given up without a word.
+    if (layout != SlipDocument::FullSheet28 && linesBeyondSevenHoldText(*m_doc) && m_prompter &&
+        !m_prompter->askYesNo(layoutSwitchQuestionText(), {}, PromptIcon::Exclamation, PromptAnswer::No)) {
+        m_toolbar->showLayout();
+        return;
+    }
     if (m_doc->layout() == layout)
         m_doc->LayoutForSlipSize(layout);
     else
@@ -838,7 +984,10 @@ void Form1::run(Command command, const CommandEvent& event)
     // the panels that a feature's closing step precedes, before it).
     switch (command) {
     case Command::NewSlip:
+        if (!mayLeaveSlip())
+            return;
         m_doc->NewSlip();
+        m_unsaved->markClean();
         break;
     case Command::OpenProductRegister:
         m_commands.run(command, event);
@@ -851,6 +1000,8 @@ void Form1::run(Command command, const CommandEvent& event)
         // Empty lines leave the extra titles, then the title list is built again.
         settingsPanelClosedTitles(m_context, m_settings);
         hideSettingsPanel();
+        // What was set on the panel is kept at once.
+        writeSettingsNow();
         return;
     case Command::ShowOpenPanel:
         showOpenPanel();
@@ -907,12 +1058,16 @@ void Form1::nextSlipNo(int shift)
 
 void Form1::openSelectedSlip()
 {
+    if (m_files->list().hasSelection() && !mayLeaveSlip())
+        return;
     if (m_files->openSelected() != OpenOutcome::NoSelection)
         hideOpenPanel();
 }
 
 void Form1::startConsolidatedInvoice()
 {
+    if (m_files->list().hasSelection() && !mayLeaveSlip())
+        return;
     if (m_files->openForCalculation() == OpenOutcome::NoSelection)
         return;
     hideOpenPanel();

@@ -28,6 +28,7 @@
 class QLabel;
 class QMenu;
 class QScrollBar;
+class QTimer;
 class QWidget;
 
 namespace ksrapo {
@@ -60,6 +61,7 @@ struct SettingsBinding;
 struct SlipPrintOptions;
 class TitledPanel;
 class Toolbar;
+class UnsavedSlip;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -96,9 +98,29 @@ public:
         m_shutdownContributors.push_back(std::move(contributor));
     }
     // The shutdown of closing (the settings file written), run once whatever asks for it:
-    // closing the window, a termination signal, the end of the desktop session. Later calls
-    // do nothing.
+    // closing the window, a termination signal, the end of the desktop session. A changed
+    // slip's draft is written now and kept for the next start. Later calls do nothing.
     void shutDown();
+    // A request to end from outside that nobody can answer (a termination signal): the window
+    // closes without the question about unsaved work; the draft keeps the slip.
+    void endFromOutside();
+    // The end of the desktop session. With mayAsk the question about unsaved work is asked
+    // first; false means the user chose to stay (the session manager is told to cancel).
+    bool endSession(bool mayAsk);
+
+    // ---- Unsaved work ---------------------------------------------------------------------
+    // Whether the slip is changed, and its draft.
+    UnsavedSlip& unsavedSlip() { return *m_unsaved; }
+    // Before the slip is replaced or the program ends: asks about a changed slip (はい saves as
+    // 保存 does, its question included; いいえ gives the changes up; キャンセル stays). True
+    // when the caller may go on. The selected entry of the saved-slip list stays selected.
+    bool mayLeaveSlip();
+
+    // ---- Settings written when they change --------------------------------------------------
+    // The settings file and its side files as shutdown writes them, now.
+    void writeSettingsNow();
+    // The timer that writes them after an option change (single shot), for checks.
+    const QTimer* settingsTimer() const { return m_settingsTimer; }
 
     StartupContext& context() { return m_context; }
     SlipDocument& document() { return *m_doc; }
@@ -160,8 +182,12 @@ public:
     // toolbar command through dispatch() before any field sees them; see Toolbar.)
     void WindowKeys(int keyCode, int shift);
     // A companion text received over the window's channel ("123_1"): the key it names, as if
-    // pressed in this window. Anything else does nothing.
+    // pressed in this window. The request of a second copy of the program
+    // (SingleInstance::showWindowRequest) brings the window forward. Anything else does nothing.
     void ReceiveCompanionText(const QString& text);
+    // Shows the window when hidden, restores it when minimised, raises and activates it (and
+    // the dialog open over it).
+    void bringForward();
     // The channel whose companion texts this window handles, from start-up (the message
     // hook step) until shutdown.
     void connectCompanionChannel(CompanionChannel* channel) { m_channel = channel; }
@@ -212,8 +238,11 @@ public:
     QString manualPath() const;
 
 protected:
-    // Closing runs the shutdown whatever the reason, is never cancelled and ends the program.
+    // Closing asks about a changed slip (キャンセル keeps the window open), then runs the
+    // shutdown and ends the program.
     void closeEvent(QCloseEvent* event) override;
+    // A change of the window state (maximised, normal) is an option of the settings file.
+    void changeEvent(QEvent* event) override;
     // Activation runs the gift-total check.
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -241,6 +270,10 @@ private:
     QString programFolderPath() const;
 
     void printSlipCommand();
+    // An option kept in the settings file changed: the file is written within the timer's
+    // interval (the first change starts the timer; nothing is written on the keystroke).
+    void settingsChangeSeen();
+    void offerLeftDraft();
     // 印刷 of the register frame: the scope asked, then the list on the current printer.
     void printProductList(int firstVisible);
     void chooseRuledLineColour();  // CommandCol
@@ -288,6 +321,10 @@ private:
     QHash<int, HighlightMask*> m_masks;
     int m_highlight = 0;
     bool m_shutDown = false;
+    UnsavedSlip* m_unsaved = nullptr;
+    bool m_endWithoutAsking = false;  // the end was asked about already, or nobody can answer
+    QTimer* m_settingsTimer = nullptr;
+    bool m_watchSettings = false;     // from the end of start-up on
     ScreenFonts m_screenFonts;
 };
 

@@ -2,9 +2,13 @@
 
 #include "platform/Fonts.h"
 #include "printing/Seal.h"
+#include "printing/SlipPageGeometry.h"
 #include "shell/SlipPage.h"
 #include "slip/QualifiedInvoice.h"
 #include "slip/SlipDocument.h"
+
+#include <QPainter>
+#include <QStyleOption>
 
 namespace ksrapo {
 
@@ -12,11 +16,10 @@ namespace {
 
 constexpr int kFirstSupplierLine = 5;
 constexpr int kLastSupplierLine = 10;
-// Between the header (its texts end near 6.4 mm) and the first supplier line (10.583 mm).
-constexpr double kNoteTopMm = 6.5;
-constexpr double kNoteHeightMm = 3.9;
-constexpr double kNoteWidthMm = 54.0;
-constexpr double kNoteRightMarginMm = 3.0;
+constexpr double kNotePoints = 7.5;
+constexpr double kSmallestNotePoints = 6.0;
+// The border and the padding on either side of the words.
+constexpr int kTextInset = 4;
 
 } // namespace
 
@@ -31,7 +34,8 @@ RegistrationNoteLabel::RegistrationNoteLabel(SlipDocument& doc, SlipPage* page)
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     hide();
     connect(&m_doc, &SlipDocument::changed, this, [this](SlipField field, int index) {
-        if (field == SlipField::Text1 && index >= kFirstSupplierLine && index <= kLastSupplierLine)
+        if ((field == SlipField::Text1 && index >= kFirstSupplierLine && index <= kLastSupplierLine)
+            || field == SlipField::ComboDenpyou)
             refresh();
     });
     refresh();
@@ -50,12 +54,38 @@ void RegistrationNoteLabel::refresh()
         return;
     }
     // Under the supplier block's left edge when the words fit there, else moved left so that
-    // they end inside the page.
-    const int width = std::max(m_page->px(kNoteWidthMm), sizeHint().width());
-    const int left = std::min(m_page->px(kSlipPageSupplierLeft.value()), m_page->width() - m_page->px(kNoteRightMarginMm) - width);
-    setGeometry(std::max(0, left), m_page->px(kNoteTopMm), width, m_page->px(kNoteHeightMm));
+    // they end inside the page, but never onto the title's underline; what still does not fit
+    // is drawn a little smaller.
+    using namespace slippage;
+    const double leftmost = m_page->titleUnderlineRightMm() + kRegistrationNoteGap;
+    const double right = m_page->width() / m_page->pixelsPerMm() - kRegistrationNoteRightMargin;
+    QFont f = font();
+    f.setPointSizeF(kNotePoints);
+    setFont(f);
+    auto wordsWidth = [this] { return fontMetrics().horizontalAdvance(text()) + 2 * kTextInset + 2; };
+    int width = std::max(m_page->px(kRegistrationNoteMinWidth), wordsWidth());
+    const int room = m_page->px(right - leftmost);
+    if (width > room) {
+        f.setPointSizeF(std::max(kSmallestNotePoints, kNotePoints * room / width));
+        setFont(f);
+        width = std::min(room, wordsWidth());
+    }
+    const double leftMm = std::max(leftmost, std::min(kSlipPageSupplierLeft.value(), right - width / m_page->pixelsPerMm()));
+    setGeometry(m_page->px(leftMm), m_page->px(kRegistrationNoteTop), width, m_page->px(kRegistrationNoteHeight));
     show();
     raise();
+}
+
+void RegistrationNoteLabel::paintEvent(QPaintEvent*)
+{
+    // The frame as the style sheet draws it; words that do not fit end in "…".
+    QPainter p(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+    const QRect area = rect().adjusted(kTextInset, 0, -kTextInset, 0);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
 } // namespace ksrapo

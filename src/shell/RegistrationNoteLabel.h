@@ -16,6 +16,9 @@ class RegistrationNoteLabel : public QLabel {
 public:
     RegistrationNoteLabel(SlipDocument& doc, SlipPage* page);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
 

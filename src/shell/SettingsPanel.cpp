@@ -31,6 +31,16 @@ namespace {
 
 // A check box showing 0 (unchecked), 1 (checked) or 2 (greyed, which only a settings file
 // can set: a click turns it into a plain check box again).
+// An option that the slip's other options hide keeps its place in the frame, so that the
+// options below it stay under the mouse (a second click on 消費税欄を印刷しない must not tick
+// the option that moved up into its place).
+void keepPlaceWhenHidden(QWidget* w)
+{
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
 void showCheckValue(QCheckBox* box, int value)
 {
     box->setTristate(value == 2);
@@ -231,6 +241,7 @@ void SettingsPanel::build()
         for (int i = 0; i < 2; ++i) {
             m_optionZ[i] = new QRadioButton(m_frames[3]);
             m_optionZ[i]->setObjectName(QStringLiteral("OptionZ(%1)").arg(i));
+            keepPlaceWhenHidden(m_optionZ[i]);
             g->addWidget(m_optionZ[i], 0, i);
             connect(m_optionZ[i], &QRadioButton::clicked, this, [this, i] { m_doc.setTaxMode(SlipDocument::TaxMode(i)); });
         }
@@ -287,6 +298,8 @@ void SettingsPanel::build()
         menzeiText->setMaximumWidth(300);
         menzeiText->installEventFilter(this);
         m_checkMenzeiKeika->setAccessibleName(menzeiText->text());
+        keepPlaceWhenHidden(m_checkMenzeiKeika);
+        keepPlaceWhenHidden(menzeiText);
         menzeiRow->addWidget(m_checkMenzeiKeika, 0, Qt::AlignTop);
         menzeiRow->addWidget(menzeiText, 1);
         g->addLayout(menzeiRow, 6, 0, 1, 2);

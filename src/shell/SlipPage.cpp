@@ -268,7 +268,7 @@ void SlipPage::build()
     userNo->setPlaceholderText(QStringLiteral("伝票No"));
     place(userNo, slippage::kUserNoLeft, slippage::kHeaderTop, 21.5, 4.763);
     m_comboDenpyou = makeCombo(F::ComboDenpyou, title, {});
-    place(m_comboDenpyou, slippage::kTitleLeft, 0.9, 62.0, 7.2);
+    place(m_comboDenpyou, slippage::kTitleLeft, 0.9, slippage::kTitleWidth, 7.2);
     auto* day = makeEdit(F::TextDay, 0, mincho9, Qt::AlignLeft);
     place(day, slippage::kDayLeft, slippage::kHeaderTop, 21.2, 4.763);
 
@@ -304,6 +304,9 @@ void SlipPage::build()
     m_comboKeisyou = makeCombo(F::ComboKeisyou, pmincho11,
                                {QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿"), QStringLiteral("宛")});
     place(m_comboKeisyou, 75.6, slippage::kCustomerTop[3], 17.1, 5.8);
+    // Tab walks the customer block as Enter does: the name, its honorific, then the phone line.
+    setTabOrder(fieldWidget(F::Text1, 3), m_comboKeisyou);
+    setTabOrder(m_comboKeisyou, fieldWidget(F::Text1, 4));
 
     // Supplier block; the name line in the larger face. The seal sits on these lines, so
     // their geometry is the one the seal placement (and the print) uses. Grey hints show a
@@ -627,8 +630,22 @@ QString SlipPage::widgetText(QWidget* w) const
     return {};
 }
 
+double SlipPage::titleUnderlineRightMm() const
+{
+    using namespace slippage;
+    double width = kTitleUnderlineMinWidth;
+    if (m_comboDenpyou && m_comboDenpyou->lineEdit()) {
+        const QLineEdit* e = m_comboDenpyou->lineEdit();
+        width = std::max(width, e->fontMetrics().horizontalAdvance(e->text()) / m_pxPerMm + kTitleUnderlineRoom);
+    }
+    return kTitleLeft + std::min(width, kTitleWidth);
+}
+
 void SlipPage::showModel(F f, int index)
 {
+    // The title's underline follows its text.
+    if (f == F::ComboDenpyou)
+        update();
     QWidget* w = fieldWidget(f, index);
     if (!w)
         return;
@@ -963,7 +980,8 @@ void SlipPage::paintEvent(QPaintEvent*)
 
     // Title underline and the guide lines of the customer block.
     p.setPen(QPen(soft, 1));
-    p.drawLine(QPointF(X(55.033), X(8.3)), QPointF(X(117.0), X(8.3)));
+    p.drawLine(QPointF(X(slippage::kTitleLeft), X(slippage::kTitleUnderlineTop)),
+               QPointF(X(titleUnderlineRightMm()), X(slippage::kTitleUnderlineTop)));
     p.setPen(QPen(guide, 1, Qt::DotLine));
     for (double y : {14.817, 19.05, 23.283, 33.602})
         p.drawLine(QPointF(X(12.7), X(y) - 0.5), QPointF(X(92.7), X(y) - 0.5));

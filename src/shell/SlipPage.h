@@ -72,6 +72,9 @@ public:
     // that the page and its point-sized fonts read like paper).
     double pixelsPerMm() const { return m_pxPerMm; }
     int px(double mm) const;
+    // Where the line under the slip title ends (millimetres from the page's left edge): under
+    // the end of the title's text, see SlipPageGeometry.h.
+    double titleUnderlineRightMm() const;
     double heightMm() const { return m_heightMm; }
     QSize pageSizePixels() const;
 

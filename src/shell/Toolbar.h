@@ -36,6 +36,8 @@ public:
     QCheckBox* checkOHikae(int i) const { return m_checkOHikae[i]; }
     HighlightMask* mask() const { return m_mask; }
     int bandHeight() const;
+    // OptionEx shows the slip's layout again (after a switch that was not made).
+    void showLayout();
 
 signals:
     void pictureButtonReleased(int index, int mouseButton, int shift);
@@ -52,7 +54,6 @@ protected:
 
 private:
     void arrange();
-    void showLayout();
     void showCopies();
 
     SlipDocument& m_doc;

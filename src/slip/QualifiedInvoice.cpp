@@ -202,10 +202,7 @@ ComplianceGap customerMissing(const QString& field)
 
 QStringList slipSupplierLines(const SlipDocument& slip)
 {
-    QStringList supplier;
-    for (int i = 5; i <= 10; ++i)
-        supplier << slip.text(SlipField::Text1, i);
-    return supplier;
+    return supplierTextsOf([&slip](int i) { return slip.text(SlipField::Text1, i); });
 }
 
 QString slipRegistrationNote(const SlipDocument& slip)

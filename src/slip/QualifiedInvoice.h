@@ -58,6 +58,17 @@ QString registrationNote(const RegistrationNumber& number);
 
 // The supplier lines of the slip, Text1(5) … Text1(10).
 QStringList slipSupplierLines(const SlipDocument& slip);
+
+// The same six lines of any form that keeps the supplier block in Text1(5) to Text1(10)
+// (the slip, the invoice, the receipt): textAt(i) gives Text1(i).
+template <typename TextAt>
+QStringList supplierTextsOf(TextAt textAt)
+{
+    QStringList lines;
+    for (int i = 5; i <= 10; ++i)
+        lines << textAt(i);
+    return lines;
+}
 // The note the slip page shows for the registration number of the slip's supplier lines
 // (empty when there is none).
 QString slipRegistrationNote(const SlipDocument& slip);

@@ -248,11 +248,23 @@ QStringList clipboardRows(const QString& text)
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList rows = t.split(QLatin1Char('\n'));
-    rows.removeLast();  // the piece after the last line break is no complete row
+    // A final line break ends the last row and starts none; text typed or copied from a
+    // single cell lacks it, and its last row counts all the same.
+    if (rows.last().isEmpty())
+        rows.removeLast();
     return rows;
 }
 
-LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path)
+bool rowsHoldText(const QStringList& rows)
+{
+    for (const QString& row : rows)
+        for (QChar c : row)
+            if (!c.isSpace())
+                return true;
+    return false;
+}
+
+LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path, const std::function<bool()>& mayStart)
 {
     LinesFileResult result;
     const QString name = QFileInfo(path).fileName();
@@ -270,6 +282,10 @@ LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path)
         result.error = QStringLiteral("ファイル ") + name +
                        QStringLiteral(" はテキストファイルではないため読み込めません。\n"
                                       "品名,数量,単価,金額,備考 の並んだCSVファイルを使ってください。");
+        return result;
+    }
+    if (mayStart && !mayStart()) {
+        result.declined = true;
         return result;
     }
     fillLinesFromRows(doc, read.lines, QLatin1Char(','));

@@ -5,6 +5,7 @@
 #include "slipfiles/SlipFile.h"
 
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 namespace ksrapo {
@@ -39,17 +40,21 @@ QString csvRow(const QStringList& fields);
 // From the eighth row on the slip shows 28 lines. The totals follow.
 void fillLinesFromRows(SlipDocument& doc, const QStringList& rows, QChar separator);
 
-// The complete rows of clipboard text: the text split at CR LF (a line feed alone also ends a
-// row), the piece after the last line break dropped.
+// The rows of clipboard text: the text split at CR LF (a line feed alone also ends a row); the
+// last row counts with or without a final line break.
 QStringList clipboardRows(const QString& text);
+// Whether any row holds more than tabs and blanks (rows of nothing fill no line).
+bool rowsHoldText(const QStringList& rows);
 
 struct LinesFileResult {
     bool ok = false;
     QString error;  // a message for the user when !ok; the slip is then unchanged
+    bool declined = false;  // mayStart said no: nothing changed, nothing to say
 };
 // Fills a new slip from the comma-separated rows of a text file (code page 932). A file that
 // cannot be read, is too large, or is not text (a NUL byte, bytes that are no code page 932)
-// changes nothing and gives a message.
-LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path);
+// changes nothing and gives a message. mayStart, when given, is asked once the file has been
+// read and before the new slip starts; false leaves the slip as it is (declined).
+LinesFileResult loadLinesFile(SlipDocument& doc, const QString& path, const std::function<bool()>& mayStart = {});
 
 } // namespace ksrapo

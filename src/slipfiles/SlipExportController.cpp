@@ -76,13 +76,29 @@ QString SlipExportController::exportSlip(SlipExportKind kind)
 
 void SlipExportController::pasteLines()
 {
-    fillLinesFromRows(m_slip, clipboardRows(m_clipboardText ? m_clipboardText() : QString()), QLatin1Char('\t'));
+    const QStringList rows = clipboardRows(m_clipboardText ? m_clipboardText() : QString());
+    // Nothing to fill lines with: the slip the user was writing stays, and the user learns why
+    // nothing happened.
+    if (!rowsHoldText(rows)) {
+        warn(nothingToPasteText());
+        return;
+    }
+    if (m_mayStart && !m_mayStart())
+        return;
+    fillLinesFromRows(m_slip, rows, QLatin1Char('\t'));
+}
+
+QString SlipExportController::nothingToPasteText()
+{
+    return QStringLiteral("クリップボードに貼り付けられる行がありません。\n"
+                          "品名・数量・単価・金額・備考をタブで区切った行（表計算ソフトのセル）をコピーしてから\n"
+                          "Shift+F7 を押してください。伝票はそのままです。");
 }
 
 void SlipExportController::loadLinesFromFile(const QString& path)
 {
-    const LinesFileResult r = loadLinesFile(m_slip, path);
-    if (!r.ok)
+    const LinesFileResult r = loadLinesFile(m_slip, path, m_mayStart);
+    if (!r.ok && !r.declined)
         warn(r.error);
 }
 

@@ -164,9 +164,8 @@ TEST_F(RegisterFixture, ShowProductReadsTheFileAndRegisteringMovesOn)
     EXPECT_TRUE(form.closeRegister());
     EXPECT_FALSE(form.changed());
     EXPECT_FALSE(form.closeRegister());
-    ASSERT_EQ(prompter.prompts().size(), 1);
-    EXPECT_EQ(prompter.prompts()[0].text, ProductRegisterForm::closingText());
-    EXPECT_EQ(prompter.prompts()[0].title, mainCaption());
+    // Registered products are saved already: closing says nothing.
+    EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 
 TEST_F(RegisterFixture, WithoutSelectionOnlyTheMessage)

@@ -207,6 +207,7 @@ TEST_F(Form1Test, LayoutsMoveTheTotalsResizeThePageAndEmptyTheLowerLines)
     type(QStringLiteral("300"));
     EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("300"));
 
+    prompter.queue(PromptAnswer::Yes);  // 8行目以降の入力が消えます。切り替えますか？
     form.toolbar()->optionEx(0)->click();
     EXPECT_NEAR(page().heightMm(), 115.0, 1e-9);
     EXPECT_NEAR(page().fieldRectMm(F::TextMss).top(), 220.134 - 112.183, 0.3);
@@ -474,6 +475,7 @@ TEST_F(Form1Test, DispatcherCommandsOfTheWindow)
     form.setLauncher(&launcher);
     doc.setText(F::Text1, 3, QStringLiteral("山田"));
     doc.setText(F::Text1, 8, QStringLiteral("コバル"));
+    prompter.queue(PromptAnswer::No);  // the changed slip is given up
     form.dispatch(0, 1, 0);  // 新規
     EXPECT_EQ(doc.text(F::Text1, 3), QString());
     EXPECT_EQ(doc.text(F::Text1, 8), QStringLiteral("コバル"));
@@ -642,6 +644,9 @@ TEST_F(Form1Test, TheSlipTitleShowsItsDropDownArrowAndAClickThereOpensTheList)
 
 TEST_F(Form1Test, WindowKeysActOnShiftAloneAndTheKeyGoesOn)
 {
+    // The address book of this version is installed (without it Shift+F12 ends the program).
+    QDir().mkpath(box.dataFolder());
+    ASSERT_TRUE(writeCp932Lines(box.dataFolder() + QStringLiteral("/add28L.ini"), {}).ok);
     form.dispatch(4, 1, 0);
     ASSERT_TRUE(form.settingsPanel()->isVisible());
     form.WindowKeys(65, 0);  // A: nothing
@@ -964,4 +969,52 @@ TEST_F(Form1Test, AFieldReachedByTheKeyboardIsScrolledIntoView)
     key(QApplication::focusWidget(), Qt::Key_Return);
     const int top = edit(F::TextDay)->mapTo(form.desk(), QPoint(0, 0)).y();
     EXPECT_GE(top, form.vscroll()->y());
+}
+
+TEST_F(Form1Test, TabWalksTheCustomerBlockAsEnterDoes)
+{
+    for (int k : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(k == Qt::Key_Tab ? "Tab" : "Enter");
+        focus(F::Text1, 3);
+        key(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+        EXPECT_EQ(focused(), (SlipFieldRef{F::ComboKeisyou, 0}));
+        key(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+        EXPECT_EQ(focused(), (SlipFieldRef{F::Text1, 4}));
+    }
+    key(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(focused(), (SlipFieldRef{F::ComboKeisyou, 0}));
+}
+
+// Ticking 消費税欄を印刷しない hides 外税 and 内税; the options keep their places, so a second
+// click on the same spot takes the tick off again instead of ticking the option below.
+TEST_F(Form1Test, HiddenTaxOptionsKeepTheirPlaceUnderTheMouse)
+{
+    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
+    form.dispatch(4, 1, 0);
+    SettingsPanel* panel = form.settingsPanel();
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->checkMenzeiKeika()->isVisible());
+    auto where = [panel](QWidget* w) { return QRect(w->mapTo(panel, QPoint(0, 0)), w->size()); };
+    const QRect notZei = where(panel->checkNotZei());
+    const QRect menzei = where(panel->checkMenzeiKeika());
+    const QPoint spot(notZei.left() + 6, notZei.center().y());  // on its box
+    auto clickAt = [&](QPoint p) {
+        QWidget* target = panel->childAt(p);
+        ASSERT_NE(target, nullptr);
+        click(target, QPointF(target->mapFrom(panel, p)));
+        QApplication::processEvents();
+    };
+
+    clickAt(spot);
+    EXPECT_TRUE(doc.notZei());
+    EXPECT_FALSE(panel->optionZ(0)->isVisible());
+    EXPECT_EQ(where(panel->checkNotZei()), notZei);
+    EXPECT_EQ(where(panel->checkMenzeiKeika()), menzei);
+    clickAt(spot);
+    EXPECT_FALSE(doc.notZei());
+    EXPECT_FALSE(doc.menzeiKeika());
+    EXPECT_TRUE(panel->optionZ(0)->isVisible());
 }

@@ -120,8 +120,7 @@ protected:
 
     void closePanel()
     {
-        prompter.queue(PromptAnswer::Ok);
-        form.run(Command::CloseSettingsPanel);
+        form.dispatch(5, 1, 0);
         QApplication::processEvents();
     }
 
@@ -296,6 +295,43 @@ TEST_F(ProductWindowTest, CsvButtonImportsAUtf8File)
     }
 }
 
+// Closing 設定 asks only about an edit of the register's fields that was never registered:
+// Yes registers it, No leaves the product as its file holds it.
+TEST_F(ProductWindowTest, ClosingSettingsAsksOnlyAboutAnEditNotYetRegistered)
+{
+    for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
+        const int number = answer == PromptAnswer::Yes ? 30 : 31;
+        const QString number3 = productNumberText(number);
+        form.dispatch(4, 1, 0);
+        frame().file1()->setCurrentRow(number);
+        QApplication::processEvents();
+        QLineEdit* name = frame().textTouroku(0);
+        name->setFocus();
+        name->selectAll();
+        key(name, Qt::Key_Delete);
+        type(QStringLiteral("ぶどう"));
+        prompter.clear();
+        prompter.queue(answer);
+        closePanel();
+        ASSERT_EQ(prompter.prompts().size(), 1);
+        EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("商品No") + number3 +
+                                                  QStringLiteral(" の変更はまだ登録されていません\n登録しますか？"));
+        EXPECT_EQ(prompter.prompts()[0].buttons, PromptButtons::YesNo);
+        EXPECT_FALSE(form.settingsPanel()->isVisible());
+        const QString registered = number3 + QStringLiteral("ぶどう");
+        EXPECT_EQ(QFileInfo::exists(QDir(registerFolder()).filePath(registered)), answer == PromptAnswer::Yes);
+        // The picker offers what the register holds.
+        EXPECT_EQ(form.products().picker().entries().value(number), answer == PromptAnswer::Yes ? registered : number3);
+
+        // Opened and closed again without an edit: nothing is asked.
+        form.dispatch(4, 1, 0);
+        prompter.clear();
+        closePanel();
+        EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.prompts().value(0).text.toStdString();
+    }
+}
+
 // A product registered on the panel reaches a line by ▼ and Enter, by a click, by its typed
 // number and by F3; the line gets name, price, remark and mark, and the totals follow.
 TEST_F(ProductWindowTest, RegisteredProductsArePickedOntoSlipLines)
@@ -305,8 +341,8 @@ TEST_F(ProductWindowTest, RegisteredProductsArePickedOntoSlipLines)
     // The picker reads the register again only when the panel closes after a registration.
     EXPECT_EQ(form.products().picker().entries().value(12), QStringLiteral("012"));
     closePanel();
-    ASSERT_EQ(prompter.prompts().size(), 1);
-    EXPECT_TRUE(prompter.prompts()[0].text.startsWith(QStringLiteral("商品設定を保存します")));
+    // Each registration wrote its file at once: closing has nothing left to save or say.
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.prompts().value(0).text.toStdString();
     EXPECT_EQ(form.products().picker().entries().value(12), QString::fromUtf16(kApple.fileName));
 
     // ▼ on line 0 opens the list at 000 under the line; arrows move, Enter picks.

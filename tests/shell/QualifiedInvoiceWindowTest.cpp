@@ -6,6 +6,8 @@
 #include "platform/Prompter.h"
 #include "printing/ui/PrintDialog.h"
 #include "shell/Form1.h"
+#include "printing/Seal.h"
+#include "printing/SlipPageGeometry.h"
 #include "shell/QualifiedInvoiceOptions.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
@@ -121,6 +123,43 @@ TEST(QualifiedInvoiceWindow, TheRegistrationNoteFollowsTheSupplierBlock)
     }
     // Nothing is rewritten.
     EXPECT_EQ(s.doc.text(F::Text1, 10), QStringLiteral("登録番号 7000012050002"));
+}
+
+// The note stands clear of the title's underline, for a short title and for one as long as
+// the title box, and inside the page.
+TEST(QualifiedInvoiceWindow, TheRegistrationNoteStaysOffTheTitlesUnderline)
+{
+    test::Sandbox box;
+    Session s;
+    SlipPage* page = s.form.page();
+    auto* note = page->findChild<QLabel*>(QStringLiteral("RegistrationNote"));
+    ASSERT_NE(note, nullptr);
+    const double k = page->pixelsPerMm();
+    for (const char* title : {"納品書", "納品・請求書（お客様控え・再発行分）"}) {
+        for (const char* line : {"登録番号 T8000012050002", "登録番号 7000012050002"}) {
+            SCOPED_TRACE(std::string(title) + " " + line);
+            s.doc.setText(F::ComboDenpyou, QString::fromUtf8(title));
+            s.doc.setText(F::Text1, 10, QString::fromUtf8(line));
+            QApplication::processEvents();
+            ASSERT_TRUE(note->isVisible());
+            const QRect at = note->geometry();
+            const double underline = slippage::kTitleUnderlineTop * k;
+            const bool acrossUnderline = at.top() <= underline && at.bottom() >= underline;
+            EXPECT_FALSE(acrossUnderline && at.left() <= page->titleUnderlineRightMm() * k)
+                << at.left() / k << " " << page->titleUnderlineRightMm();
+            EXPECT_LE(at.right(), page->width());
+            EXPECT_GE(note->font().pointSizeF(), 6.0);
+            // Beside a short title the whole words fit; beside the longest one they are drawn
+            // in the smallest size (and cut with "…"; the tool tip holds them whole).
+            const bool fits = note->fontMetrics().horizontalAdvance(note->text()) + 8 <= at.width();
+            EXPECT_TRUE(fits || (title[0] != 0 && QString::fromUtf8(title).size() > 10 && note->font().pointSizeF() == 6.0));
+            EXPECT_EQ(note->toolTip(), note->text());
+        }
+    }
+    // A short title leaves the note under the supplier lines' left edge.
+    s.doc.setText(F::ComboDenpyou, QStringLiteral("納品書"));
+    s.doc.setText(F::Text1, 10, QStringLiteral("登録番号 7000012050002"));
+    EXPECT_EQ(note->x(), page->px(kSlipPageSupplierLeft.value()));
 }
 
 // The slip's print command with the qualified-invoice options.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -78,8 +79,11 @@ TEST(Restart, OptionsSupplierTitleMessageAndLayoutComeBackAfterClosing)
         panel->checkNotRTax()->click();
         panel->optionZ(0)->click();  // 外税
         typeInto(panel->textdZei(0), QStringLiteral("12"));
+        // The customer typed makes a changed slip: closing asks about it first (いいえ).
+        first.prompter.queue(PromptAnswer::No);
         EXPECT_TRUE(first.form.close());
-        EXPECT_TRUE(first.prompter.prompts().isEmpty());
+        ASSERT_EQ(first.prompter.prompts().size(), 1);
+        EXPECT_EQ(first.prompter.prompts()[0].text, QStringLiteral("この伝票は保存されていません。保存しますか？"));
     }
     ASSERT_TRUE(QFile::exists(box.dataFolder() + QStringLiteral("/rapo7.ini")));
 
@@ -144,4 +148,48 @@ TEST(Restart, GreyedBoxesShowGreyedAndComeBackGreyed)
     notZei->click();
     EXPECT_EQ(notZei->checkState(), Qt::Unchecked);
     EXPECT_FALSE(third.doc.notZei());
+}
+
+// Shift+F12 without the address book of this version ends the program after its message, as
+// closing the window does: what the user set comes back at the next start.
+TEST(Restart, ShiftF12WithoutTheAddressBookEndsLikeClosingAndKeepsTheSettings)
+{
+    test::Sandbox box;
+    const QString ini = box.dataFolder() + QStringLiteral("/rapo7.ini");
+    {
+        Session first;
+        typeInto(first.field(F::Text1, 8), QStringLiteral("株式会社コバル"));
+        typeInto(first.field(F::TextMss), QStringLiteral("毎度ありがとうございます。"));
+        first.form.settingsPanel()->checkNotRTax()->click();
+        first.prompter.queue(PromptAnswer::No);  // not to the home page
+        QWidget* day = first.field(F::TextDay);
+        day->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(day, &press);
+        ASSERT_EQ(first.prompter.prompts().size(), 1);
+        EXPECT_TRUE(first.prompter.prompts()[0].text.startsWith(QStringLiteral("モルカのバージョンが違います")));
+        QApplication::processEvents();
+        EXPECT_FALSE(first.form.isVisible());
+        ASSERT_TRUE(QFile::exists(ini));
+        // The shutdown ran once: closing the window now writes nothing again.
+        ASSERT_TRUE(QFile::remove(ini));
+        first.form.close();
+        EXPECT_FALSE(QFile::exists(ini));
+        first.form.shutDown();
+        EXPECT_FALSE(QFile::exists(ini));
+    }
+    {
+        Session first;
+        typeInto(first.field(F::Text1, 8), QStringLiteral("株式会社コバル"));
+        typeInto(first.field(F::TextMss), QStringLiteral("毎度ありがとうございます。"));
+        first.form.settingsPanel()->checkNotRTax()->click();
+        first.prompter.queue(PromptAnswer::No);
+        first.form.WindowKeys(123, 1);
+        QApplication::processEvents();
+        EXPECT_FALSE(first.form.isVisible());
+    }
+    Session second;
+    EXPECT_EQ(shown(second.field(F::Text1, 8)), QStringLiteral("株式会社コバル"));
+    EXPECT_EQ(shown(second.field(F::TextMss)), QStringLiteral("毎度ありがとうございます。"));
+    EXPECT_TRUE(second.form.settingsPanel()->checkNotRTax()->isChecked());
 }

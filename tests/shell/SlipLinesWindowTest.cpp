@@ -6,6 +6,8 @@
 #include "shell/Form1.h"
 #include "shell/SlipPage.h"
 #include "slip/SlipDocument.h"
+#include "slipfiles/SlipExportController.h"
+#include "slipfiles/UnsavedSlip.h"
 #include "support/TestSupport.h"
 #include "StartedWindow.h"
 
@@ -31,6 +33,8 @@ protected:
     {
         doc.setTaxMode(SlipDocument::OuterTax);
         doc.setText(F::TextDay, QStringLiteral("2024/01/15"));
+        // The slip as set here counts as saved: the first import asks nothing.
+        form.unsavedSlip().markClean();
     }
 
     void drop(QWidget* target, const QString& path)
@@ -61,6 +65,43 @@ TEST_F(SlipLinesWindow, ShiftF7PastesTheClipboardsRows)
     EXPECT_EQ(qobject_cast<QLineEdit*>(form.page()->fieldWidget(F::TextKingaku, 0))->text(), QStringLiteral("1000"));
 }
 
+// A single cell, or a row typed without a final line break, still counts; clipboard text
+// without any row leaves the slip as it was and says so.
+TEST_F(SlipLinesWindow, ShiftF7TakesTheLastRowWithoutALineBreakAndSaysWhenThereIsNoRow)
+{
+    auto pressShiftF7 = [&] {
+        QWidget* field = form.page()->fieldWidget(F::TextMss);
+        field->setFocus();
+        QApplication::processEvents();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F7, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+    };
+    QApplication::clipboard()->setText(QStringLiteral("りんご\t10\t100\r\nみかん※\t5\t100"));
+    pressShiftF7();
+    EXPECT_EQ(doc.text(F::TextHinmei, 1), QStringLiteral("みかん※"));
+    EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("1640"));
+    form.unsavedSlip().markClean();
+    QApplication::clipboard()->setText(QStringLiteral("箱"));
+    pressShiftF7();
+    EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("箱"));
+    EXPECT_EQ(doc.text(F::TextHinmei, 1), QString());
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+
+    doc.setText(F::TextHinmei, 0, QStringLiteral("書きかけ"));
+    doc.setText(F::TextSuu, 0, QStringLiteral("3"));
+    for (const char16_t* text : {u"", u"\r\n", u"\t\t\r\n \r\n", u"\n"}) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        prompter.clear();
+        QApplication::clipboard()->setText(QString::fromUtf16(text));
+        pressShiftF7();
+        ASSERT_EQ(prompter.prompts().size(), 1);
+        EXPECT_EQ(prompter.prompts()[0].text, SlipExportController::nothingToPasteText());
+        EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("書きかけ"));
+        EXPECT_EQ(doc.text(F::TextSuu, 0), QStringLiteral("3"));
+    }
+}
+
 TEST_F(SlipLinesWindow, AFileDroppedOnThePageOrAFieldFillsTheLines)
 {
     const QString csv = QDir(box.root()).filePath(QStringLiteral("lines.csv"));
@@ -69,12 +110,14 @@ TEST_F(SlipLinesWindow, AFileDroppedOnThePageOrAFieldFillsTheLines)
     EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("abc"));
     EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("660"));
 
-    // On a name box the file is not typed in as its address.
+    // On a name box the file is not typed in as its address. The lines of the first drop are
+    // a changed slip: いいえ gives them up.
     ASSERT_TRUE(test::writeAll(csv, QByteArray("xyz,1,50\r\n")));
+    prompter.queue(PromptAnswer::No);
     drop(form.page()->fieldWidget(F::TextHinmei, 4), csv);
     EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("xyz"));
     EXPECT_EQ(doc.text(F::TextHinmei, 4), QString());
-    EXPECT_TRUE(prompter.prompts().isEmpty());
+    EXPECT_EQ(prompter.prompts().size(), 1);
 }
 
 // A CSV saved by a spreadsheet on Linux is UTF-8 (LibreOffice: no mark, LF; others with a
@@ -102,6 +145,7 @@ TEST_F(SlipLinesWindow, ADroppedCsvInUtf8OrCodePage932FillsTheSameLines)
         SCOPED_TRACE(f.name);
         doc.setText(F::TextHinmei, 0, QStringLiteral("前の行"));
         ASSERT_TRUE(test::writeAll(csv, f.bytes));
+        form.unsavedSlip().markClean();  // as if saved: the drop asks nothing
         drop(form.page(), csv);
         EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("りんご"));
         EXPECT_EQ(doc.text(F::TextHinmei, 1), QStringLiteral("みかん※"));

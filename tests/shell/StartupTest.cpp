@@ -1,3 +1,4 @@
+#include "common/Folders.h"
 #include "common/TextFile.h"
 #include "platform/ChannelName.h"
 #include "platform/CompanionChannel.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -456,6 +458,53 @@ TEST(Startup, SecondRunningCopyEndsAtOnce)
     third.process.start();
     ASSERT_TRUE(third.process.waitForStarted(10000));
     EXPECT_TRUE(waitUntilRunning(third.process, 20000));
+}
+
+// A user who starts the program again while its window lies minimised or hidden sees that
+// window come forward: the second copy (the real program) asks this window over the
+// single-instance channel, then ends.
+TEST(Startup, ASecondCopyBringsTheRunningWindowForward)
+{
+    Sandbox box;
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    StartupContext ctx({}, &doc);
+    Form1 form(ctx);
+    SingleInstance instance(dataFolderPath(), mainCaption());
+    ASSERT_TRUE(instance.acquire());
+    CompanionChannel channel;
+    form.connectCompanionChannel(&channel);
+    instance.setConnectionHandler([&channel](QLocalSocket* socket) { channel.serve(socket); });
+    form.runStartup();
+    form.show();
+    QCoreApplication::processEvents();
+
+    auto startSecondCopy = [] {
+        RunningProgram second;
+        second.process.start();
+        // This window serves the channel while the second copy waits for it.
+        QElapsedTimer t;
+        t.start();
+        while (second.process.state() != QProcess::NotRunning && t.elapsed() < 15000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            second.process.waitForFinished(20);
+        }
+        EXPECT_EQ(second.process.state(), QProcess::NotRunning);
+        EXPECT_EQ(second.process.exitCode(), 0);
+        QCoreApplication::processEvents();
+    };
+
+    form.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.isMinimized());
+    startSecondCopy();
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_TRUE(form.isVisible());
+
+    form.hide();
+    startSecondCopy();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 
 TEST(Startup, ALockFileThatNamesNoRunningCopyIsTakenOver)

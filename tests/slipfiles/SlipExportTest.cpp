@@ -183,7 +183,7 @@ TEST_F(SlipExportTest, ClipboardRowsFillANewSlip)
         int filled;
     } cases[] = {
         {u"りんご\t10\t100\r\n", 1},
-        {u"りんご\t10\t100", 0},       // no complete row
+        {u"りんご\t10\t100", 1},       // the last row needs no line break
         {u"りんご\t10\t100\n", 1},      // a line feed alone ends a row here
         {u"", 0},
     };

@@ -1,0 +1,179 @@
+#include "slipfiles/UnsavedSlip.h"
+
+#include "common/Folders.h"
+#include "common/TextFile.h"
+#include "platform/Prompter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace ksrapo {
+
+namespace {
+
+// The text with every character that code page 932 cannot hold replaced by the geta mark.
+QString encodableText(const QString& text)
+{
+    if (firstUnencodableCp932(text).isEmpty())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        out += firstUnencodableCp932(ch).isEmpty() ? ch : QStringLiteral("〓");
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+bool linesBeyondSevenHoldText(const SlipDocument& doc)
+{
+    using F = SlipField;
+    for (int i = 7; i < SlipDocument::kLines; ++i)
+        for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})
+            if (!doc.text(f, i).isEmpty())
+                return true;
+    return false;
+}
+
+QString layoutSwitchQuestionText()
+{
+    return QStringLiteral("8行目以降の入力が消えます。切り替えますか？");
+}
+
+UnsavedSlip::UnsavedSlip(SlipDocument& doc, QObject* parent) : QObject(parent), m_doc(doc)
+{
+    m_clean = currentLines();
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kDraftDelayMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { writeDraftNow(); });
+    // A keystroke only starts the timer (when it is not running yet): no comparison, no file.
+    connect(&m_doc, &SlipDocument::changed, this, &UnsavedSlip::changeSeen);
+}
+
+QString UnsavedSlip::draftPathIn(const QString& dataFolder)
+{
+    return dataFolder.isEmpty() ? QString() : joinPath(dataFolder, kDraftFileName);
+}
+
+QStringList UnsavedSlip::currentLines() const
+{
+    return slipFileText(m_doc).lines;
+}
+
+void UnsavedSlip::changeSeen()
+{
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+bool UnsavedSlip::isChanged() const
+{
+    return currentLines() != m_clean;
+}
+
+void UnsavedSlip::markClean()
+{
+    m_clean = currentLines();
+    m_timer.stop();
+    removeDraft();
+}
+
+void UnsavedSlip::removeDraft()
+{
+    if (!m_draftOnDisk || m_draftPath.isEmpty())
+        return;
+    // A draft that is already gone counts as removed.
+    if (QFile::remove(m_draftPath) || !QFileInfo::exists(m_draftPath))
+        m_draftOnDisk = false;
+}
+
+Prompt UnsavedSlip::leaveQuestion()
+{
+    return Prompt{QStringLiteral("この伝票は保存されていません。保存しますか？"), mainCaption(), PromptButtons::YesNoCancel,
+                  PromptIcon::Exclamation, PromptAnswer::Yes};
+}
+
+Prompt UnsavedSlip::restoreQuestion()
+{
+    return Prompt{QStringLiteral("前回保存されていない伝票があります。復元しますか？"), mainCaption(), PromptButtons::YesNo,
+                  PromptIcon::Question, PromptAnswer::Yes};
+}
+
+bool UnsavedSlip::mayLeave(Prompter* prompter, const std::function<bool()>& save)
+{
+    if (!isChanged())
+        return true;
+    const PromptAnswer answer = prompter ? prompter->ask(leaveQuestion()) : leaveQuestion().defaultAnswer;
+    switch (answer) {
+    case PromptAnswer::Yes:
+        // A save marks the slip clean through the save signal; a save that did not happen keeps
+        // the user where he was.
+        if (!save || !save())
+            return false;
+        markClean();
+        return true;
+    case PromptAnswer::No:
+        markClean();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList UnsavedSlip::draftLines() const
+{
+    QStringList lines = currentLines();
+    for (QString& line : lines)
+        line = encodableText(line);
+    return lines;
+}
+
+bool UnsavedSlip::writeDraftNow()
+{
+    m_timer.stop();
+    if (m_draftPath.isEmpty())
+        return true;
+    if (!isChanged()) {
+        removeDraft();
+        return true;
+    }
+    const TextWriteResult written = writeCp932Lines(m_draftPath, draftLines());
+    if (!written.ok) {
+        // Said once: the next change tries again, without a message on every pause in typing.
+        if (!m_failureReported && m_prompter)
+            m_prompter->warn(QStringLiteral("入力中の伝票を一時保存できませんでした。\n") + written.error);
+        m_failureReported = true;
+        return false;
+    }
+    m_failureReported = false;
+    m_draftOnDisk = true;
+    ++m_writes;
+    emit draftWritten(m_draftPath);
+    return true;
+}
+
+bool UnsavedSlip::offerLeftDraft(Prompter* prompter, const std::function<void()>& loadSeal)
+{
+    if (m_draftPath.isEmpty() || !QFileInfo(m_draftPath).isFile())
+        return false;
+    // The draft on disk is this run's from now on: restored it is rewritten, declined removed.
+    m_draftOnDisk = true;
+    const PromptAnswer answer = prompter ? prompter->ask(restoreQuestion()) : restoreQuestion().defaultAnswer;
+    if (answer != PromptAnswer::Yes) {
+        removeDraft();
+        return false;
+    }
+    const SlipReadResult read = openSlipFile(m_doc, m_draftPath, prompter, loadSeal);
+    // The number comes back as it was typed (opening a saved slip shows it with eight digits,
+    // which would turn an empty number into 00000000).
+    if (read.ok())
+        m_doc.setText(SlipField::TextUserNo, read.storedSlipNumber);
+    return true;
+}
+
+} // namespace ksrapo
