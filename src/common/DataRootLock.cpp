@@ -160,9 +160,14 @@ bool DataRootLock::tryCreate()
         return false;
     }
     m_content = ownerContent(Owner{hostName(), processId(), QDateTime::currentMSecsSinceEpoch()});
-    const bool written = f.write(m_content) == m_content.size();
+    const bool written = f.write(m_content) == m_content.size() && f.flush();
     f.close();
-    Q_UNUSED(written);  // a lock without its content is still the lock; others judge it by its age
+    if (!written) {
+        // A full disk or a file-size limit: the lock without (all of) its content is still the
+        // lock, and others judge it by its age. It is given back by what it really holds.
+        bool ok = false;
+        m_content = readSmall(m_path, &ok);
+    }
     m_status = Status::Held;
     m_held = true;
     return true;

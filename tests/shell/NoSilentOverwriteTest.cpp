@@ -96,7 +96,9 @@ TEST_F(NoSilentOverwrite, SaveAsksWithNoAsTheDefaultAndKeepsTheFirstSlip)
 TEST_F(NoSilentOverwrite, TheFileASlipWasOpenedFromIsSavedWithoutTheOverwriteQuestion)
 {
     savedAThenTypedB();
+    prompter.queue(PromptAnswer::No);  // slip B is given up unsaved
     form.dispatch(0, 1, 0);
+    ASSERT_EQ(prompter.prompts().size(), 1);
     form.dispatch(8, 1, 0);  // 開く: the panel
     form.slipFiles().list().select(0);
     form.dispatch(12, 1, 0);
