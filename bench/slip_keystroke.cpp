@@ -13,10 +13,11 @@
 
 using namespace ksrapo;
 
-static void BM_QuantityKeystroke(benchmark::State& state)
+namespace {
+
+// A full 28-line slip with a reduced-rate line in every three and the 経過措置 row shown.
+void fillFullSlip(SlipDocument& doc)
 {
-    ScriptedPrompter prompter;
-    SlipDocument doc(&prompter);
     doc.setTaxMode(SlipDocument::OuterTax);
     doc.setLayout(SlipDocument::FullSheet28);
     doc.setText(SlipField::TextDay, QStringLiteral("2024/01/15"));
@@ -27,7 +28,11 @@ static void BM_QuantityKeystroke(benchmark::State& state)
         doc.setText(SlipField::TextSuu, i, QString::number(i + 1));
         doc.setText(SlipField::TextTanka, i, QStringLiteral("1234.5"));
     }
-    // Alternate between two quantities so that every iteration is a real change.
+}
+
+// One quantity typed per iteration, alternating between two so that every one is a real change.
+void typeQuantities(benchmark::State& state, SlipDocument& doc)
+{
     const QString quantities[2] = {QStringLiteral("1,2"), QStringLiteral("123")};
     int k = 0;
     for (auto _ : state) {
@@ -35,6 +40,16 @@ static void BM_QuantityKeystroke(benchmark::State& state)
         k ^= 1;
         benchmark::DoNotOptimize(doc.text(SlipField::LabelGoukei, 2));
     }
+}
+
+} // namespace
+
+static void BM_QuantityKeystroke(benchmark::State& state)
+{
+    ScriptedPrompter prompter;
+    SlipDocument doc(&prompter);
+    fillFullSlip(doc);
+    typeQuantities(state, doc);
     if (!prompter.prompts().isEmpty())
         state.SkipWithError("a message box was shown");
 }
@@ -50,20 +65,8 @@ static void BM_QuantityKeystrokeWithDraft(benchmark::State& state)
     QTemporaryDir folder;
     UnsavedSlip unsaved(doc);
     unsaved.setDraftPath(UnsavedSlip::draftPathIn(folder.path()));
-    doc.setLayout(SlipDocument::FullSheet28);
-    doc.setText(SlipField::TextDay, QStringLiteral("2024/01/15"));
-    for (int i = 0; i < SlipDocument::kLines; ++i) {
-        doc.setText(SlipField::TextHinmei, i, QStringLiteral("商品%1").arg(i));
-        doc.setText(SlipField::TextSuu, i, QString::number(i + 1));
-        doc.setText(SlipField::TextTanka, i, QStringLiteral("1234.5"));
-    }
-    const QString quantities[2] = {QStringLiteral("1,2"), QStringLiteral("123")};
-    int k = 0;
-    for (auto _ : state) {
-        doc.setText(SlipField::TextSuu, 13, quantities[k]);
-        k ^= 1;
-        benchmark::DoNotOptimize(doc.text(SlipField::LabelGoukei, 2));
-    }
+    fillFullSlip(doc);
+    typeQuantities(state, doc);
     if (unsaved.draftWrites() != 0 || QFile::exists(unsaved.draftPath()))
         state.SkipWithError("the draft was written inside a keystroke");
     if (!unsaved.draftTimer().isActive() || unsaved.draftTimer().interval() > 2000)

@@ -23,11 +23,11 @@ using F = SlipField;
 
 namespace {
 
-using ClosingPanel = test::StartedWindow;
-
-TEST_F(ClosingPanel, GathersSelectsAndTotals)
-{
-    auto save = [&](const char* day, const char* number, const char* price) {
+class ClosingPanel : public test::StartedWindow {
+protected:
+    // A saved slip of 山田商店 with one line of one piece at price.
+    void save(const char* day, const char* number, const char* price)
+    {
         doc.NewSlip();
         doc.setTaxMode(SlipDocument::OuterTax);
         doc.setText(F::TextDay, QString::fromLatin1(day));
@@ -36,7 +36,11 @@ TEST_F(ClosingPanel, GathersSelectsAndTotals)
         doc.setText(F::TextSuu, 0, QStringLiteral("1"));
         doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
         ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
-    };
+    }
+};
+
+TEST_F(ClosingPanel, GathersSelectsAndTotals)
+{
     save("2024/01/15", "1", "1000");
     save("2024/02/15", "2", "2000");
 
@@ -95,16 +99,6 @@ void choose(QComboBox* combo, int entry)
 // and every choice of a closing day, the one already shown included, applies its period.
 TEST_F(ClosingPanel, TheClosingDayShownIsThePeriodSelected)
 {
-    auto save = [&](const char* day, const char* number, const char* price) {
-        doc.NewSlip();
-        doc.setTaxMode(SlipDocument::OuterTax);
-        doc.setText(F::TextDay, QString::fromLatin1(day));
-        doc.setText(F::TextUserNo, QString::fromLatin1(number));
-        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        doc.setText(F::TextSuu, 0, QStringLiteral("1"));
-        doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
-        ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
-    };
     save("2023/12/28", "1", "400");   // the month before
     save("2024/01/15", "2", "1000");
     save("2024/01/20", "3", "2000");
