@@ -3,6 +3,7 @@
 #include "platform/CompanionChannel.h"
 #include "platform/Fonts.h"
 #include "platform/Prompter.h"
+#include "platform/ui/DataRootWaitCursor.h"
 #include "platform/ui/QtPrompter.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ksrapo::showBusyCursorWhileWaitingForDataRoot();
 
     // Ending the program from outside is closing its window: a kill or a hang-up runs the
     // shutdown (the settings file) once and ends the program. A request that arrives during

@@ -24,10 +24,12 @@ int usageError(CliIo& io, const QString& command, const QString& message)
 }
 
 // Parses "--settings FILE" and exactly one positional argument.
-bool parseOne(const QStringList& args, const QString& command, ParsedArgs& parsed, CliIo& io, int& rc)
+// flags: the flags the command takes besides.
+bool parseOne(const QStringList& args, const QString& command, ParsedArgs& parsed, CliIo& io, int& rc,
+              const QStringList& flags = {})
 {
     QString error;
-    if (!parseArgs(args, {kSettingsOption}, {}, parsed, error)) {
+    if (!parseArgs(args, {kSettingsOption}, flags, parsed, error)) {
         rc = usageError(io, command, error);
         return false;
     }
@@ -65,7 +67,7 @@ int runSave(const QStringList& args, CliIo& io)
     const QString command = QStringLiteral("save");
     ParsedArgs parsed;
     int rc = ExitOk;
-    if (!parseOne(args, command, parsed, io, rc))
+    if (!parseOne(args, command, parsed, io, rc, {QStringLiteral("--replace")}))
         return rc;
 
     QJsonObject input;
@@ -81,7 +83,11 @@ int runSave(const QStringList& args, CliIo& io)
         return usageError(io, command, error);
 
     SlipFiles files(doc, &prompter, parsed.positional.first());
-    const SaveSlipResult saved = files.SaveSlip(false);
+    // A file of the name is replaced only when asked for: else the overwrite question is
+    // answered with its default button いいえ, and nothing is written.
+    const SaveSlipResult saved = files.SaveSlip(
+        false, parsed.options.contains(QStringLiteral("--replace")) ? SlipFiles::ReplaceExisting
+                                                                    : SlipFiles::AskBeforeReplacing);
 
     QJsonObject out;
     out.insert(QStringLiteral("file"), saved.saved() ? QJsonValue(saved.name) : QJsonValue());
@@ -104,8 +110,9 @@ CliCommand openCommand()
 CliCommand saveCommand()
 {
     return CliCommand{QStringLiteral("save"),
-                      QStringLiteral("save DIR                 read a slip input (JSON) from stdin, save it into DIR, "
-                                     "print {\"file\": NAME}"),
+                      QStringLiteral("save DIR [--replace]     read a slip input (JSON) from stdin, save it into DIR, "
+                                     "print {\"file\": NAME}; an existing file of that name is replaced "
+                                     "only with --replace"),
                       runSave, [](const QStringList&) { return true; }};
 }
 

@@ -577,9 +577,14 @@ void ExchangeController::printGroupSlips()
             if (!loadAddressEntry(name))
                 break;
             const QString addressee = m_slip.text(F::Text1, 3);
-            const bool saved = m_files && m_files->SaveSlip(false).saved();
-            if (!saved) {
-                warn(addressee + QStringLiteral(" 様の伝票を保存できませんでした\n連続印刷をここで止めます（印刷済み ") +
+            // Every printed slip is also a slip file: a save that did not happen (refused, failed,
+            // いいえ to the overwrite question, the shared data root busy) ends the run here, and
+            // the slips printed so far stay printed.
+            const SaveSlipResult::Status status = m_files ? m_files->SaveSlip(false).status : SaveSlipResult::Failed;
+            if (status != SaveSlipResult::Saved) {
+                const QString notSaved = status == SaveSlipResult::Declined ? QStringLiteral(" 様の伝票は保存しませんでした")
+                                                                            : QStringLiteral(" 様の伝票を保存できませんでした");
+                warn(addressee + notSaved + QStringLiteral("\n連続印刷をここで止めます（印刷済み ") +
                      QString::number(printed) + QStringLiteral(" 件）"));
                 break;
             }

@@ -7,6 +7,7 @@
 #include "importtool/core/ImportTool.h"
 #include "platform/Fonts.h"
 #include "platform/Translations.h"
+#include "platform/ui/DataRootWaitCursor.h"
 #include "platform/ui/QtPrompter.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    ksrapo::showBusyCursorWhileWaitingForDataRoot();
     if (app.arguments().size() > 1) {
         const ksrapo::HeadlessRun usage = ksrapo::runHeadless({});
         fwrite(usage.err.constData(), 1, size_t(usage.err.size()), stderr);

@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace ksrapo {
 
@@ -196,6 +197,11 @@ ProductCsvImport ProductRegisterForm::ImportProductCsv(const QString& path)
         return result;
     }
     result.read = true;
+    // The rows are registered as the 登録 button registers them, but in one batch: one lock of
+    // the data root and one sync to disk for the whole file.
+    QList<ProductRegister::ProductToWrite> batch;
+    QList<int> lineOf;
+    const int count = int(m_register.entries().size());
     for (int k = 0; k < read.lines.size(); ++k) {
         ProductCsvRow row;
         switch (parseProductCsvRow(read.lines[k], &row)) {
@@ -207,16 +213,34 @@ ProductCsvImport ProductRegisterForm::ImportProductCsv(const QString& path)
         case ProductCsvRowKind::Row:
             break;
         }
-        select(row.number);
-        m_reduced = row.reduced;
-        m_fields[Name] = row.name;
-        m_fields[Price] = row.price;
-        m_fields[Remark] = row.remark;
-        QString why;
-        if (registerQuietly(&why) == RegisterOutcome::Registered)
-            ++result.imported;
-        else
-            result.skipped.append({k + 1, read.lines[k], why});
+        if (row.number >= count) {  // a register without its files: no number can be chosen
+            result.skipped.append({k + 1, read.lines[k], QStringLiteral("登録する商品Noをクリックしてから下さい")});
+            continue;
+        }
+        batch.append({row.number, makeNameFileSafe(row.name), row.reduced, row.price, makeNameFileSafe(row.remark)});
+        lineOf.append(k);
+    }
+    if (!batch.isEmpty()) {
+        m_changed = true;
+        const QList<ProductRegister::WriteResult> written = m_register.writeMany(batch);
+        for (int i = 0; i < batch.size(); ++i) {
+            if (written[i].ok) {
+                ++result.imported;
+                if (!written[i].message.isEmpty())
+                    warn(written[i].message, kRegisterTitle);
+            } else {
+                result.skipped.append({lineOf[i] + 1, read.lines[lineOf[i]], written[i].message});
+            }
+        }
+        std::stable_sort(result.skipped.begin(), result.skipped.end(),
+                         [](const ProductCsvSkip& x, const ProductCsvSkip& y) { return x.line < y.line; });
+        emit listChanged();
+        // The selection ends where registering one row after the other leaves it: after the
+        // last row's number when that row was registered.
+        const int last = batch.constLast().number;
+        select(written.constLast().ok && last + 1 < count ? last + 1 : last);
+        if (written.constLast().ok)
+            emit focusName();
     }
     if (!result.skipped.isEmpty())
         warn(productCsvSkipReport(result.skipped), {});

@@ -461,6 +461,7 @@ void SlipDocument::NewSlip()
     }
     setText(F::ComboKeisyou, QStringLiteral("様"));
     returnToSetRates();
+    emit renewed();
 }
 
 // The slip takes the set rates again: black row captions, no reset button, then the date rules.

@@ -207,6 +207,8 @@ signals:
     // LayoutForSlipSize(layout) has set the model; the window moves the parts below the lines
     // and sets the page height.
     void layoutApplied(int layout);
+    // NewSlip has emptied the slip: it is no longer the slip of any saved file.
+    void renewed();
 
 private:
     bool flag(Field f) const { return text(f) == QLatin1String("1"); }

@@ -1,5 +1,6 @@
 #include "slipfiles/SlipFiles.h"
 
+#include "common/DataRootLock.h"
 #include "common/FullWidth.h"
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
@@ -23,6 +24,7 @@ SlipFiles::SlipFiles(SlipDocument& doc, Prompter* prompter, const QString& folde
     : QObject(parent), m_doc(doc), m_prompter(prompter)
 {
     m_list.setFolder(folder);
+    connect(&m_doc, &SlipDocument::renewed, this, [this] { m_ownName.clear(); });
 }
 
 void SlipFiles::pointAtFolder(const QString& folder)
@@ -43,6 +45,11 @@ QString SlipFiles::saveQuestionText(const QString& name)
     return QStringLiteral("ファイル名 ") + name + QStringLiteral("\n          として保存します");
 }
 
+QString SlipFiles::overwriteQuestionText()
+{
+    return QStringLiteral("同じ名前の伝票がすでにあります。上書きしますか？");
+}
+
 QString SlipFiles::deleteQuestionText(const QString& name)
 {
     return QStringLiteral("ファイル ") + name + QStringLiteral(" を削除しますか？");
@@ -50,7 +57,7 @@ QString SlipFiles::deleteQuestionText(const QString& name)
 
 // ---- Saving ----------------------------------------------------------------------------------------
 
-SaveSlipResult SlipFiles::SaveSlip(bool confirm)
+SaveSlipResult SlipFiles::SaveSlip(bool confirm, Replace replace)
 {
     entry::settleTypedBoxes(m_doc);
     SaveSlipResult result;
@@ -75,26 +82,69 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm)
         return result;
     }
 
-    if (confirm && m_prompter) {
-        const Prompt question{saveQuestionText(result.name), mainCaption(), PromptButtons::YesNo, PromptIcon::None,
-                              PromptAnswer::Yes};
+    // Without a folder the name alone would be a path relative to wherever the program runs.
+    if (folder().isEmpty()) {
+        result.status = SaveSlipResult::Failed;
+        warn(QStringLiteral("ファイル ") + result.name + QStringLiteral(" を保存できませんでした。\n") +
+             QStringLiteral("伝票ファイルの保存先フォルダが決まっていません"));
+        return result;
+    }
+    const QString path = m_list.pathOf(result.name);
+    const auto takenByAnother = [&] {
+        const QFileInfo info(path);
+        return result.name != m_ownName && (info.exists() || info.isSymLink());
+    };
+
+    // The questions come first, without the lock: a question may stay on screen for minutes.
+    // agreed: the user let this save replace a file that is not the slip's own.
+    bool agreed = replace == ReplaceExisting;
+    const bool taken = !agreed && takenByAnother();
+    if (taken && !m_prompter) {
+        result.status = SaveSlipResult::Declined;  // the default answer いいえ
+        return result;
+    }
+    if ((confirm || taken) && m_prompter) {
+        const QString asked = !confirm ? overwriteQuestionText()
+                              : taken  ? saveQuestionText(result.name) + QLatin1Char('\n') + overwriteQuestionText()
+                                       : saveQuestionText(result.name);
+        const Prompt question{asked, mainCaption(), PromptButtons::YesNo, PromptIcon::None,
+                              taken ? PromptAnswer::No : PromptAnswer::Yes};
         if (m_prompter->ask(question) != PromptAnswer::Yes) {
             result.status = SaveSlipResult::Declined;
             return result;
         }
+        agreed = agreed || taken;
     }
 
-    // Without a folder the name alone would be a path relative to wherever the program runs.
     TextWriteResult written;
-    if (folder().isEmpty())
-        written.error = QStringLiteral("伝票ファイルの保存先フォルダが決まっていません");
-    else
-        written = writeCp932Lines(m_list.pathOf(result.name), text.lines, text.fields);
+    for (;;) {
+        DataRootLock lock(folder());
+        if (lock.busy()) {
+            result.status = SaveSlipResult::Busy;
+            warn(DataRootLock::busyText());
+            return result;
+        }
+        // Checked again under the lock: a file of the name may have appeared since the answer
+        // (another PC saved the same customer, day and number).
+        if (agreed || !takenByAnother()) {
+            written = writeCp932Lines(path, text.lines, text.fields);
+            break;
+        }
+        lock.release();
+        const Prompt question{overwriteQuestionText(), mainCaption(), PromptButtons::YesNo, PromptIcon::None,
+                              PromptAnswer::No};
+        if (!m_prompter || m_prompter->ask(question) != PromptAnswer::Yes) {
+            result.status = SaveSlipResult::Declined;
+            return result;
+        }
+        agreed = true;
+    }
     if (!written.ok) {
         result.status = SaveSlipResult::Failed;
         warn(QStringLiteral("ファイル ") + result.name + QStringLiteral(" を保存できませんでした。\n") + written.error);
         return result;
     }
+    m_ownName = result.name;
     result.status = SaveSlipResult::Saved;
     m_list.reload();
     m_list.selectName(result.name);
@@ -120,6 +170,7 @@ OpenOutcome SlipFiles::OpenSlip()
     r = openSlipFile(m_doc, m_list.pathOf(name), m_prompter, m_loadSeal);
     if (!r.ok())
         return OpenOutcome::ReadError;
+    m_ownName = name;
     emit slipOpened(name);
     return OpenOutcome::Opened;
 }

@@ -25,6 +25,8 @@ struct SaveSlipResult {
         Declined,   // the user answered No; nothing was written
         Refused,    // a character the file cannot hold, or a name that cannot be used; nothing written
         Failed,     // the file system refused the write; an existing file is unchanged
+        Busy,       // another copy on the shared data root held its lock for the whole wait;
+                    // nothing was written, the slip stays as it is
     };
     Status status = Declined;
     QString name;  // the slip file name
@@ -63,7 +65,22 @@ public:
     // line break + "          として保存します" (Yes/No, no icon, main caption) when confirm,
     // writes the 283 lines (all or nothing), reads the folder again and selects the saved file.
     // A refusal or a failed write is reported with a message and writes nothing.
-    SaveSlipResult SaveSlip(bool confirm);
+    //
+    // No silent overwrite: when a file of the name exists and is not this slip's own file (the
+    // one it was opened from or last saved as), the question gains a line break and
+    // overwriteQuestionText() and its default button becomes いいえ; without confirm that
+    // sentence alone is asked. Without a prompter the default answer counts (nothing written).
+    // The existence check, the write and the rename run under the data root's lock
+    // (DataRootLock), never while a question is on screen: the questions come first; a file of
+    // the name that appeared in the meantime is asked about once more, without the lock.
+    // A lock that stays taken gives Busy with DataRootLock::busyText().
+    // ReplaceExisting (ksrapo-cli save --replace) replaces any file of the name without asking.
+    enum Replace { AskBeforeReplacing, ReplaceExisting };
+    SaveSlipResult SaveSlip(bool confirm, Replace replace = AskBeforeReplacing);
+
+    // The file this slip was opened from or last saved as (empty for a new slip): saving
+    // under this name replaces it without the overwrite question.
+    QString ownFileName() const { return m_ownName; }
 
     // ---- Opening -------------------------------------------------------------------------------
     // Reads the selected entry into the slip (the caller has made sure that one is selected;
@@ -99,6 +116,7 @@ public:
     // Texts of the messages.
     static QString saveQuestionText(const QString& name);
     static QString deleteQuestionText(const QString& name);
+    static QString overwriteQuestionText();
 
 signals:
     // A slip file was read completely (after the seal step).
@@ -114,6 +132,7 @@ private:
     Prompter* m_prompter = nullptr;
     SlipList m_list;
     std::function<void()> m_loadSeal;
+    QString m_ownName;
 };
 
 } // namespace ksrapo

@@ -71,7 +71,8 @@ TEST(ComplianceState, CalcAndOpenCarryTheRegistrationNote)
         ASSERT_TRUE(calc.out.value("registrationNote").isString());
         EXPECT_EQ(calc.out.value("registrationNote").toString(), c.note);
 
-        const CliRun saved = runCliWith({"save", box.root()}, input);
+        // Every case saves under the one name of the slip: each replaces the one before.
+        const CliRun saved = runCliWith({"save", box.root(), "--replace"}, input);
         ASSERT_EQ(saved.rc, ExitOk);
         const CliRun opened = runCliWith({"open", QDir(box.root()).filePath(saved.out["file"].toString())});
         EXPECT_EQ(opened.out.value("registrationNote").toString(), c.note);

@@ -55,8 +55,8 @@ TEST(OpenSaveCommand, SavedSlipOpensAsTheSameSlip)
     EXPECT_EQ(opened.out["LabelGoukei"].toArray().at(2).toString(), QStringLiteral("2082"));  // outer tax: 1650 + 432
     EXPECT_EQ(opened.out["lines"].toArray().at(8)["TextHinmei"].toString(), QStringLiteral("手数料"));
 
-    // Saving again under the same date, number and customer replaces the file.
-    EXPECT_EQ(run({"save", dir.path()}, kSlip).rc, ExitOk);
+    // Saving again under the same date, number and customer replaces the file when asked to.
+    EXPECT_EQ(run({"save", dir.path(), "--replace"}, kSlip).rc, ExitOk);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
@@ -134,7 +134,7 @@ TEST(OpenSaveCommand, AFullDiskKeepsTheSavedSlipAndSaysSo)
     // The same slip with a longer message, over the saved one; then a slip of its own.
     QJsonObject changed = QJsonDocument::fromJson(kSlip).object();
     changed.insert(QStringLiteral("TextMss"), QString(3000, u'長'));
-    const CliRun over = run({"save", disk.path()}, QJsonDocument(changed).toJson());
+    const CliRun over = run({"save", disk.path(), "--replace"}, QJsonDocument(changed).toJson());
     changed.insert(QStringLiteral("TextUserNo"), QStringLiteral("00000013"));
     const CliRun fresh = run({"save", disk.path()}, QJsonDocument(changed).toJson());
     for (const CliRun& r : {over, fresh}) {

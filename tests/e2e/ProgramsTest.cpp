@@ -7,6 +7,10 @@
 #include "common/TextFile.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSysInfo>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +19,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace ksrapo;
 
@@ -438,6 +444,214 @@ TEST_F(Programs, ImportToolFillsTheRegisterFromACsvFile)
 
     const ProgramRun usage = tool({QStringLiteral("--import")});
     EXPECT_EQ(usage.rc, 2);
+}
+
+// ---- Two copies on one data root ---------------------------------------------------------------
+
+// A slip input of customer c, number n and one line named item.
+QByteArray raceSlip(const QString& customer, int number, const QString& item)
+{
+    return QStringLiteral(R"({"TextDay": "2024/03/01", "TextUserNo": "%1", "Text1": ["", "", "", "%2"],
+        "lines": [{"TextHinmei": "%3", "TextSuu": "1", "TextTanka": "100"}]})")
+        .arg(number, 8, 10, QLatin1Char('0'))
+        .arg(customer, item)
+        .toUtf8();
+}
+
+// Runs chains of program calls side by side: each chain starts its next call when the last
+// one ended, so that the chains' processes overlap all the time.
+struct Call {
+    QStringList args;
+    QByteArray input;
+    std::function<void(int rc, const QByteArray& out)> check;
+};
+void runChains(const QString& program, const QString& folder, const QList<QList<Call>>& chains)
+{
+    struct Chain {
+        const QList<Call>* calls;
+        int next = 0;
+        std::unique_ptr<QProcess> process;
+    };
+    std::vector<Chain> running;
+    for (const QList<Call>& c : chains)
+        running.push_back(Chain{&c, 0, nullptr});
+    int active = int(running.size());
+    std::function<void(Chain&)> startNext = [&](Chain& chain) {
+        if (chain.next >= chain.calls->size()) {
+            --active;
+            return;
+        }
+        const Call& call = chain.calls->at(chain.next++);
+        chain.process = std::make_unique<QProcess>();
+        QProcess* p = chain.process.get();
+        p->setProgram(program);
+        p->setArguments(call.args);
+        p->setWorkingDirectory(folder);
+        QObject::connect(p, &QProcess::finished, p, [&, p, &call](int code, QProcess::ExitStatus status) {
+            call.check(status == QProcess::NormalExit ? code : -1, p->readAllStandardOutput());
+            p->deleteLater();
+            chain.process.release();
+            startNext(chain);
+        });
+        p->start();
+        p->write(call.input);
+        p->closeWriteChannel();
+    };
+    for (Chain& c : running)
+        startNext(c);
+    QElapsedTimer t;
+    t.start();
+    while (active > 0 && t.elapsed() < 600'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(active, 0) << "the chains did not end";
+}
+
+// Two processes save 500 slips each into one slip folder: distinct slips, and slips that all
+// take one name (with --replace, and without it, where the name exists after the first),
+// while a third runs the register check and registrations. Every distinct slip is there
+// whole, one name was never taken twice without --replace, and no temporary or lock file is
+// left.
+TEST_F(Programs, TwoCopiesSavingIntoOneDataRootLoseNothing)
+{
+    prepareRegister();
+    const QString folder = slipFilesFolder(box.driveRoot());
+    QDir().mkpath(folder);
+    constexpr int kSaves = 500;
+    int failures = 0, sharedWithoutReplace = 0;
+    QList<QList<Call>> chains(3);
+    for (int w = 0; w < 2; ++w) {
+        for (int i = 0; i < kSaves; ++i) {
+            Call call;
+            if (i % 2 == 0) {  // distinct: its own customer and number
+                call.args = QStringList{QStringLiteral("save"), folder};
+                call.input = raceSlip(QStringLiteral("得意先%1").arg(w), i + 1, QStringLiteral("品%1_%2").arg(w).arg(i));
+                call.check = [&failures](int rc, const QByteArray& out) {
+                    if (rc != 0)
+                        ++failures, ADD_FAILURE() << out.toStdString();
+                };
+            } else if (i % 4 == 1) {  // one name for every copy, replaced on purpose
+                call.args = QStringList{QStringLiteral("save"), folder, QStringLiteral("--replace")};
+                call.input = raceSlip(QStringLiteral("共有"), 1, QStringLiteral("置換%1_%2").arg(w).arg(i));
+                call.check = [&failures](int rc, const QByteArray& out) {
+                    if (rc != 0)
+                        ++failures, ADD_FAILURE() << out.toStdString();
+                };
+            } else {  // one more name, never replaced: only the first save of all takes it
+                call.args = QStringList{QStringLiteral("save"), folder};
+                call.input = raceSlip(QStringLiteral("一度だけ"), 1, QStringLiteral("初回%1_%2").arg(w).arg(i));
+                call.check = [&sharedWithoutReplace](int rc, const QByteArray& out) {
+                    if (rc == 0)
+                        ++sharedWithoutReplace;
+                    else
+                        EXPECT_TRUE(QString::fromUtf8(out).contains(QStringLiteral("同じ名前の伝票がすでにあります")))
+                            << out.toStdString();
+                };
+            }
+            chains[w].append(call);
+        }
+    }
+    for (int k = 0; k < 60; ++k) {
+        Call call;
+        call.args = k % 2 ? QStringList{QStringLiteral("products"), QStringLiteral("check")}
+                          : QStringList{QStringLiteral("products"), QStringLiteral("register"), QString::number(k)};
+        call.input = R"({"name": "競合品", "price": "10"})";
+        call.check = [](int rc, const QByteArray& out) { EXPECT_EQ(rc, 0) << out.toStdString(); };
+        chains[2].append(call);
+    }
+    runChains(QStringLiteral(KSRAPO_CLI_BINARY), box.root(), chains);
+
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(sharedWithoutReplace, 1);
+    for (int w = 0; w < 2; ++w) {
+        for (int i = 0; i < kSaves; i += 2) {
+            const QString name = QStringLiteral("240301_%1_得意先%2").arg(i + 1, 8, 10, QLatin1Char('0')).arg(w);
+            const ProgramRun opened = cli({QStringLiteral("open"), folder + u'/' + name});
+            ASSERT_EQ(opened.rc, 0) << name.toStdString();
+            EXPECT_EQ(opened.object()[QStringLiteral("lines")].toArray()[0].toObject()[QStringLiteral("TextHinmei")].toString(),
+                      QStringLiteral("品%1_%2").arg(w).arg(i));
+        }
+    }
+    const ProgramRun shared = cli({QStringLiteral("open"), folder + QStringLiteral("/240301_00000001_共有")});
+    EXPECT_EQ(shared.rc, 0);
+    EXPECT_TRUE(shared.object()[QStringLiteral("lines")].toArray()[0].toObject()[QStringLiteral("TextHinmei")].toString().startsWith(
+        QStringLiteral("置換")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), kSaves + 2);
+    EXPECT_EQ(QDir(rapoDataFolder(box.driveRoot())).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(productRegisterFolder(box.driveRoot())).entryList(QDir::Files | QDir::Hidden).size(), 1000);
+    EXPECT_EQ(cli({QStringLiteral("products"), QStringLiteral("list")}).array()[58].toObject()[QStringLiteral("name")].toString(),
+              QStringLiteral("競合品"));
+}
+
+// Two long-lived processes, 500 distinct slips each and 500 names both try to take, so that
+// they meet at the lock all the time: every name goes to exactly one of them, its file holds
+// that one's slip, every distinct slip is there whole, and nothing else is left in the folder.
+TEST_F(Programs, TwoProcessesContendingForEachNameTakeItOnce)
+{
+    const QString folder = slipFilesFolder(box.driveRoot());
+    QDir().mkpath(folder);
+    constexpr int kSaves = 500;
+    QProcess racers[2];
+    for (int w = 0; w < 2; ++w)
+        racers[w].start(QStringLiteral(KSRAPO_RACE_SAVER), {folder, QStringLiteral("P%1").arg(w), QString::number(kSaves)});
+    QList<QByteArray> lines[2];
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_TRUE(racers[w].waitForFinished(300'000));
+        EXPECT_EQ(racers[w].exitCode(), 0) << racers[w].readAllStandardError().toStdString();
+        lines[w] = racers[w].readAllStandardOutput().trimmed().split('\n');
+        ASSERT_EQ(lines[w].size(), kSaves);
+    }
+    for (int i = 1; i <= kSaves; ++i) {
+        SCOPED_TRACE(i);
+        const bool took[2] = {lines[0][i - 1] == QByteArray::number(i) + " saved",
+                              lines[1][i - 1] == QByteArray::number(i) + " saved"};
+        ASSERT_NE(took[0], took[1]) << lines[0][i - 1].toStdString() << " / " << lines[1][i - 1].toStdString();
+        EXPECT_EQ(lines[took[0] ? 1 : 0][i - 1], QByteArray::number(i) + " declined");
+        const QString name = QStringLiteral("240401_%1_取り合い").arg(i, 8, 10, QLatin1Char('0'));
+        const TextReadResult contested = readCp932Lines(folder + u'/' + name);
+        ASSERT_TRUE(contested.ok) << name.toStdString();
+        EXPECT_TRUE(contested.lines.contains(QStringLiteral(">P%1_%2").arg(took[0] ? 0 : 1).arg(i)));
+        for (int w = 0; w < 2; ++w) {
+            const QString own = QStringLiteral("240401_%1_P%2").arg(i, 8, 10, QLatin1Char('0')).arg(w);
+            const TextReadResult r = readCp932Lines(folder + u'/' + own);
+            ASSERT_TRUE(r.ok) << own.toStdString();
+            EXPECT_EQ(r.lines.size(), 283);
+            EXPECT_TRUE(r.lines.contains(QStringLiteral(">品P%1_%2").arg(w).arg(i)));
+        }
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3 * kSaves);
+    EXPECT_EQ(QDir(rapoDataFolder(box.driveRoot())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A copy killed while it held the lock leaves the lock file; the next save waits for it, and
+// takes it over once it is older than 30 seconds and its process is gone.
+TEST_F(Programs, TheLockOfAKilledHolderIsTakenOver)
+{
+    const QString folder = slipFilesFolder(box.driveRoot());
+    QDir().mkpath(folder);
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(holder.waitForStarted());
+    const qint64 pid = holder.processId();
+    holder.kill();
+    holder.waitForFinished();
+    const QString lock = rapoDataFolder(box.driveRoot()) + QStringLiteral("/ksrapo-data.lock");
+    const auto plant = [&](qint64 ageMs) {
+        ASSERT_TRUE(test::writeAll(lock, "host=" + QSysInfo::machineHostName().toUtf8() + "\npid=" +
+                                             QByteArray::number(pid) + "\ntime=" +
+                                             QByteArray::number(QDateTime::currentMSecsSinceEpoch() - ageMs) + "\n"));
+    };
+
+    plant(10'000);  // too young: the save waits its 5 seconds and gives up, writing nothing
+    const ProgramRun busy = cli({QStringLiteral("save"), folder}, kSlip);
+    EXPECT_EQ(busy.rc, 1);
+    EXPECT_TRUE(QString::fromUtf8(busy.out).contains(QStringLiteral("他のパソコンが保存中です"))) << busy.out.toStdString();
+    EXPECT_TRUE(QDir(folder).isEmpty());
+
+    plant(31'000);
+    const ProgramRun saved = cli({QStringLiteral("save"), folder}, kSlip);
+    EXPECT_EQ(saved.rc, 0) << saved.out.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + u'/' + kSlipName));
+    EXPECT_FALSE(QFile::exists(lock));
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The import window and the manual window, offscreen.
 #include "ImportSupport.h"
 
+#include "common/DataRootLock.h"
 #include "importtool/CsvPathEdit.h"
 #include "importtool/Form1.h"
 #include "importtool/Form2.h"
 #include "importtool/core/Manual.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -77,6 +79,33 @@ TEST_F(Window, ShowsTheRegisterAndTakesADroppedCsv)
     prompter.clear();
     w.command1()->click();
     EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("指定のファイルは存在しません。パスが正しいか確認して下さい"));
+}
+
+// The register lies on a data root that another PC is writing: インポート waits for the lock,
+// then says so and changes nothing; once the lock is given back the import goes through and
+// leaves no lock behind.
+TEST_F(Window, AnImportIntoABusySharedDataRootChangesNothing)
+{
+    fillRegister();
+    writeCsv({"5,りんご,90"});
+    const QString lockPath = DataRootLock::pathFor(folder);
+    ASSERT_TRUE(test::writeAll(lockPath, DataRootLock::ownerContent({QStringLiteral("other-pc"), 1,
+                                                                     QDateTime::currentMSecsSinceEpoch()})));
+    Form1 w(prompter, folder);
+    w.show();
+    drop(w.text1(), {csv});
+    w.command1()->click();
+    ASSERT_EQ(prompter.prompts().size(), 2);
+    EXPECT_EQ(prompter.prompts()[1].text, DataRootLock::busyText());
+    EXPECT_EQ(filesOf(5), QStringList{"005"});
+
+    ASSERT_TRUE(QFile::remove(lockPath));
+    prompter.clear();
+    w.command1()->click();
+    ASSERT_EQ(prompter.prompts().size(), 2);
+    EXPECT_EQ(prompter.prompts()[1].text, QStringLiteral("インポートが完了しました"));
+    EXPECT_EQ(filesOf(5), QStringList{"005りんご"});
+    EXPECT_FALSE(QFile::exists(lockPath));
 }
 
 // A CSV saved by a spreadsheet on Linux is UTF-8: the window imports it as it imports one from

@@ -105,7 +105,10 @@ protected:
             proposals << proposed;
             return pdfAnswer;
         };
-        hooks.beforePrint = [this] { ++saves; };
+        hooks.beforePrint = [this] {
+            ++saves;
+            return saveGoesThrough;
+        };
         const PrintRenderer renderer = [this](PrintSurface& surface) { PrintSlip(surface, slip, settings, {}); };
         return runPrintCommand(printer, renderer, QStringLiteral("240115_00000012_山田商店"), hooks, &prompter);
     }
@@ -117,6 +120,7 @@ protected:
     ScriptedPrompter prompter;
     QStringList proposals;
     int saves = 0;
+    bool saveGoesThrough = true;
 };
 
 TEST_F(PrintCommandTest, CancelStopsBeforeAnythingIsSaved)
@@ -158,6 +162,18 @@ TEST_F(PrintCommandTest, NoPdfFileChosenMeansNoPrintAndNoSave)
     EXPECT_EQ(run(QStringLiteral("0"), QString()), PrintCommandOutcome::Cancelled);
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(proposals.size(), 1);
+}
+
+// A save before the print that does not go through (いいえ to the overwrite question) stops
+// the print: no PDF file and no further message.
+TEST_F(PrintCommandTest, ASaveThatDoesNotGoThroughStopsThePrint)
+{
+    saveGoesThrough = false;
+    const QString target = QDir(sandbox.root()).filePath(QStringLiteral("out.pdf"));
+    EXPECT_EQ(run(QStringLiteral("0"), target), PrintCommandOutcome::Cancelled);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 
 TEST_F(PrintCommandTest, AJobThatCannotBeWrittenIsReportedAfterTheSave)

@@ -2,6 +2,7 @@
 // products, the registration through the register frame and its refusals.
 #include "ProductsTestSupport.h"
 
+#include "common/DataRootLock.h"
 #include "common/Folders.h"
 
 #include <QDateTime>
@@ -247,6 +248,15 @@ TEST_F(RegisterFixture, ARegistrationKilledBetweenItsStepsKeepsTheNewProduct)
     ASSERT_TRUE(files().contains(QStringLiteral("012あんず")));
     ASSERT_TRUE(files().contains(QStringLiteral("012りんご")));
 
+    // The killed registration held the data root's lock and left it behind, naming itself.
+    // The program started again half a minute later takes it over: its process is gone.
+    const QString lockPath = DataRootLock::pathFor(folder);
+    std::optional<DataRootLock::Owner> owner = DataRootLock::parseOwner(readAll(lockPath));
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->pid, child);
+    owner->msecs -= DataRootLock::kDeadOwnerMs + 1000;
+    ASSERT_TRUE(writeAll(lockPath, DataRootLock::ownerContent(*owner)));
+
     reg.reload();
     EXPECT_EQ(reg.fileNameOf(12), QStringLiteral("012あんず"));
     EXPECT_EQ(reg.product(12).price(), QStringLiteral("300"));
@@ -255,6 +265,7 @@ TEST_F(RegisterFixture, ARegistrationKilledBetweenItsStepsKeepsTheNewProduct)
     EXPECT_FALSE(r.failed());
     EXPECT_EQ(files().filter(QRegularExpression(QStringLiteral("^012"))), QStringList{QStringLiteral("012あんず")});
     EXPECT_EQ(reg.fileNameOf(12), QStringLiteral("012あんず"));
+    EXPECT_FALSE(QFile::exists(lockPath));
 }
 
 TEST_F(RegisterFixture, OfTwoFilesOfANumberTheNewestStaysAndOfEqualTimesTheLastName)

@@ -12,6 +12,7 @@
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
 #include "slip/SlipDocument.h"
+#include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -199,6 +200,53 @@ TEST_F(CompanionExchange, AGroupOfThreeWithTwoMarkedPrintsTwoSlipsUnderTheirOwnC
     EXPECT_EQ(doc.text(F::TextUserNo), QStringLiteral("00000102"));
     EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("上田商店"));
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.prompts().value(0).text.toStdString();
+}
+
+// A slip of the group whose name another slip already has: the save asks, and いいえ (the
+// default) stops the run as a failed save does; the slips printed so far stay printed and the
+// other slip's file stays as it was.
+TEST_F(CompanionExchange, AGroupSlipWhoseNameIsTakenStopsTheRunWithThePrintedSlipsKept)
+{
+    const QString group = box.driveRoot() + QStringLiteral("/Add_Data/Gro4");
+    QDir().mkpath(group);
+    for (const auto& [file, name] : {std::pair{u"■01", u"青木商店"}, std::pair{u"■02", u"上田商店"}})
+        ASSERT_TRUE(writeCp932Lines(group + u'/' + QString::fromUtf16(file),
+                                    {QStringLiteral("060-0001"), QStringLiteral("札幌市"), QString(), QString(),
+                                     QString::fromUtf16(name)})
+                        .ok);
+    const QString slips = box.driveRoot() + QStringLiteral("/ラポタ_Data/ファイル_Data");
+    const QString taken = slips + QStringLiteral("/241220_00000101_上田商店");
+    ASSERT_TRUE(test::writeAll(taken, "another slip\r\n"));
+    addressBookReplies(1, 4);
+    form.dispatch(3, 1, 0);
+    ASSERT_TRUE(waitUntil([&] { return form.inContinuousPrintMode(); }));
+
+    RecordingPrintSurface printed;
+    bool jobDone = false;
+    ExchangeController::WindowHooks hooks = form.exchange().windowHooks();
+    hooks.runPrintJob = [&](const ExchangeController::SlipRenderer& print, const ExchangeController::SlipRenderer&,
+                            const QString&) {
+        print(printed);
+        jobDone = true;
+        return true;
+    };
+    form.exchange().setWindowHooks(hooks);
+    doc.setText(F::TextDay, QStringLiteral("2024/12/20"));
+    doc.setText(F::TextUserNo, QStringLiteral("00000100"));
+    doc.setText(F::TextHinmei, 0, QStringLiteral("カレンダー"));
+    prompter.clear();
+    form.dispatch(30, 1, 0);
+
+    EXPECT_TRUE(jobDone);
+    ASSERT_EQ(prompter.prompts().size(), 2);
+    EXPECT_EQ(prompter.prompts()[0].text, SlipFiles::overwriteQuestionText());
+    EXPECT_EQ(prompter.prompts()[0].defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(prompter.prompts()[1].text,
+              QStringLiteral("上田商店 様の伝票は保存しませんでした\n連続印刷をここで止めます（印刷済み 1 件）"));
+    EXPECT_EQ(test::readAll(taken), QByteArray("another slip\r\n"));
+    EXPECT_TRUE(QFile::exists(slips + QStringLiteral("/241220_00000100_青木商店")));
+    ASSERT_FALSE(printed.calls().isEmpty());
+    EXPECT_EQ(printed.calls().constLast().page, 0);  // one slip, one page
 }
 
 } // namespace

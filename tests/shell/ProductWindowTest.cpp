@@ -1,6 +1,7 @@
 // The product register in the main window: the 登録商品設定 frame of the settings panel
 // (registering, F5) and the picker list on the slip lines (▼, a typed number, F3), with the
 // picked line flowing into the totals.
+#include "common/DataRootLock.h"
 #include "common/TextFile.h"
 #include "platform/Commands.h"
 #include "platform/Prompter.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -220,6 +222,52 @@ TEST_F(ProductWindowTest, F5SaysWhatTheCheckCouldNotCreate)
     EXPECT_TRUE(said.text.contains(QStringLiteral("ディスクがいっぱいの可能性があります"))) << said.text.toStdString();
     EXPECT_EQ(said.icon, PromptIcon::Exclamation);
     EXPECT_FALSE(QFileInfo::exists(QDir(registerFolder()).filePath(QStringLiteral("345"))));
+}
+
+// Another PC holds the lock of the shared data root for the whole wait: 登録 and a dropped CSV
+// file say so and change nothing; the same steps go through once it is given back.
+TEST_F(ProductWindowTest, ABusySharedDataRootRegistersNothingAndSaysSo)
+{
+    const QString lockPath = DataRootLock::pathFor(registerFolder());
+    ASSERT_TRUE(test::writeAll(lockPath, DataRootLock::ownerContent({QStringLiteral("other-pc"), 1,
+                                                                     QDateTime::currentMSecsSinceEpoch()})));
+    const QString dropped = QDir(box.root()).filePath(QStringLiteral("in.csv"));
+    ASSERT_TRUE(writeCp932Lines(dropped, {QStringLiteral("商品No,商品名,単価,備考"), QStringLiteral("5,みかん,80")}).ok);
+    const auto dropCsv = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame().command3(), &enter);
+        prompter.queue(PromptAnswer::Ok);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame().command3(), &drop);
+    };
+    const auto saidBusy = [&] {
+        for (const Prompt& p : prompter.prompts())
+            if (p.text.contains(DataRootLock::busyText()))
+                return true;
+        return false;
+    };
+
+    registerOnPanel(kApple);
+    EXPECT_TRUE(saidBusy());
+    EXPECT_FALSE(QFileInfo::exists(QDir(registerFolder()).filePath(QString::fromUtf16(kApple.fileName))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(registerFolder()).filePath(QStringLiteral("012"))));
+    prompter.clear();
+    dropCsv();
+    EXPECT_TRUE(saidBusy());
+    EXPECT_TRUE(QFileInfo::exists(QDir(registerFolder()).filePath(QStringLiteral("005"))));
+    EXPECT_EQ(frame().file1()->item(5)->text(), QStringLiteral("005"));
+
+    ASSERT_TRUE(QFile::remove(lockPath));
+    prompter.clear();
+    registerOnPanel(kApple);
+    EXPECT_FALSE(saidBusy());
+    EXPECT_EQ(frame().file1()->item(12)->text(), QString::fromUtf16(kApple.fileName));
+    dropCsv();
+    EXPECT_FALSE(saidBusy());
+    EXPECT_EQ(frame().file1()->item(5)->text(), QStringLiteral("005みかん"));
+    EXPECT_FALSE(QFile::exists(lockPath));
 }
 
 // CSV: a click writes the register to the desktop after asking; a file dropped on the button

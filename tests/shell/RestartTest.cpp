@@ -184,6 +184,9 @@ TEST(Restart, ShiftF12WithoutTheAddressBookEndsLikeClosingAndKeepsTheSettings)
         typeInto(first.field(F::TextMss), QStringLiteral("毎度ありがとうございます。"));
         first.form.settingsPanel()->checkNotRTax()->click();
         first.prompter.queue(PromptAnswer::No);
+        // The unsaved slip is saved, over the file of the same name that the run before left.
+        first.prompter.queue(PromptAnswer::Yes);
+        first.prompter.queue(PromptAnswer::Yes);
         first.form.WindowKeys(123, 1);
         QApplication::processEvents();
         EXPECT_FALSE(first.form.isVisible());

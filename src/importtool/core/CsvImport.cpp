@@ -5,6 +5,7 @@
 #include "common/TextFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -147,6 +148,14 @@ CsvImportResult ImportCsvIntoRegister(const QString& csvPath, const QString& fol
     const CsvLines csv = readCsvLines(csvPath);
     result.opened = csv.opened;
     result.readError = csv.error;
+    // The rows that can be written, in CSV order, and their files.
+    struct Written {
+        int line;
+        int number;
+        QString name;
+    };
+    QList<Written> rows;
+    QList<FileToWrite> files;
     for (int i = 0; i < csv.lines.size(); ++i) {
         const QString& line = csv.lines[i];
         auto skip = [&](const QString& why) { result.skipped.append(ProductCsvSkip{i + 1, line, why}); };
@@ -170,12 +179,30 @@ CsvImportResult ImportCsvIntoRegister(const QString& csvPath, const QString& fol
             skip(problem);
             continue;
         }
-        const QString path = joinPath(folder, name);
-        const TextWriteResult written = writeCp932Lines(path, importedFileLines(row.price));
-        if (!written.ok) {
-            skip(written.error);
+        QByteArray bytes;
+        const TextWriteResult encoded = cp932FileBytes(importedFileLines(row.price), {}, bytes);
+        if (!encoded.ok) {
+            skip(encoded.error);
             continue;
         }
+        rows.append(Written{i, number, name});
+        files.append(FileToWrite{joinPath(folder, name), bytes});
+    }
+
+    // Every product file of the import is written in one batch (one sync to disk for all of
+    // them, as the first start writes the empty register), each one still all or nothing.
+    const QStringList errors = writeFilesAtomically(files);
+    for (int k = 0; k < rows.size(); ++k) {
+        const Written& w = rows[k];
+        const QString& line = csv.lines[w.line];
+        auto skip = [&](const QString& why) { result.skipped.append(ProductCsvSkip{w.line + 1, line, why}); };
+        if (!errors.value(k).isEmpty()) {
+            skip(errors.value(k));
+            continue;
+        }
+        const int number = w.number;
+        const QString& name = w.name;
+        const QString& path = files[k].path;
         const bool replacedItself = listing.filesOf(number).contains(name);
         listing.added(number, name);
         // The other files of the number give way only now that the new one is complete.
@@ -201,6 +228,8 @@ CsvImportResult ImportCsvIntoRegister(const QString& csvPath, const QString& fol
         }
         ++result.imported;
     }
+    std::stable_sort(result.skipped.begin(), result.skipped.end(),
+              [](const ProductCsvSkip& x, const ProductCsvSkip& y) { return x.line < y.line; });
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "importtool/core/ImportTool.h"
 
+#include "common/DataRootLock.h"
 #include "common/Folders.h"
 
 #include <QDir>
@@ -87,14 +88,23 @@ ImportOutcome runImport(Prompter& prompter, const QString& csvPath, const QStrin
     }
     // One listing of the folder serves the whole import: the rows and the filling keep it up
     // to date as they write and remove files.
+    // A register on a data root shared by several PCs is written by one of them at a time;
+    // the lock is taken after the question and given back before the report.
+    DataRootLock lock(registerFolder);
+    if (lock.busy()) {
+        prompter.warn(DataRootLock::busyText(), title);
+        return outcome;
+    }
     RegisterListing listing = RegisterListing::read(registerFolder);
     outcome.csv = ImportCsvIntoRegister(csvPath, registerFolder, listing);
     if (!outcome.csv.opened) {
+        lock.release();
         prompter.warn(outcome.csv.readError, title);
         return outcome;
     }
     outcome.ran = true;
     outcome.fill = FillMissingProducts(registerFolder, listing);
+    lock.release();
     prompter.inform(QStringLiteral("インポートが完了しました"), PromptIcon::Information, title);
     if (!outcome.csv.readError.isEmpty())
         prompter.warn(outcome.csv.readError, title);

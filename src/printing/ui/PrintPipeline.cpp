@@ -36,8 +36,8 @@ PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer
         printer.setPdfFolder(QFileInfo(pdfPath).absolutePath());
     }
 
-    if (hooks.beforePrint)
-        hooks.beforePrint();
+    if (hooks.beforePrint && !hooks.beforePrint())
+        return PrintCommandOutcome::Cancelled;
 
     bool printed = false;
     QString failure;

@@ -38,7 +38,8 @@ struct PrintCommandHooks {
     // Shows the print dialog with the renderer as its preview; returns the print result.
     std::function<QString(const PrintRenderer& preview)> showPrintDialog;
     std::function<QString(const QString& proposedPath)> askPdfPath;  // empty = cancelled
-    std::function<void()> beforePrint;                                // e.g. the slip's save
+    // Right before printing, e.g. the slip's save: false stops the print (nothing printed).
+    std::function<bool()> beforePrint;
     // Before the print dialog: false goes back without printing (the qualified-invoice check).
     std::function<bool()> confirmBeforePrint;
     // After a print that was done: the document once more (the PDF archive).

@@ -12,7 +12,13 @@ PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& file
 {
     SlipDocument& slip = files.document();
     entry::settleTypedBoxes(slip);
-    hooks.beforePrint = [&files] { files.SaveSlip(false); };
+    // いいえ to the overwrite question stops the print, and so does a shared data root whose
+    // lock stays taken (the user tries again and gets print and file together). A save that
+    // the file system refused was reported; the print goes on as before.
+    hooks.beforePrint = [&files] {
+        const SaveSlipResult::Status status = files.SaveSlip(false).status;
+        return status != SaveSlipResult::Declined && status != SaveSlipResult::Busy;
+    };
     addQualifiedInvoiceSteps(hooks, settings.compliance(),
                              {[&slip] { return slipComplianceGaps(slip); }, [&slip] { return slipArchiveFacts(slip); }},
                              prompter);

@@ -1,6 +1,7 @@
 #include "products/core/ProductRegister.h"
 
 #include "common/DataLines.h"
+#include "common/DataRootLock.h"
 #include "common/Folders.h"
 #include "common/FullWidth.h"
 #include "common/Numeric.h"
@@ -110,6 +111,8 @@ QString RegisterCheckResult::failureText() const
     QStringList parts;
     if (!folderError.isEmpty())
         parts.append(folderError);
+    if (busy)
+        parts.append(DataRootLock::busyText());
     if (notCreated > 0)
         parts.append(QStringLiteral("登録商品ファイルを作成できません（%1件）").arg(notCreated) + QLatin1Char('\n') + createError);
     if (notDeleted > 0)
@@ -132,6 +135,7 @@ void RegisterCheckResult::add(const RegisterCheckResult& other)
     notDeleted += other.notDeleted;
     if (folderError.isEmpty())
         folderError = other.folderError;
+    busy = busy || other.busy;
 }
 
 QString productNumberText(int number)
@@ -294,6 +298,12 @@ RegisterCheckResult ProductRegister::check()
         result.failures.append(result.folderError);
         return result;
     }
+    const DataRootLock lock(m_folder);
+    if (lock.busy()) {
+        result.busy = true;
+        result.failures.append(DataRootLock::busyText());
+        return result;
+    }
     QStringList names = listProductFiles(m_folder);
     std::sort(names.begin(), names.end());
     QStringList kept;
@@ -377,46 +387,87 @@ int ProductRegister::createEmptyProducts()
 ProductRegister::WriteResult ProductRegister::write(int number, const QString& name, bool reduced,
                                                     const QString& priceText, const QString& remark)
 {
-    WriteResult result;
-    if (number < 0 || number >= kProductCount) {
-        result.message = QStringLiteral("商品Noは000から999までです");
-        return result;
+    return writeMany({ProductToWrite{number, name, reduced, priceText, remark}}).constFirst();
+}
+
+QList<ProductRegister::WriteResult> ProductRegister::writeMany(const QList<ProductToWrite>& products)
+{
+    QList<WriteResult> results(products.size());
+    QList<FileToWrite> files;
+    QList<int> fileOf(products.size(), -1);  // index into files, -1 when refused
+    for (int k = 0; k < products.size(); ++k) {
+        const ProductToWrite& p = products[k];
+        WriteResult& result = results[k];
+        if (p.number < 0 || p.number >= kProductCount) {
+            result.message = QStringLiteral("商品Noは000から999までです");
+            continue;
+        }
+        result.fileName = productFileName(p.number, p.name, p.reduced);
+        result.message = productFileNameProblem(result.fileName);
+        if (!result.message.isEmpty())
+            continue;
+        // The remark is line 2 of the file: a line break inside it (CR LF, a bare CR or LF)
+        // would cut it there, so the breaks are cleaned away.
+        QString oneLine = p.remark;
+        oneLine.remove(QStringLiteral("\r\n")).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        QByteArray bytes;
+        const TextWriteResult encoded = cp932FileBytes(productFileLines(p.priceText, oneLine), {}, bytes);
+        if (!encoded.ok) {
+            result.message = encoded.character.isEmpty()
+                                 ? QStringLiteral("ファイルを書き込めませんでした") + QLatin1Char('\n') + encoded.error
+                                 : QStringLiteral("備考に登録できない文字 %1 が含まれています").arg(describeCharacter(encoded.character));
+            continue;
+        }
+        fileOf[k] = int(files.size());
+        files.append(FileToWrite{joinPath(m_folder, result.fileName), bytes});
     }
-    result.fileName = productFileName(number, name, reduced);
-    result.message = productFileNameProblem(result.fileName);
-    if (!result.message.isEmpty())
-        return result;
-    const QString newPath = joinPath(m_folder, result.fileName);
-    // The remark is line 2 of the file: a line break inside it (CR LF, a bare CR or LF) would
-    // cut it there, so the breaks are cleaned away.
-    QString oneLine = remark;
-    oneLine.remove(QStringLiteral("\r\n")).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    const TextWriteResult written = writeCp932Lines(newPath, productFileLines(priceText, oneLine));
-    if (!written.ok) {
-        result.message = written.character.isEmpty()
-                             ? QStringLiteral("ファイルを書き込めませんでした") + QLatin1Char('\n') + written.error
-                             : QStringLiteral("備考に登録できない文字 %1 が含まれています").arg(describeCharacter(written.character));
-        return result;
+    if (files.isEmpty())
+        return results;
+
+    const DataRootLock lock(m_folder);
+    if (lock.busy()) {
+        for (int k = 0; k < products.size(); ++k)
+            if (fileOf[k] >= 0)
+                results[k].message = DataRootLock::busyText();
+        return results;
     }
+    // The folder as it is now: another PC may have registered one of the numbers meanwhile.
+    reload();
+    const QStringList errors = writeFilesAtomically(files);
     if (m_betweenWriteSteps)
         m_betweenWriteSteps();
-    // The old file gives way only now that the new one is complete.
-    const QString old = fileNameOf(number);
     QStringList names = m_listing;
-    if (!old.isEmpty() && old != result.fileName) {
-        const QString oldPath = joinPath(m_folder, old);
-        if (sameFile(oldPath, newPath) || QFile::remove(oldPath))
-            names.removeOne(old);
-        else
-            result.message = QStringLiteral("前のファイル %1 を削除できませんでした").arg(old);
+    for (int k = 0; k < products.size(); ++k) {
+        if (fileOf[k] < 0)
+            continue;
+        WriteResult& result = results[k];
+        const int number = products[k].number;
+        const QString& newPath = files[fileOf[k]].path;
+        if (!errors.value(fileOf[k]).isEmpty()) {
+            result.message = QStringLiteral("ファイルを書き込めませんでした") + QLatin1Char('\n') + errors.value(fileOf[k]);
+            continue;
+        }
+        // The old file gives way only now that the new one is complete.
+        const QString old = m_byNumber[number];
+        if (!old.isEmpty() && old != result.fileName) {
+            const QString oldPath = joinPath(m_folder, old);
+            if (sameFile(oldPath, newPath) || QFile::remove(oldPath))
+                names.removeOne(old);
+            else
+                result.message = QStringLiteral("前のファイル %1 を削除できませんでした").arg(old);
+        }
+        if (!names.contains(result.fileName))
+            names.append(result.fileName);
+        // The product just written is the number's product, even beside an old file that stayed.
+        m_byNumber[number] = result.fileName;
+        result.ok = true;
     }
-    if (!names.contains(result.fileName))
-        names.append(result.fileName);
+    const QVector<QString> byNumber = m_byNumber;
     setListing(names);
-    // The product just written is the number's product, even beside an old file that stayed.
-    m_byNumber[number] = result.fileName;
-    result.ok = true;
-    return result;
+    for (int k = 0; k < products.size(); ++k)
+        if (results[k].ok)
+            m_byNumber[products[k].number] = byNumber[products[k].number];
+    return results;
 }
 
 RegisterCheckResult prepareProductRegister(const QString& dataRoot, bool alwaysCheck)

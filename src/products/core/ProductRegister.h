@@ -83,8 +83,9 @@ struct RegisterCheckResult {
     int notDeleted = 0;
     QString deleteError;
     QString folderError;  // the register folder is missing
+    bool busy = false;    // another copy on the shared data root held its lock: nothing was done
 
-    bool failed() const { return notCreated > 0 || notDeleted > 0 || !folderError.isEmpty(); }
+    bool failed() const { return notCreated > 0 || notDeleted > 0 || !folderError.isEmpty() || busy; }
     // What failed, for the user ("登録商品ファイルを作成できません…" with the reason); empty when
     // nothing did.
     QString failureText() const;
@@ -119,6 +120,8 @@ public:
     // Makes "one file per number" true from one listing: creates the missing numbers as empty
     // products and removes every duplicate but the file written last (newest modification
     // time; of equal times the last in name order). A step that fails is skipped and counted.
+    // Runs under the data root's lock (DataRootLock); when another copy holds it for the whole
+    // wait nothing is done and the result is busy.
     RegisterCheckResult check();
 
     // Copies each file of the legacy folder as "0" + its name (05りんご -> 005りんご), keeps a
@@ -136,7 +139,20 @@ public:
         QString fileName;  // the file written (or refused)
         QString message;   // why not, for the user; or, when ok, that the old file stayed
     };
+    // Runs under the data root's lock, on the folder as it is then (another PC may have
+    // registered the number meanwhile); a lock that stays taken refuses with busyText().
     WriteResult write(int number, const QString& name, bool reduced, const QString& priceText, const QString& remark);
+    // Many products at once (the CSV import), in order, under one lock: every new file is
+    // written in one batch with one sync to disk, then each number's old file gives way. A
+    // number that comes twice ends with its last product, as if written one after the other.
+    struct ProductToWrite {
+        int number = 0;
+        QString name;
+        bool reduced = false;
+        QString priceText;
+        QString remark;
+    };
+    QList<WriteResult> writeMany(const QList<ProductToWrite>& products);
     // Runs in write() between the two steps, once the new file is complete and before the old
     // one is removed: where a program cut off (a kill, a power cut) leaves two files of one
     // number. The tests end a process there.

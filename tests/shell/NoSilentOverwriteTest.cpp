@@ -1,0 +1,172 @@
+// A second slip that takes the name of a saved one (same customer, day and number) never
+// replaces that file without the user's yes: through 保存 and 印刷 of the window's dispatcher.
+// The slip's own file (opened from or last saved as) is saved again without the question.
+#include "common/DataRootLock.h"
+#include "common/TextFile.h"
+#include "platform/FileDialogs.h"
+#include "platform/Prompter.h"
+#include "printing/ui/FormPrt.h"
+#include "printing/ui/PrintDialog.h"
+#include "shell/Form1.h"
+#include "slip/SlipDocument.h"
+#include "slipfiles/SlipFiles.h"
+#include "support/TestSupport.h"
+#include "StartedWindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace ksrapo;
+using F = SlipField;
+
+namespace {
+
+const QString kName = QStringLiteral("240501_00000001_山田商店");
+
+class NoSilentOverwrite : public test::StartedWindow {
+protected:
+    QString slipPath() { return QDir(form.slipFiles().folder()).filePath(kName); }
+    QString storedItem()
+    {
+        // The stored name of line 1 (">" + text).
+        const TextReadResult r = readCp932Lines(slipPath());
+        for (const QString& line : r.lines)
+            if (line.startsWith(QStringLiteral(">テスト品")))
+                return line;
+        return QString();
+    }
+    void typeSlip(const QString& item)
+    {
+        doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
+        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+        doc.setText(F::TextUserNo, QStringLiteral("00000001"));
+        doc.setText(F::TextHinmei, 0, item);
+    }
+    // Slip テスト品A saved through 保存, then a new slip テスト品B of the same name typed.
+    void savedAThenTypedB()
+    {
+        typeSlip(QStringLiteral("テスト品A"));
+        prompter.queue(PromptAnswer::Yes);
+        form.dispatch(20, 1, 0);
+        ASSERT_EQ(storedItem(), QStringLiteral(">テスト品A"));
+        form.dispatch(0, 1, 0);  // 新規
+        typeSlip(QStringLiteral("テスト品B"));
+        prompter.clear();
+    }
+    const Prompt* overwriteQuestion() const
+    {
+        for (const Prompt& p : prompter.prompts())
+            if (p.text.endsWith(SlipFiles::overwriteQuestionText()))
+                return &p;
+        return nullptr;
+    }
+};
+
+TEST_F(NoSilentOverwrite, SaveAsksWithNoAsTheDefaultAndKeepsTheFirstSlip)
+{
+    savedAThenTypedB();
+    form.dispatch(20, 1, 0);  // 保存, answered with the default button
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    const Prompt& q = prompter.prompts().first();
+    EXPECT_EQ(q.text, SlipFiles::saveQuestionText(kName) + u'\n' + SlipFiles::overwriteQuestionText());
+    EXPECT_EQ(q.defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(q.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(storedItem(), QStringLiteral(">テスト品A"));
+
+    // はい replaces it; from then on the file is this slip's own and the plain question returns.
+    prompter.clear();
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);
+    EXPECT_EQ(storedItem(), QStringLiteral(">テスト品B"));
+    prompter.clear();
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts().first().text, SlipFiles::saveQuestionText(kName));
+    EXPECT_EQ(prompter.prompts().first().defaultAnswer, PromptAnswer::Yes);
+    // No temporary file or lock stays behind.
+    EXPECT_EQ(QDir(form.slipFiles().folder()).entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+    EXPECT_FALSE(QFile::exists(DataRootLock::pathFor(form.slipFiles().folder())));
+}
+
+TEST_F(NoSilentOverwrite, TheFileASlipWasOpenedFromIsSavedWithoutTheOverwriteQuestion)
+{
+    savedAThenTypedB();
+    prompter.queue(PromptAnswer::No);  // slip B is given up unsaved
+    form.dispatch(0, 1, 0);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    form.dispatch(8, 1, 0);  // 開く: the panel
+    form.slipFiles().list().select(0);
+    form.dispatch(12, 1, 0);
+    ASSERT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("テスト品A"));
+    doc.setText(F::TextHinmei, 0, QStringLiteral("テスト品A2"));
+    prompter.clear();
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts().first().text, SlipFiles::saveQuestionText(kName));
+    EXPECT_EQ(storedItem(), QStringLiteral(">テスト品A2"));
+}
+
+TEST_F(NoSilentOverwrite, PrintAsksTheSameAndNoStopsThePrint)
+{
+    savedAThenTypedB();
+    applicationPrinter().setDeviceName(kPdfPrinterEntry);
+    ScriptedFileDialogs dialogs;
+    form.setFileDialogs(&dialogs);
+    const QString pdf = QDir(box.root()).filePath(QStringLiteral("slip.pdf"));
+    const auto print = [&] {
+        dialogs.queue(pdf);
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<FormPrt*>(QApplication::activeModalWidget()))
+                dialog->ClosePrintDialog(0);
+        });
+        form.dispatch(11, 1, 0);  // 印刷
+    };
+
+    print();  // the overwrite question answered with its default button いいえ
+    const Prompt* q = overwriteQuestion();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->text, SlipFiles::overwriteQuestionText());
+    EXPECT_EQ(q->defaultAnswer, PromptAnswer::No);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(storedItem(), QStringLiteral(">テスト品A"));
+
+    prompter.clear();
+    // はい: the slip is saved over the other and printed.
+    prompter.queue(PromptAnswer::Yes);
+    print();
+    ASSERT_NE(overwriteQuestion(), nullptr);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(storedItem(), QStringLiteral(">テスト品B"));
+    form.setFileDialogs(nullptr);
+}
+
+TEST_F(NoSilentOverwrite, ASharedDataRootBusyForTheWholeWaitLosesNothing)
+{
+    typeSlip(QStringLiteral("テスト品A"));
+    // Another PC holds the data root's lock: a fresh lock of another host.
+    const DataRootLock::Owner owner{QStringLiteral("other-pc"), 1, QDateTime::currentMSecsSinceEpoch()};
+    const QString lockPath = DataRootLock::pathFor(form.slipFiles().folder());
+    ASSERT_TRUE(test::writeAll(lockPath, DataRootLock::ownerContent(owner)));
+
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);
+    ASSERT_EQ(prompter.prompts().size(), 2);
+    EXPECT_EQ(prompter.prompts()[1].text, DataRootLock::busyText());
+    EXPECT_FALSE(QFile::exists(slipPath()));
+    EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("テスト品A"));
+
+    // Once the other PC is done the same save goes through.
+    ASSERT_TRUE(QFile::remove(lockPath));
+    prompter.clear();
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);
+    EXPECT_EQ(storedItem(), QStringLiteral(">テスト品A"));
+}
+
+} // namespace
