@@ -71,6 +71,16 @@ public:
     using KeyHandler = std::function<void()>;
 
     void on(Command command, Handler handler) { m_commands.insert(int(command), std::move(handler)); }
+    // Adds work that runs after what is registered for the command so far.
+    void then(Command command, Handler handler)
+    {
+        Handler first = m_commands.value(int(command));
+        on(command, [first = std::move(first), handler = std::move(handler)](const CommandEvent& event) {
+            if (first)
+                first(event);
+            handler(event);
+        });
+    }
     void onKey(WindowKey key, KeyHandler handler) { m_keys.insert(int(key), std::move(handler)); }
     bool has(Command command) const { return m_commands.contains(int(command)); }
     bool hasKey(WindowKey key) const { return m_keys.contains(int(key)); }

@@ -1,165 +1,44 @@
-#include "Form1.h"
+#include "shell/Form1.h"
 
-#include "platform/ui/PictureButton.h"
-#include "SettingsPanel.h"
-#include "SlipPage.h"
-#include "TitledPanel.h"
-#include "Toolbar.h"
 #include "common/Folders.h"
-#include "common/TextFile.h"
-#include "exchange/ExchangeController.h"
 #include "platform/CompanionChannel.h"
-#include "platform/SingleInstance.h"
-#include "invoice/InvoiceController.h"
-#include "invoice/ui/ClosingPeriodPanel.h"
-#include "invoice/ui/InvoiceWindow.h"
-#include "products/ProductsController.h"
-#include "shell/CustomerPickerList.h"
-#include "shell/ProductPickerList.h"
-#include "shell/ProductRegisterFrame.h"
-#include "receipt/ReceiptController.h"
-#include "receipt/ui/ReceiptWindow.h"
-#include "common/Numeric.h"
 #include "platform/Fonts.h"
-#include "platform/ui/QtFileDialogs.h"
-#include "platform/ui/QtPrompter.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
-#include "printing/ui/FormCol.h"
-#include "printing/ui/FormPrt.h"
-#include "printing/ui/PrintDialog.h"
+#include "platform/SingleInstance.h"
+#include "platform/ui/PictureButton.h"
+#include "platform/ui/QtFileDialogs.h"
+#include "platform/ui/QtPrompter.h"
 #include "printing/RuledLineColour.h"
 #include "printing/Seal.h"
-#include "printing/ui/SupplierProfilePanel.h"
-#include "startup/SettingsFile.h"
-#include "shell/SlipPrintCommand.h"
-#include "shell/QualifiedInvoiceOptions.h"
-#include "shell/RegistrationNoteLabel.h"
-#include "startup/ComplianceSettingsFile.h"
+#include "printing/SlipPrint.h"
+#include "printing/ui/FormCol.h"
+#include "shell/Features.h"
+#include "shell/KeyCodes.h"
+#include "shell/SettingsPanel.h"
+#include "shell/SlipDesk.h"
+#include "shell/SlipPage.h"
+#include "shell/TitledPanel.h"
+#include "shell/Toolbar.h"
 #include "slip/EntryRules.h"
 #include "slip/SlipDocument.h"
 #include "slip/SlipGlossary.h"
-#include "slipfiles/ui/OpenPanel.h"
-#include "slipfiles/SlipExportController.h"
-#include "slipfiles/CustomerSuggestions.h"
 #include "slipfiles/SlipFiles.h"
 #include "slipfiles/UnsavedSlip.h"
+#include "slipfiles/ui/OpenPanel.h"
+#include "startup/SettingsFile.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QPushButton>
 #include <QToolButton>
-#include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
-#include <QVBoxLayout>
-#include <QWheelEvent>
 #include <cmath>
 
 namespace ksrapo {
 
 using F = SlipField;
-
-namespace {
-
-constexpr int kWindowBackground = 0xE0FFE0;
-// An option change is written into the settings file at most this long afterwards.
-constexpr int kSettingsWriteDelayMs = 1500;
-
-// The fields of the slip that the settings file keeps (the customer block is written too but
-// never read back: it is the slip's, not an option).
-bool isSettingsField(SlipField f, int index)
-{
-    switch (f) {
-    case F::Text1: return index >= 5;
-    case F::ComboDenpyou:
-    case F::TextMss:
-    case F::OptionZ:
-    case F::OptionEx:
-    case F::ComboZHashiSuu:
-    case F::TextdZei:
-    case F::CheckNotRTax:
-    case F::CheckNotZei:
-    case F::CheckMenzeiKeika: return true;
-    default: return false;
-    }
-}
-
-// The client area of the window: the desk under the slip page, with the page's soft shadow.
-class SlipDesk : public QWidget {
-public:
-    explicit SlipDesk(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("Form1Client"));
-        setAttribute(Qt::WA_OpaquePaintEvent, true);
-        setMouseTracking(true);
-    }
-    QWidget* page = nullptr;
-    std::function<void(int)> wheel;
-    std::function<void()> hovered;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), toQColor(kWindowBackground));
-        if (!page || !page->isVisible())
-            return;
-        // A soft shadow: a few widening, fading rectangles offset a little downwards.
-        p.setRenderHint(QPainter::Antialiasing, true);
-        const QRectF r = QRectF(page->geometry());
-        for (int k = 8; k >= 1; --k) {
-            QColor c(0x30, 0x50, 0x38, 5 + (8 - k) * 3);
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawRoundedRect(r.adjusted(-k * 0.9, -k * 0.5, k * 0.9, k * 1.3 + 1), k, k);
-        }
-        p.setPen(QColor(0xb4, 0xc8, 0xb8));
-        p.setBrush(Qt::NoBrush);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.drawRect(r.adjusted(-1, -1, 0, 0));
-    }
-    void wheelEvent(QWheelEvent* e) override
-    {
-        if (wheel && e->angleDelta().y() != 0)
-            wheel(e->angleDelta().y());
-        e->accept();
-    }
-    void mouseMoveEvent(QMouseEvent*) override
-    {
-        if (hovered)
-            hovered();
-    }
-};
-
-// The Windows key code of a Qt key (function keys, letters, digits and a few others).
-int windowsKeyCode(int qtKey)
-{
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-        return qtKey;
-    switch (qtKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Right: return 39;
-    default: return 0;
-    }
-}
-
-} // namespace
 
 Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_context(context)
 {
@@ -186,29 +65,8 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_seal = new SealState(this);
     m_launcher = &applicationLauncher();
 
-    // The features hand the window their commands.
-    m_products = std::make_unique<ProductsController>(*m_doc);
-    m_exports = std::make_unique<SlipExportController>(*m_doc);
-    m_invoice = std::make_unique<InvoiceController>(*m_doc);
-    m_receipt = std::make_unique<ReceiptController>(*m_doc);
-    m_exchange = std::make_unique<ExchangeController>(*m_doc);
-    m_products->setPrompter(m_prompter);
-    m_products->registerCommands(m_commands);
-    m_exports->registerCommands(m_commands);
-    m_exports->setPrompter(m_prompter);
-    m_exports->setLauncher(m_launcher);
-    m_exports->setMayStartNewSlip([this] { return mayLeaveSlip(); });
-    m_invoice->registerCommands(m_commands);
-    m_receipt->registerCommands(m_commands);
-    attachReceiptWindow(*m_receipt, m_settings, *m_seal, m_prompter, this);
-    attachInvoiceWindow(*m_invoice, m_settings, *m_seal, m_receipt.get(), m_prompter, this);
-    m_exchange->registerCommands(m_commands);
-    m_exchange->setSources(m_context, m_settings, m_files);
-    m_exchange->setPrompter(m_prompter);
-    m_exchange->setLauncher(m_launcher);
-    addStartupSteps([this](StartupSteps& steps) { m_exchange->registerStartupSteps(steps); });
-    addStartupSteps([this](StartupSteps& steps) { plugComplianceSettingsRead(steps, m_settings.compliance()); });
-    addShutdownSteps([this](ShutdownSteps& steps) { plugComplianceSettingsWrite(steps, m_settings.compliance(), m_prompter); });
+    // The features hand the window their commands and steps.
+    m_features = std::make_unique<Features>(*this);
     // Opening a slip brings the seal of its supplier.
     m_files->setLoadSeal([this] { loadSeal(); });
 
@@ -218,7 +76,6 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
 
     m_toolbar = new Toolbar(*m_doc, m_settings, desk);
     m_page = new SlipPage(*m_doc, desk);
-    new RegistrationNoteLabel(*m_doc, m_page);
     desk->page = m_page;
     desk->wheel = [this](int d) { MouseWheel(d); };
     desk->hovered = [this] { hideHighlight(); };
@@ -231,7 +88,8 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
 
     buildPanels();
     connectPage();
-    connectExchange();
+    // The features join the window once its controls exist.
+    m_features->joinWindow();
     // The page scrolls under the toolbar; the panels lie over both when shown.
     m_toolbar->raise();
     m_vscroll->raise();
@@ -263,17 +121,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     // The settings reader and the closing of the settings panel rebuild the title list.
     m_context.slipTitlesChanged = [this](const QStringList& titles) { m_page->setSlipTitles(titles); };
 
-    // Options are written into the settings file soon after they change, so that a crash keeps
-    // them; the timer only starts on a change, the file is written when it runs out.
-    m_settingsTimer = new QTimer(this);
-    m_settingsTimer->setSingleShot(true);
-    m_settingsTimer->setInterval(kSettingsWriteDelayMs);
-    connect(m_settingsTimer, &QTimer::timeout, this, &Form1::writeSettingsNow);
-    connect(&m_settings, &SettingsPanelState::changed, this, &Form1::settingsChangeSeen);
-    connect(m_doc, &SlipDocument::changed, this, [this](SlipField f, int index) {
-        if (isSettingsField(f, index))
-            settingsChangeSeen();
-    });
+    watchSettingChanges();
 
     // The window sees every key first (WindowKeys), then the focused field gets it.
     qApp->installEventFilter(this);
@@ -284,144 +132,6 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
 Form1::~Form1()
 {
     qApp->removeEventFilter(this);
-}
-
-void Form1::buildPanels()
-{
-    m_openPanel = new OpenPanel(*m_files, m_desk);
-    m_openPanel->setObjectName(QStringLiteral("Picture2"));
-    m_openPanel->hide();
-    connect(m_openPanel, &OpenPanel::pictureButtonReleased, this, &Form1::dispatch);
-    connect(m_openPanel, &OpenPanel::pictureButtonHovered, this, [this](int) {
-        if (m_highlight != 1)
-            hideHighlight();
-        m_highlight = 1;
-    });
-    connect(m_openPanel, &OpenPanel::backgroundHovered, this, &Form1::hideHighlight);
-    connect(m_openPanel, &OpenPanel::openRequested, this, [this] { dispatch(OpenPanel::kOpenButton, 1, 0); });
-    connect(m_openPanel, &OpenPanel::copyAsNewRequested, this, [this] {
-        if (m_files->list().hasSelection() && !mayLeaveSlip())
-            return;
-        if (m_files->copyAsNew(today()) == OpenOutcome::NoSelection)
-            return;
-        hideOpenPanel();
-        m_page->focusField(F::TextDay);
-    });
-
-    m_settingsPanel = new SettingsPanel(*m_doc, m_settings, m_desk);
-    m_settingsPanel->hide();
-    connect(m_settingsPanel, &SettingsPanel::pictureButtonReleased, this, &Form1::dispatch);
-    connect(m_settingsPanel, &SettingsPanel::pictureButtonHovered, this, &Form1::HighlightButton);
-    connect(m_settingsPanel, &SettingsPanel::backgroundHovered, this, &Form1::hideHighlight);
-    connect(m_settingsPanel, &SettingsPanel::chooseRuledLineColourRequested, this, &Form1::chooseRuledLineColour);
-    m_settingsPanel->qualifiedInvoiceOptions()->setFolderChooser(
-        [this](const QString& current) { return fileDialogs().folderName(QStringLiteral("PDFを保存するフォルダ"), current); });
-    m_registerFrame = new ProductRegisterFrame(m_products->form(), m_settings);
-    m_settingsPanel->setProductRegister(m_registerFrame);
-    connect(m_registerFrame, &ProductRegisterFrame::printRequested, this, &Form1::printProductList);
-    connect(m_registerFrame, &ProductRegisterFrame::csvExportRequested, this,
-            [this] { m_products->form().ExportProductCsv(m_doc->text(F::TextDay), m_launcher); });
-    // Check1 is read by the picker whenever it picks.
-    connect(&m_settings, &SettingsPanelState::changed, this,
-            [this] { m_products->setOmitNumber(m_settings.products().check1() == 1); });
-
-    m_closingPanel = new TitledPanel(QStringLiteral("PictureGD0"), QStringLiteral("LabelVVer3"), QStringLiteral("　合計　計算"), 3,
-                                     0x80FFFF, {22, 23, 24, 25}, TitledPanel::ButtonPlace::BottomRow, m_desk);
-    m_supplierPanel = new TitledPanel(QStringLiteral("PictureS"), QStringLiteral("LabelVVer5"), QStringLiteral("　納品元情報"), 5,
-                                      0x80FFFF, {31}, TitledPanel::ButtonPlace::TitleBand, m_desk);
-    m_continuousBar = new TitledPanel(QStringLiteral("PictureComR0"), QStringLiteral("LabelVVer4"),
-                                      QStringLiteral("　連続印刷（伝票内容同一）"), 4, 0x80FFFF, {30},
-                                      TitledPanel::ButtonPlace::Right, m_desk);
-    m_continuousBar->hide();
-    m_continuousNote = new QLabel(m_continuousBar->content());
-    m_continuousNote->setObjectName(QStringLiteral("LabelComR(1)"));
-    auto* noteLayout = new QVBoxLayout(m_continuousBar->content());
-    noteLayout->setContentsMargins(12, 0, 0, 0);
-    noteLayout->addWidget(m_continuousNote);
-    for (TitledPanel* panel : {m_closingPanel, m_supplierPanel, m_continuousBar}) {
-        connect(panel, &TitledPanel::pictureButtonReleased, this, &Form1::dispatch);
-        connect(panel, &TitledPanel::pictureButtonHovered, this, &Form1::HighlightButton);
-        connect(panel, &TitledPanel::backgroundHovered, this, &Form1::hideHighlight);
-    }
-    m_closingPanel->resize(520, 430);
-    m_periodPanel = new ClosingPeriodPanel(*m_invoice, m_settings, m_closingPanel->content());
-    auto* periodLayout = new QVBoxLayout(m_closingPanel->content());
-    periodLayout->setContentsMargins(0, 0, 0, 0);
-    periodLayout->addWidget(m_periodPanel);
-    m_invoice->setSlipList(&m_files->list());
-    m_invoice->setPrompter(m_prompter);
-    m_invoice->setChanged([this] { m_periodPanel->refresh(); });
-    m_invoice->setHidePanel([this] { m_closingPanel->hide(); });
-    m_invoice->setShowPanel([this] {
-        for (int r = 0; r < 2; ++r)
-            m_periodPanel->setRowCaption(r, m_doc->text(F::LabelQ, caption::ofRateRow(r)));
-        m_closingPanel->show();
-        m_closingPanel->raise();
-        m_periodPanel->listGD()->setFocus();
-    });
-
-    // The supplier-profile panel fills the frame PictureS, whose title band and close
-    // button (picture button 31) it uses instead of its own.
-    m_profilePanel = new SupplierProfilePanel(*m_doc, *m_seal, m_prompter, QString(), m_supplierPanel->content());
-    m_profilePanel->setObjectName(QStringLiteral("PictureSBody"));
-    m_profilePanel->setTitleBandShown(false);
-    auto* profileLayout = new QVBoxLayout(m_supplierPanel->content());
-    profileLayout->setContentsMargins(0, 0, 0, 0);
-    profileLayout->addWidget(m_profilePanel);
-    connect(m_profilePanel, &SupplierProfilePanel::closed, m_supplierPanel, &QWidget::hide);
-    m_supplierPanel->resize(320, 350);
-
-    m_sealMenu = new QMenu(hankoMenuTitle(), this);
-    m_sealMenu->setObjectName(QStringLiteral("hankoMenu"));
-    for (int i = 0; i < 2; ++i) {
-        QAction* op = m_sealMenu->addAction(hankoOpCaption(i));
-        op->setObjectName(QStringLiteral("hankoOp%1").arg(i));
-        connect(op, &QAction::triggered, this, [this, i] { hankoOp(i, *m_seal, dataRoot(), m_prompter); });
-    }
-}
-
-void Form1::connectExchange()
-{
-    ExchangeController::WindowHooks hooks;
-    hooks.focusField = [this](SlipFieldRef r) {
-        m_page->focusField(r);
-        if (auto* edit = qobject_cast<QLineEdit*>(m_page->fieldWidget(r)))
-            edit->end(false);
-    };
-    hooks.enterContinuousPrintMode = [this](const AddressGroup& group) { enterContinuousPrintMode(group); };
-    // The address book of another version: the program ends the way closing its window ends
-    // it, so the settings and side files are written (once) as at every other end. Queued, so
-    // that the import's own handler (and a start-up step) runs to its end first.
-    hooks.endProgram = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
-    // A gift order replaces the slip: unsaved work is asked about first.
-    hooks.mayStartNewSlip = [this] { return mayLeaveSlip(); };
-    hooks.printSlip = [this](PrintSurface& surface) { PrintSlip(surface, *m_doc, m_settings, slipPrintOptions()); };
-    hooks.runPrintJob = [this](const ExchangeController::SlipRenderer& print, const ExchangeController::SlipRenderer& preview,
-                               const QString& pdfName) {
-        PrintCommandHooks printHooks = windowPrintHooks(FormPrt::shared(), fileDialogs());
-        printHooks.showPrintDialog = [dialog = printHooks.showPrintDialog, preview](const PrintRenderer&) {
-            return dialog(preview);
-        };
-        return runPrintCommand(applicationPrinter(), print, pdfName, printHooks, m_prompter) ==
-               PrintCommandOutcome::Printed;
-    };
-    m_exchange->setWindowHooks(std::move(hooks));
-}
-
-void Form1::enterContinuousPrintMode(const AddressGroup& group)
-{
-    m_continuousMode = true;
-    hideSettingsPanel();
-    hideOpenPanel();
-    const qsizetype marked = group.entries.size();
-    m_continuousNote->setText(QStringLiteral("宛先: モルカのグループ %1 の ■ 登録 %2 件（%3）")
-                                  .arg(QFileInfo(group.folder).fileName())
-                                  .arg(marked)
-                                  .arg(group.mode == 1 ? QStringLiteral("グループの順") : QStringLiteral("モルカの並び順")));
-    m_page->showContinuousPrintCover(QStringLiteral("連続印刷（宛先はモルカのグループから）\n■ の登録 %1 件").arg(marked));
-    m_continuousBar->setGeometry(0, 0, m_desk->width(), m_toolbar->height());
-    m_continuousBar->show();
-    m_continuousBar->raise();
 }
 
 void Form1::ReceiveCompanionText(const QString& text)
@@ -457,33 +167,6 @@ void Form1::bringForward()
         modal->raise();
         modal->activateWindow();
     }
-}
-
-void Form1::connectPage()
-{
-    connect(m_page, &SlipPage::pictureButtonReleased, this, &Form1::dispatch);
-    connect(m_page, &SlipPage::pictureButtonHovered, this, &Form1::HighlightButton);
-    connect(m_page, &SlipPage::backgroundHovered, this, &Form1::hideHighlight);
-    connect(m_page, &SlipPage::nextSlipNoRequested, this, &Form1::nextSlipNo);
-    m_productList = new ProductPickerList(m_products->picker(), *m_page);
-    m_customers = new CustomerSuggestions(m_files->list(), this);
-    m_customerList = new CustomerPickerList(*m_customers, *m_page, m_prompter);
-    connect(m_page, &SlipPage::productListRequested, this, [this](int line) {
-        // The ▼ of another line while the list is open moves the list there; the same ▼ closes it.
-        ProductPicker& picker = m_products->picker();
-        if (picker.listVisible() && picker.targetLine() != line)
-            picker.setListVisible(false);
-        m_products->openProductList(line);
-    });
-    connect(m_page, &SlipPage::productSearchRequested, this, [this](int line) { m_products->searchProduct(line); });
-    connect(m_page, &SlipPage::productNameLeft, this, [this](int line) { m_products->productNameLeft(line); });
-    connect(m_page, &SlipPage::linesFileDropped, this, [this](const QString& path) { m_exports->loadLinesFromFile(path); });
-    connect(m_page, &SlipPage::dateEntered, this, &Form1::hideSettingsPanel);
-    connect(m_page, &SlipPage::supplierProfileRequested, this, &Form1::supplierProfileClicked);
-    connect(m_page, &SlipPage::supplierProfileHovered, this, &Form1::highlightSupplierButton);
-    connect(m_page, &SlipPage::wheelTurned, this, &Form1::MouseWheel);
-    connect(m_page, &SlipPage::fieldFocused, this, &Form1::ensureFieldVisible);
-    connect(m_page, &SlipPage::sealReleased, this, &Form1::openSealMenu);
 }
 
 // ---- Accessors and units --------------------------------------------------------------------------
@@ -533,6 +216,41 @@ PictureButton* Form1::pictureButton(int index) const
     return nullptr;
 }
 
+ProductsController& Form1::products()
+{
+    return m_features->products();
+}
+
+ProductPickerList* Form1::productList() const
+{
+    return m_features->productList();
+}
+
+CustomerPickerList* Form1::customerList() const
+{
+    return m_features->customerList();
+}
+
+CustomerSuggestions& Form1::customerSuggestions()
+{
+    return m_features->customerSuggestions();
+}
+
+ClosingPeriodPanel* Form1::closingPeriodPanel() const
+{
+    return m_features->closingPeriodPanel();
+}
+
+SupplierProfilePanel* Form1::supplierProfilePanel() const
+{
+    return m_features->supplierProfilePanel();
+}
+
+ExchangeController& Form1::exchange()
+{
+    return m_features->exchange();
+}
+
 QString Form1::homePageAddress()
 {
     return makerHomePage();
@@ -551,229 +269,6 @@ QString Form1::programFolderPath() const
 QString Form1::dataRoot() const
 {
     return m_context.dataRoot.isEmpty() ? locateDataRoot() : m_context.dataRoot;
-}
-
-// ---- Start-up and shutdown ------------------------------------------------------------------------
-
-StartupSteps Form1::windowSteps()
-{
-    StartupSteps steps;
-    // Companion texts reach the window from here on until shutdown.
-    steps.installMessageHook = [this](StartupContext&) {
-        if (m_channel)
-            m_channel->setHandler([this](const QString& text) { ReceiveCompanionText(text); });
-    };
-    steps.applyDateAndRates = [this](StartupContext&) {
-        m_page->commanddZei()->setToolTip(SlipDocument::commanddZeiToolTip());
-    };
-    steps.preparePanelsAndLists = [this](StartupContext&) {
-        m_settingsPanel->move(0, 0);
-        m_openPanel->move(0, 0);
-        m_continuousBar->move(0, 0);
-        m_page->continuousPrintCover()->move(0, 0);
-    };
-    steps.pointFileLists = [this](StartupContext& ctx) { m_files->pointAtFolder(slipFilesFolder(ctx.dataRoot)); };
-    steps.fillSlipTitles = [this](StartupContext& ctx) {
-        m_page->setSlipTitles(ctx.slipTitles);
-        if (!ctx.slipTitles.isEmpty())
-            m_doc->setText(F::ComboDenpyou, ctx.slipTitles.first());
-    };
-    steps.applyRuledLineColour = [this](StartupContext&) { applyRuledLineColour(); };
-    steps.fillChoiceLists = [this](StartupContext&) {
-        m_settings.receipt().setComboTadashi(0);
-        m_doc->setRoundingMode(tax::Rounding::Down);
-        m_settings.exchange().setComboAdd4Items({QStringLiteral("なし")});
-        m_settings.exchange().setComboAdd4(0);
-    };
-    steps.selectDefaultLayout = [this](StartupContext&) { layoutOptionClicked(SlipDocument::HalfSheet7); };
-    // The register list and the picker list read the register once start-up prepared it.
-    steps.refreshProductLists = [this](StartupContext& ctx) {
-        m_products->setRegisterFolder(productRegisterFolder(ctx.dataRoot));
-        m_products->setOmitNumber(m_settings.products().check1() == 1);
-        m_registerFrame->showEntries();
-    };
-    steps.showVersion = [this](StartupContext& ctx) { versionLabel()->setText(ctx.versionLabel); };
-    // The settings file, the label file and the font marker.
-    plugSettingsSteps(steps, settingsBinding(), &m_screenFonts);
-    steps.placeSlipPage = [this](StartupContext&) { PlacePage(); };
-    for (const auto& contribute : m_startupContributors)
-        contribute(steps);
-    // The slip as start-up made it is the clean state, before any companion's take-over; a
-    // draft that a run left behind is offered here, so that a take-over after it asks about it.
-    steps.placeSlipPage = [this, place = steps.placeSlipPage](StartupContext& ctx) {
-        if (place)
-            place(ctx);
-        m_unsaved->setDraftPath(UnsavedSlip::draftPathIn(ctx.dataFolder));
-        m_unsaved->markClean();
-        offerLeftDraft();
-    };
-    return steps;
-}
-
-SettingsBinding Form1::settingsBinding()
-{
-    SettingsBinding binding;
-    binding.slip = m_doc;
-    binding.panel = &m_settings;
-    binding.context = &m_context;
-    binding.prompter = m_prompter;
-    binding.applyRuledLineColour = [this] { applyRuledLineColour(); };
-    binding.windowState = [this] { return windowStateSetting(windowState()); };
-    // The seal at the end of reading; a seal file that is no picture ends reading like any
-    // other error (the search still went on to the next seal).
-    binding.loadSealPicture = [this] {
-        QString unreadable;
-        LoadSeal(*m_seal, dataRoot(), m_doc->text(F::Text1, 8), &unreadable);
-        return unreadable.isEmpty();
-    };
-    binding.saveSealPicture = [this] {
-        const SealWriteBack written = writeBackDefaultSeal(*m_seal, dataRoot());
-        if (!written.error.isEmpty())
-            m_prompter->warn(written.error);
-    };
-    return binding;
-}
-
-ShutdownSteps Form1::windowShutdownSteps()
-{
-    ShutdownSteps steps;
-    steps.removeMessageHook = [this](StartupContext&) {
-        if (m_channel)
-            m_channel->setHandler({});
-    };
-    plugSettingsShutdown(steps, settingsBinding());
-    for (const auto& contribute : m_shutdownContributors)
-        contribute(steps);
-    return steps;
-}
-
-void Form1::runStartup()
-{
-    m_context.run(windowSteps());
-    // The folder of the PDF archive, known once the settings are read, is one the program
-    // writes into as well (see the start-up's removal of interrupted writes).
-    removeStaleTemporaries(m_settings.compliance().archiveFolder());
-    if (m_screenFonts.switched())
-        m_page->applyFontMarker();
-    // The focus starts in the slip date, with the page at its top.
-    m_page->focusField(F::TextDay);
-    ArrangeWindow();
-    centreOnScreen();
-    // What start-up itself set is no change to write back.
-    m_settingsTimer->stop();
-    m_watchSettings = true;
-}
-
-void Form1::offerLeftDraft()
-{
-    m_unsaved->offerLeftDraft(m_prompter, [this] { loadSeal(); });
-}
-
-bool Form1::mayLeaveSlip()
-{
-    SlipList& list = m_files->list();
-    const QString selected = list.selectedName();
-    const bool go = m_unsaved->mayLeave(m_prompter, [this] { return m_files->SaveSlip(true).saved(); });
-    // A save selects the saved file; the entry the user chose stays the one to open.
-    if (!selected.isEmpty() && list.selectedName() != selected)
-        list.selectName(selected);
-    return go;
-}
-
-void Form1::settingsChangeSeen()
-{
-    if (m_watchSettings && !m_shutDown && !m_settingsTimer->isActive())
-        m_settingsTimer->start();
-}
-
-void Form1::writeSettingsNow()
-{
-    m_settingsTimer->stop();
-    if (m_shutDown || m_context.settingsPath.isEmpty())
-        return;
-    const ShutdownSteps steps = windowShutdownSteps();
-    if (steps.writeSettings)
-        steps.writeSettings(m_context, m_context.settingsPath);
-}
-
-void Form1::showAsSaved()
-{
-    if (windowStateToRestore(m_settings.windowState()) == Qt::WindowMaximized)
-        showMaximized();
-    else
-        show();
-}
-
-void Form1::centreOnScreen()
-{
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(s->availableGeometry().center());
-    move(frame.topLeft());
-}
-
-void Form1::shutDown()
-{
-    if (m_shutDown)
-        return;
-    m_shutDown = true;
-    m_settingsTimer->stop();
-    // A changed slip stays as the draft for the next start; an unchanged one leaves none.
-    m_unsaved->writeDraftNow();
-    // The window's state as it is now, for the settings file.
-    m_settings.setWindowState(windowStateSetting(windowState()));
-    m_context.shutdown(windowShutdownSteps());
-}
-
-void Form1::endFromOutside()
-{
-    m_endWithoutAsking = true;
-    close();
-}
-
-bool Form1::endSession(bool mayAsk)
-{
-    if (mayAsk && !mayLeaveSlip())
-        return false;
-    m_endWithoutAsking = true;
-    close();
-    return true;
-}
-
-void Form1::closeEvent(QCloseEvent* event)
-{
-    if (!m_shutDown && !m_endWithoutAsking && !mayLeaveSlip()) {
-        event->ignore();
-        return;
-    }
-    shutDown();
-    event->accept();
-    // Every window of the program closes with the main window, hidden ones included.
-    QCoreApplication::quit();
-}
-
-void Form1::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::WindowStateChange)
-        settingsChangeSeen();
-    QMainWindow::changeEvent(event);
-}
-
-bool Form1::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        activationCheck();
-    return QMainWindow::event(event);
-}
-
-void Form1::activationCheck()
-{
-    // Cleared before the message: its closing activates the window again.
-    const QString mismatch = m_context.takeGiftTotalMismatch(m_doc->text(F::LabelGoukei, 2));
-    if (!mismatch.isEmpty())
-        m_prompter->warn(mismatch);
 }
 
 // ---- Geometry -------------------------------------------------------------------------------------
@@ -991,7 +486,6 @@ void Form1::run(Command command, const CommandEvent& event)
         break;
     case Command::OpenProductRegister:
         m_commands.run(command, event);
-        m_registerFrame->showEntries();
         showSettingsPanel();
         focusProductRegisterList();
         return;
@@ -1012,9 +506,6 @@ void Form1::run(Command command, const CommandEvent& event)
         break;
     case Command::DeleteSlip:
         m_files->deleteSelected();
-        break;
-    case Command::PrintSlip:
-        printSlipCommand();
         break;
     case Command::OpenSelectedSlip:
         openSelectedSlip();
@@ -1094,21 +585,7 @@ void Form1::WindowKeys(int keyCode, int shift)
 
 void Form1::supplierProfileClicked(int i)
 {
-    const QString root = dataRoot();
-    if (!SupplierProfilePanel::profilePanelAvailable(programFolderPath(), root)) {
-        if (m_prompter->ask(SupplierProfilePanel::refusalPrompt()) == PromptAnswer::Yes)
-            m_launcher->openWithAssociatedProgram(homePageAddress());
-        return;
-    }
-    m_supplierPanel->setTitle(supplierPanelTitle());
-    m_profilePanel->setDataRoot(root);
-    // Right edge at CommandS(1)'s right edge, top at its top.
-    const QWidget* anchor = m_page->commandS(1);
-    const QPoint topRight = anchor->mapTo(m_desk, QPoint(anchor->width(), 0));
-    m_supplierPanel->move(topRight.x() - m_supplierPanel->width(), topRight.y());
-    m_supplierPanel->show();
-    m_supplierPanel->raise();
-    m_profilePanel->open(i);
+    m_features->supplierProfileClicked(i);
 }
 
 // ---- Seal ----------------------------------------------------------------------------------------
@@ -1171,31 +648,10 @@ SlipPrintOptions Form1::slipPrintOptions() const
     return options;
 }
 
-void Form1::printProductList(int firstVisible)
-{
-    ProductRegisterForm& form = m_products->form();
-    const std::optional<ProductListScope> scope = form.askPrintScope(firstVisible);
-    if (!scope)
-        return;
-    // The list goes to the current printer without the print dialog.
-    PrintCommandHooks hooks = windowPrintHooks(FormPrt::shared(), fileDialogs());
-    hooks.showPrintDialog = [](const PrintRenderer&) { return QStringLiteral("0"); };
-    runPrintCommand(applicationPrinter(), form.listPrintRenderer(*scope, slipPrintOptions().fonts.comboDenpyou.face),
-                    QStringLiteral("登録商品リスト"), hooks, m_prompter);
-}
-
-void Form1::printSlipCommand()
-{
-    const SlipPrintOptions options = slipPrintOptions();
-    runSlipPrintCommand(applicationPrinter(), *m_files, m_settings, options,
-                        windowPrintHooks(FormPrt::shared(), fileDialogs()), m_prompter);
-}
-
 void Form1::setLauncher(Launcher* launcher)
 {
     m_launcher = launcher;
-    m_exports->setLauncher(launcher);
-    m_exchange->setLauncher(launcher);
+    m_features->setLauncher(launcher);
 }
 
 FileDialogs& Form1::fileDialogs()

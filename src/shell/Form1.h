@@ -4,6 +4,11 @@
 // settings panel PictureOption, closing-period panel PictureGD(0), supplier-profile panel
 // PictureS, continuous-print bar PictureComR(0)).
 //
+// The window is a shell: the features (Features) join it once its controls exist and reach
+// it through its public face. The window's own code lies in three files: Form1.cpp (the
+// dispatcher, the keys, the geometry), Form1Panels.cpp (the panels over the page) and
+// Form1Session.cpp (start-up, shutdown, the settings written when they change).
+//
 // The window owns the seal of the supplier block (SealState): it is loaded at the end of
 // the settings file, after opening a slip and after recalling a supplier profile, shown in
 // the seal box PictureSTMP beside the supplier lines, offered in the seal menu and stamped
@@ -39,15 +44,12 @@ class CustomerPickerList;
 class CustomerSuggestions;
 struct AddressGroup;
 class ExchangeController;
+class Features;
 class FileDialogs;
 class HighlightMask;
-class InvoiceController;
 class Launcher;
 class ProductsController;
 class ProductPickerList;
-class ProductRegisterFrame;
-class ReceiptController;
-class SlipExportController;
 class OpenPanel;
 class PictureButton;
 class Prompter;
@@ -143,15 +145,17 @@ public:
     QWidget* desk() const { return m_desk; }
     OpenPanel* openPanel() const { return m_openPanel; }
     SettingsPanel* settingsPanel() const { return m_settingsPanel; }
-    ProductsController& products() { return *m_products; }
-    ProductPickerList* productList() const { return m_productList; }  // File2 on the slip page
+    // The features joined to the window, and what of them the window shows.
+    Features& features() { return *m_features; }
+    ProductsController& products();
+    ProductPickerList* productList() const;  // File2 on the slip page
     // The known customers offered under Text1(3) while it is typed in.
-    CustomerPickerList* customerList() const { return m_customerList; }
-    CustomerSuggestions& customerSuggestions() { return *m_customers; }
+    CustomerPickerList* customerList() const;
+    CustomerSuggestions& customerSuggestions();
     TitledPanel* closingPanel() const { return m_closingPanel; }
-    ClosingPeriodPanel* closingPeriodPanel() const { return m_periodPanel; }
-    TitledPanel* supplierPanel() const { return m_supplierPanel; }          // PictureS, the frame
-    SupplierProfilePanel* supplierProfilePanel() const { return m_profilePanel; }  // its list, name and buttons
+    ClosingPeriodPanel* closingPeriodPanel() const;
+    TitledPanel* supplierPanel() const { return m_supplierPanel; }  // PictureS, the frame
+    SupplierProfilePanel* supplierProfilePanel() const;            // its list, name and buttons
     QMenu* sealMenu() const { return m_sealMenu; }  // "はんこメニュー"
     TitledPanel* continuousPrintBar() const { return m_continuousBar; }
     // The picture button Image1(index) wherever it lies (nullptr for the open panel's,
@@ -177,6 +181,7 @@ public:
     // Programs and associated files are started through this (the application's launcher
     // unless a test set another).
     void setLauncher(Launcher* launcher);
+    Launcher* launcher() const { return m_launcher; }
     // Keys of the window (Windows key codes; only the plain Shift state 1 counts):
     // Shift+F12, Shift+F11, Shift+F9, Shift+F7. (Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+P run their
     // toolbar command through dispatch() before any field sees them; see Toolbar.)
@@ -191,7 +196,7 @@ public:
     // The channel whose companion texts this window handles, from start-up (the message
     // hook step) until shutdown.
     void connectCompanionChannel(CompanionChannel* channel) { m_channel = channel; }
-    ExchangeController& exchange() { return *m_exchange; }
+    ExchangeController& exchange();
     // Continuous-print mode: the bar over the toolbar with 連続印刷開始, the customer block
     // hidden under its cover; it lasts for the rest of the run.
     void enterContinuousPrintMode(const AddressGroup& group);
@@ -236,6 +241,8 @@ public:
     // The manual and the maker's home page.
     static QString homePageAddress();
     QString manualPath() const;
+    // The program folder of the run (start-up's, or the running program's).
+    QString programFolderPath() const;
 
 protected:
     // Closing asks about a changed slip (キャンセル keeps the window open), then runs the
@@ -255,7 +262,6 @@ private:
     void centreOnScreen();
     void buildPanels();
     void connectPage();
-    void connectExchange();
     void showOpenPanel();
     void hideOpenPanel();
     void ensureFieldVisible(QWidget* field);
@@ -267,15 +273,12 @@ private:
     void startConsolidatedInvoice();
     void centreClosingPanel();
     void placeSeal();
-    QString programFolderPath() const;
-
-    void printSlipCommand();
+    // Options written soon after they change (the timer and what starts it).
+    void watchSettingChanges();
     // An option kept in the settings file changed: the file is written within the timer's
     // interval (the first change starts the timer; nothing is written on the keystroke).
     void settingsChangeSeen();
     void offerLeftDraft();
-    // 印刷 of the register frame: the scope asked, then the list on the current printer.
-    void printProductList(int firstVisible);
     void chooseRuledLineColour();  // CommandCol
 
     StartupContext& m_context;
@@ -289,11 +292,7 @@ private:
     SlipFiles* m_files = nullptr;
     Launcher* m_launcher = nullptr;
     CommandRegistry m_commands;
-    std::unique_ptr<ProductsController> m_products;
-    std::unique_ptr<SlipExportController> m_exports;
-    std::unique_ptr<InvoiceController> m_invoice;
-    std::unique_ptr<ReceiptController> m_receipt;
-    std::unique_ptr<ExchangeController> m_exchange;
+    std::unique_ptr<Features> m_features;
     SealState* m_seal = nullptr;
     std::function<QDate()> m_today;
     std::vector<std::function<void(StartupSteps&)>> m_startupContributors;
@@ -305,14 +304,8 @@ private:
     QScrollBar* m_vscroll = nullptr;
     OpenPanel* m_openPanel = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;
-    ProductRegisterFrame* m_registerFrame = nullptr;
-    ProductPickerList* m_productList = nullptr;
-    CustomerSuggestions* m_customers = nullptr;
-    CustomerPickerList* m_customerList = nullptr;
     TitledPanel* m_closingPanel = nullptr;
-    ClosingPeriodPanel* m_periodPanel = nullptr;
     TitledPanel* m_supplierPanel = nullptr;
-    SupplierProfilePanel* m_profilePanel = nullptr;
     QMenu* m_sealMenu = nullptr;
     TitledPanel* m_continuousBar = nullptr;
     QLabel* m_continuousNote = nullptr;

@@ -2,8 +2,8 @@
 
 #include "platform/ui/PictureButton.h"
 #include "SlipPage.h"
-#include "shell/ProductRegisterFrame.h"
-#include "shell/QualifiedInvoiceOptions.h"
+#include "products/ui/ProductRegisterFrame.h"
+#include "printing/ui/QualifiedInvoiceOptions.h"
 #include "platform/Fonts.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"

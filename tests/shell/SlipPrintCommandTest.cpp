@@ -3,7 +3,7 @@
 // is decided.
 #include "platform/Prompter.h"
 #include "printing/ui/PrintDialog.h"
-#include "shell/SlipPrintCommand.h"
+#include "printing/ui/SlipPrintCommand.h"
 #include "slip/SettingsPanelState.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"

@@ -1,4 +1,4 @@
-#include "shell/QualifiedInvoiceOptions.h"
+#include "printing/ui/QualifiedInvoiceOptions.h"
 
 #include "slip/SettingsPanelState.h"
 

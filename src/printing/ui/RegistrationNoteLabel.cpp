@@ -1,9 +1,8 @@
-#include "shell/RegistrationNoteLabel.h"
+#include "printing/ui/RegistrationNoteLabel.h"
 
 #include "platform/Fonts.h"
 #include "printing/Seal.h"
 #include "printing/SlipPageGeometry.h"
-#include "shell/SlipPage.h"
 #include "slip/QualifiedInvoice.h"
 #include "slip/SlipDocument.h"
 
@@ -23,8 +22,8 @@ constexpr int kTextInset = 4;
 
 } // namespace
 
-RegistrationNoteLabel::RegistrationNoteLabel(SlipDocument& doc, SlipPage* page)
-    : QLabel(page), m_doc(doc), m_page(page)
+RegistrationNoteLabel::RegistrationNoteLabel(SlipDocument& doc, RegistrationNotePage page)
+    : QLabel(page.page), m_doc(doc), m_page(std::move(page))
 {
     setObjectName(QStringLiteral("RegistrationNote"));
     setFont(fonts::formFont(fonts::msPGothic(), 7.5));
@@ -47,7 +46,7 @@ void RegistrationNoteLabel::refresh()
     setText(note);
     setToolTip(note);
     for (int i = kFirstSupplierLine; i <= kLastSupplierLine; ++i)
-        if (QWidget* line = m_page->fieldWidget(SlipField::Text1, i))
+        if (QWidget* line = m_page.supplierLine(i))
             line->setToolTip(note);
     if (note.isEmpty()) {
         hide();
@@ -57,21 +56,21 @@ void RegistrationNoteLabel::refresh()
     // they end inside the page, but never onto the title's underline; what still does not fit
     // is drawn a little smaller.
     using namespace slippage;
-    const double leftmost = m_page->titleUnderlineRightMm() + kRegistrationNoteGap;
-    const double right = m_page->width() / m_page->pixelsPerMm() - kRegistrationNoteRightMargin;
+    const double leftmost = m_page.titleUnderlineRightMm() + kRegistrationNoteGap;
+    const double right = m_page.page->width() / m_page.pixelsPerMm() - kRegistrationNoteRightMargin;
     QFont f = font();
     f.setPointSizeF(kNotePoints);
     setFont(f);
     auto wordsWidth = [this] { return fontMetrics().horizontalAdvance(text()) + 2 * kTextInset + 2; };
-    int width = std::max(m_page->px(kRegistrationNoteMinWidth), wordsWidth());
-    const int room = m_page->px(right - leftmost);
+    int width = std::max(m_page.px(kRegistrationNoteMinWidth), wordsWidth());
+    const int room = m_page.px(right - leftmost);
     if (width > room) {
         f.setPointSizeF(std::max(kSmallestNotePoints, kNotePoints * room / width));
         setFont(f);
         width = std::min(room, wordsWidth());
     }
-    const double leftMm = std::max(leftmost, std::min(kSlipPageSupplierLeft.value(), right - width / m_page->pixelsPerMm()));
-    setGeometry(m_page->px(leftMm), m_page->px(kRegistrationNoteTop), width, m_page->px(kRegistrationNoteHeight));
+    const double leftMm = std::max(leftmost, std::min(kSlipPageSupplierLeft.value(), right - width / m_page.pixelsPerMm()));
+    setGeometry(m_page.px(leftMm), m_page.px(kRegistrationNoteTop), width, m_page.px(kRegistrationNoteHeight));
     show();
     raise();
 }

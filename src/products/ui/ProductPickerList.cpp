@@ -1,14 +1,12 @@
-#include "shell/ProductPickerList.h"
+#include "products/ui/ProductPickerList.h"
 
 #include "products/ProductPicker.h"
-#include "shell/ListEntries.h"
-#include "shell/SlipPage.h"
+#include "platform/ui/ListEntries.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QToolButton>
 
 namespace ksrapo {
 
@@ -20,13 +18,13 @@ constexpr double kListHeightMm = 55.0;
 
 } // namespace
 
-ProductPickerList::ProductPickerList(ProductPicker& picker, SlipPage& page)
-    : QListWidget(&page), m_picker(picker), m_page(page)
+ProductPickerList::ProductPickerList(ProductPicker& picker, PickerListPage page)
+    : QListWidget(page.page), m_picker(picker), m_page(std::move(page))
 {
     setObjectName(QStringLiteral("File2"));
     setUniformItemSizes(true);
     setFocusPolicy(Qt::StrongFocus);
-    resize(page.px(kListWidthMm), page.px(kListHeightMm));
+    resize(m_page.px(kListWidthMm), m_page.px(kListHeightMm));
     hide();
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_updating && row != m_picker.selected())
@@ -44,14 +42,14 @@ ProductPickerList::ProductPickerList(ProductPicker& picker, SlipPage& page)
 
 QPoint ProductPickerList::placeFor(int line) const
 {
-    const QToolButton* button = m_page.productButton(line);
-    const QWidget* name = m_page.fieldWidget(SlipField::TextHinmei, line);
+    const QWidget* button = m_page.productButton(line);
+    const QWidget* name = m_page.nameField(line);
     if (!button || !name)
         return {};
-    const QRect b(button->mapTo(&m_page, QPoint(0, 0)), button->size());
-    const int left = name->mapTo(&m_page, QPoint(0, 0)).x();
+    const QRect b(button->mapTo(m_page.page, QPoint(0, 0)), button->size());
+    const int left = name->mapTo(m_page.page, QPoint(0, 0)).x();
     // Upwards when the list would reach past the bottom of the page.
-    const int top = b.top() + b.height() + height() > m_page.height() ? b.top() - height() : b.bottom() + 1;
+    const int top = b.top() + b.height() + height() > m_page.page->height() ? b.top() - height() : b.bottom() + 1;
     return {left, std::max(0, top)};
 }
 

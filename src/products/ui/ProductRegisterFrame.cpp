@@ -1,7 +1,7 @@
-#include "shell/ProductRegisterFrame.h"
+#include "products/ui/ProductRegisterFrame.h"
 
 #include "products/ProductRegisterForm.h"
-#include "shell/ListEntries.h"
+#include "platform/ui/ListEntries.h"
 #include "slip/SettingsPanelState.h"
 
 #include <QCheckBox>

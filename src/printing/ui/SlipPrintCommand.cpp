@@ -1,4 +1,4 @@
-#include "shell/SlipPrintCommand.h"
+#include "printing/ui/SlipPrintCommand.h"
 
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "slip/EntryRules.h"

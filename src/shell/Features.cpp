@@ -1,0 +1,271 @@
+#include "shell/Features.h"
+
+#include "exchange/ExchangeController.h"
+#include "invoice/InvoiceController.h"
+#include "invoice/ui/ClosingPeriodPanel.h"
+#include "invoice/ui/InvoiceWindow.h"
+#include "platform/FileDialogs.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "printing/Seal.h"
+#include "printing/ui/FormPrt.h"
+#include "printing/ui/PrintDialog.h"
+#include "printing/ui/QualifiedInvoiceOptions.h"
+#include "printing/ui/RegistrationNoteLabel.h"
+#include "printing/ui/SlipPrintCommand.h"
+#include "printing/ui/SupplierProfilePanel.h"
+#include "products/ProductsController.h"
+#include "products/ui/ProductPickerList.h"
+#include "products/ui/ProductRegisterFrame.h"
+#include "receipt/ReceiptController.h"
+#include "receipt/ui/ReceiptWindow.h"
+#include "shell/CustomerPickerList.h"
+#include "shell/Form1.h"
+#include "shell/SettingsPanel.h"
+#include "shell/SlipPage.h"
+#include "shell/TitledPanel.h"
+#include "slip/SlipDocument.h"
+#include "slip/SlipGlossary.h"
+#include "slipfiles/CustomerSuggestions.h"
+#include "slipfiles/SlipExportController.h"
+#include "slipfiles/SlipFiles.h"
+#include "startup/ComplianceSettingsFile.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ksrapo {
+
+using F = SlipField;
+
+Features::Features(Form1& window) : m_window(window)
+{
+    makeControllers();
+    addSteps();
+}
+
+void Features::joinWindow()
+{
+    joinSlipPage();
+    joinSettingsPanel();
+    joinClosingPanel();
+    joinSupplierPanel();
+    joinExchange();
+}
+
+Features::~Features() = default;
+
+// The controllers hand the window their commands.
+void Features::makeControllers()
+{
+    SlipDocument& doc = m_window.document();
+    SettingsPanelState& settings = m_window.settings();
+    Prompter* prompter = m_window.prompter();
+    CommandRegistry& commands = m_window.commands();
+    m_products = std::make_unique<ProductsController>(doc);
+    m_exports = std::make_unique<SlipExportController>(doc);
+    m_invoice = std::make_unique<InvoiceController>(doc);
+    m_receipt = std::make_unique<ReceiptController>(doc);
+    m_exchange = std::make_unique<ExchangeController>(doc);
+    m_products->setPrompter(prompter);
+    m_products->registerCommands(commands);
+    m_exports->registerCommands(commands);
+    m_exports->setPrompter(prompter);
+    m_exports->setLauncher(m_window.launcher());
+    m_exports->setMayStartNewSlip([this] { return m_window.mayLeaveSlip(); });
+    m_invoice->registerCommands(commands);
+    m_receipt->registerCommands(commands);
+    attachReceiptWindow(*m_receipt, settings, m_window.seal(), prompter, &m_window);
+    attachInvoiceWindow(*m_invoice, settings, m_window.seal(), m_receipt.get(), prompter, &m_window);
+    m_exchange->registerCommands(commands);
+    m_exchange->setSources(m_window.context(), settings, &m_window.slipFiles());
+    m_exchange->setPrompter(prompter);
+    m_exchange->setLauncher(m_window.launcher());
+    commands.on(Command::PrintSlip, [this](const CommandEvent&) { printSlip(); });
+}
+
+void Features::joinSlipPage()
+{
+    SlipPage* page = m_window.page();
+    RegistrationNotePage notePage;
+    notePage.page = page;
+    notePage.pixelsPerMm = [page] { return page->pixelsPerMm(); };
+    notePage.px = [page](double mm) { return page->px(mm); };
+    notePage.titleUnderlineRightMm = [page] { return page->titleUnderlineRightMm(); };
+    notePage.supplierLine = [page](int index) { return page->fieldWidget(F::Text1, index); };
+    new RegistrationNoteLabel(m_window.document(), std::move(notePage));
+
+    PickerListPage listPage;
+    listPage.page = page;
+    listPage.px = [page](double mm) { return page->px(mm); };
+    listPage.productButton = [page](int line) -> const QWidget* { return page->productButton(line); };
+    listPage.nameField = [page](int line) -> const QWidget* { return page->fieldWidget(F::TextHinmei, line); };
+    listPage.focusField = [page](SlipField field, int line) { page->focusField(field, line); };
+    m_productList = new ProductPickerList(m_products->picker(), std::move(listPage));
+    m_customers = new CustomerSuggestions(m_window.slipFiles().list(), &m_window);
+    m_customerList = new CustomerPickerList(*m_customers, *page, m_window.prompter());
+    connect(page, &SlipPage::productListRequested, this, [this](int line) {
+        // The ▼ of another line while the list is open moves the list there; the same ▼ closes it.
+        ProductPicker& picker = m_products->picker();
+        if (picker.listVisible() && picker.targetLine() != line)
+            picker.setListVisible(false);
+        m_products->openProductList(line);
+    });
+    connect(page, &SlipPage::productSearchRequested, this, [this](int line) { m_products->searchProduct(line); });
+    connect(page, &SlipPage::productNameLeft, this, [this](int line) { m_products->productNameLeft(line); });
+    connect(page, &SlipPage::linesFileDropped, this, [this](const QString& path) { m_exports->loadLinesFromFile(path); });
+}
+
+void Features::joinSettingsPanel()
+{
+    SettingsPanel* panel = m_window.settingsPanel();
+    SettingsPanelState& settings = m_window.settings();
+    panel->qualifiedInvoiceOptions()->setFolderChooser([this](const QString& current) {
+        return m_window.fileDialogs().folderName(QStringLiteral("PDFを保存するフォルダ"), current);
+    });
+    m_registerFrame = new ProductRegisterFrame(m_products->form(), settings);
+    panel->setProductRegister(m_registerFrame);
+    connect(m_registerFrame, &ProductRegisterFrame::printRequested, this, &Features::printProductList);
+    connect(m_registerFrame, &ProductRegisterFrame::csvExportRequested, this, [this] {
+        m_products->form().ExportProductCsv(m_window.document().text(F::TextDay), m_window.launcher());
+    });
+    // Check1 is read by the picker whenever it picks.
+    connect(&settings, &SettingsPanelState::changed, this,
+            [this] { m_products->setOmitNumber(m_window.settings().products().check1() == 1); });
+    // Opening the register shows its entries as the register holds them now.
+    m_window.commands().then(Command::OpenProductRegister, [this](const CommandEvent&) { m_registerFrame->showEntries(); });
+}
+
+void Features::joinClosingPanel()
+{
+    TitledPanel* frame = m_window.closingPanel();
+    m_periodPanel = new ClosingPeriodPanel(*m_invoice, m_window.settings(), frame->content());
+    auto* periodLayout = new QVBoxLayout(frame->content());
+    periodLayout->setContentsMargins(0, 0, 0, 0);
+    periodLayout->addWidget(m_periodPanel);
+    m_invoice->setSlipList(&m_window.slipFiles().list());
+    m_invoice->setPrompter(m_window.prompter());
+    m_invoice->setChanged([this] { m_periodPanel->refresh(); });
+    m_invoice->setHidePanel([frame] { frame->hide(); });
+    m_invoice->setShowPanel([this, frame] {
+        for (int r = 0; r < 2; ++r)
+            m_periodPanel->setRowCaption(r, m_window.document().text(F::LabelQ, caption::ofRateRow(r)));
+        frame->show();
+        frame->raise();
+        m_periodPanel->listGD()->setFocus();
+    });
+}
+
+void Features::joinSupplierPanel()
+{
+    // The supplier-profile panel fills the frame PictureS, whose title band and close
+    // button (picture button 31) it uses instead of its own.
+    TitledPanel* frame = m_window.supplierPanel();
+    m_profilePanel = new SupplierProfilePanel(m_window.document(), m_window.seal(), m_window.prompter(), QString(),
+                                              frame->content());
+    m_profilePanel->setObjectName(QStringLiteral("PictureSBody"));
+    m_profilePanel->setTitleBandShown(false);
+    auto* profileLayout = new QVBoxLayout(frame->content());
+    profileLayout->setContentsMargins(0, 0, 0, 0);
+    profileLayout->addWidget(m_profilePanel);
+    connect(m_profilePanel, &SupplierProfilePanel::closed, frame, &QWidget::hide);
+}
+
+void Features::joinExchange()
+{
+    ExchangeController::WindowHooks hooks;
+    hooks.focusField = [this](SlipFieldRef r) {
+        SlipPage* page = m_window.page();
+        page->focusField(r);
+        if (auto* edit = qobject_cast<QLineEdit*>(page->fieldWidget(r)))
+            edit->end(false);
+    };
+    hooks.enterContinuousPrintMode = [this](const AddressGroup& group) { m_window.enterContinuousPrintMode(group); };
+    // The address book of another version: the program ends the way closing its window ends
+    // it, so the settings and side files are written (once) as at every other end. Queued, so
+    // that the import's own handler (and a start-up step) runs to its end first.
+    hooks.endProgram = [this] { QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection); };
+    // A gift order replaces the slip: unsaved work is asked about first.
+    hooks.mayStartNewSlip = [this] { return m_window.mayLeaveSlip(); };
+    hooks.printSlip = [this](PrintSurface& surface) {
+        PrintSlip(surface, m_window.document(), m_window.settings(), m_window.slipPrintOptions());
+    };
+    hooks.runPrintJob = [this](const ExchangeController::SlipRenderer& print, const ExchangeController::SlipRenderer& preview,
+                               const QString& pdfName) {
+        PrintCommandHooks printHooks = windowPrintHooks(FormPrt::shared(), m_window.fileDialogs());
+        printHooks.showPrintDialog = [dialog = printHooks.showPrintDialog, preview](const PrintRenderer&) {
+            return dialog(preview);
+        };
+        return runPrintCommand(applicationPrinter(), print, pdfName, printHooks, m_window.prompter()) ==
+               PrintCommandOutcome::Printed;
+    };
+    m_exchange->setWindowHooks(std::move(hooks));
+}
+
+void Features::addSteps()
+{
+    m_window.addStartupSteps([this](StartupSteps& steps) { m_exchange->registerStartupSteps(steps); });
+    m_window.addStartupSteps(
+        [this](StartupSteps& steps) { plugComplianceSettingsRead(steps, m_window.settings().compliance()); });
+    m_window.addShutdownSteps([this](ShutdownSteps& steps) {
+        plugComplianceSettingsWrite(steps, m_window.settings().compliance(), m_window.prompter());
+    });
+    // The register list and the picker list read the register once start-up prepared it.
+    m_window.addStartupSteps([this](StartupSteps& steps) {
+        steps.refreshProductLists = [this](StartupContext& ctx) {
+            m_products->setRegisterFolder(productRegisterFolder(ctx.dataRoot));
+            m_products->setOmitNumber(m_window.settings().products().check1() == 1);
+            m_registerFrame->showEntries();
+        };
+    });
+}
+
+void Features::setLauncher(Launcher* launcher)
+{
+    m_exports->setLauncher(launcher);
+    m_exchange->setLauncher(launcher);
+}
+
+void Features::supplierProfileClicked(int i)
+{
+    const QString root = m_window.dataRoot();
+    if (!SupplierProfilePanel::profilePanelAvailable(m_window.programFolderPath(), root)) {
+        if (m_window.prompter()->ask(SupplierProfilePanel::refusalPrompt()) == PromptAnswer::Yes)
+            m_window.launcher()->openWithAssociatedProgram(Form1::homePageAddress());
+        return;
+    }
+    TitledPanel* frame = m_window.supplierPanel();
+    frame->setTitle(supplierPanelTitle());
+    m_profilePanel->setDataRoot(root);
+    // Right edge at CommandS(1)'s right edge, top at its top.
+    const QWidget* anchor = m_window.page()->commandS(1);
+    const QPoint topRight = anchor->mapTo(m_window.desk(), QPoint(anchor->width(), 0));
+    frame->move(topRight.x() - frame->width(), topRight.y());
+    frame->show();
+    frame->raise();
+    m_profilePanel->open(i);
+}
+
+void Features::printProductList(int firstVisible)
+{
+    ProductRegisterForm& form = m_products->form();
+    const std::optional<ProductListScope> scope = form.askPrintScope(firstVisible);
+    if (!scope)
+        return;
+    // The list goes to the current printer without the print dialog.
+    PrintCommandHooks hooks = windowPrintHooks(FormPrt::shared(), m_window.fileDialogs());
+    hooks.showPrintDialog = [](const PrintRenderer&) { return QStringLiteral("0"); };
+    runPrintCommand(applicationPrinter(),
+                    form.listPrintRenderer(*scope, m_window.slipPrintOptions().fonts.comboDenpyou.face),
+                    QStringLiteral("登録商品リスト"), hooks, m_window.prompter());
+}
+
+void Features::printSlip()
+{
+    const SlipPrintOptions options = m_window.slipPrintOptions();
+    runSlipPrintCommand(applicationPrinter(), m_window.slipFiles(), m_window.settings(), options,
+                        windowPrintHooks(FormPrt::shared(), m_window.fileDialogs()), m_window.prompter());
+}
+
+} // namespace ksrapo

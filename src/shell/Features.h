@@ -1,0 +1,82 @@
+#pragma once
+// The features of the main window, assembled in one place: their widget-free controllers
+// (products, slip export, consolidated invoice, receipt, companion exchange), the widgets that
+// show them on the window (the product register frame and picker list, the customer picker,
+// the registration note, the closing-period and supplier-profile panels, the invoice and
+// receipt windows), their commands, and their start-up and shutdown steps.
+//
+// The window stays a window: it owns its controls, dispatches the picture buttons and keys
+// and keeps the geometry; the features reach it only through its public face (the page, the
+// panels' frames, the settings, the prompter, the command registry, the step contributors).
+#include <QObject>
+#include <memory>
+
+namespace ksrapo {
+
+class ClosingPeriodPanel;
+class CustomerPickerList;
+class CustomerSuggestions;
+class ExchangeController;
+class Form1;
+class InvoiceController;
+class Launcher;
+class ProductPickerList;
+class ProductRegisterFrame;
+class ProductsController;
+class ReceiptController;
+class SlipExportController;
+class SupplierProfilePanel;
+
+class Features : public QObject {
+    Q_OBJECT
+public:
+    // Makes the controllers, hands their commands to `window` and joins their start-up and
+    // shutdown steps to the window's.
+    explicit Features(Form1& window);
+    // Shows the features on the window and gives them its hooks, once its controls exist.
+    void joinWindow();
+    ~Features() override;
+
+    ProductsController& products() { return *m_products; }
+    ExchangeController& exchange() { return *m_exchange; }
+    ProductPickerList* productList() const { return m_productList; }
+    ProductRegisterFrame* registerFrame() const { return m_registerFrame; }
+    CustomerPickerList* customerList() const { return m_customerList; }
+    CustomerSuggestions& customerSuggestions() { return *m_customers; }
+    ClosingPeriodPanel* closingPeriodPanel() const { return m_periodPanel; }
+    SupplierProfilePanel* supplierProfilePanel() const { return m_profilePanel; }
+
+    // The features that start programs use this launcher from now on.
+    void setLauncher(Launcher* launcher);
+    // A click on CommandS(i): the supplier-profile panel (i = 0 save, 1 recall).
+    void supplierProfileClicked(int i);
+
+private:
+    void makeControllers();
+    void joinSlipPage();
+    void joinSettingsPanel();
+    void joinClosingPanel();
+    void joinSupplierPanel();
+    void joinExchange();
+    void addSteps();
+    // 印刷 of the register frame: the scope asked, then the list on the current printer.
+    void printProductList(int firstVisible);
+    // 印刷 of the toolbar: the slip on the one print pipeline.
+    void printSlip();
+
+    Form1& m_window;
+    std::unique_ptr<ProductsController> m_products;
+    std::unique_ptr<SlipExportController> m_exports;
+    std::unique_ptr<InvoiceController> m_invoice;
+    std::unique_ptr<ReceiptController> m_receipt;
+    std::unique_ptr<ExchangeController> m_exchange;
+
+    ProductRegisterFrame* m_registerFrame = nullptr;
+    ProductPickerList* m_productList = nullptr;
+    CustomerSuggestions* m_customers = nullptr;
+    CustomerPickerList* m_customerList = nullptr;
+    ClosingPeriodPanel* m_periodPanel = nullptr;
+    SupplierProfilePanel* m_profilePanel = nullptr;
+};
+
+} // namespace ksrapo

@@ -1,0 +1,289 @@
+#include "shell/Form1.h"
+
+#include "common/Folders.h"
+#include "platform/CompanionChannel.h"
+#include "platform/Prompter.h"
+#include "printing/Seal.h"
+#include "shell/SettingsPanel.h"
+#include "shell/SlipPage.h"
+#include "shell/TitledPanel.h"
+#include "slip/SlipDocument.h"
+#include "slip/SlipGlossary.h"
+#include "slipfiles/SlipFiles.h"
+#include "slipfiles/UnsavedSlip.h"
+#include "slipfiles/ui/OpenPanel.h"
+#include "startup/SettingsFile.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+// The window's session: its start-up and shutdown steps, the settings written when they
+// change, the question before unsaved work is left, and the ends of the program.
+
+namespace ksrapo {
+
+using F = SlipField;
+
+namespace {
+
+// An option change is written into the settings file at most this long afterwards.
+constexpr int kSettingsWriteDelayMs = 1500;
+
+// The fields of the slip that the settings file keeps (the customer block is written too but
+// never read back: it is the slip's, not an option).
+bool isSettingsField(SlipField f, int index)
+{
+    switch (f) {
+    case F::Text1: return index >= 5;
+    case F::ComboDenpyou:
+    case F::TextMss:
+    case F::OptionZ:
+    case F::OptionEx:
+    case F::ComboZHashiSuu:
+    case F::TextdZei:
+    case F::CheckNotRTax:
+    case F::CheckNotZei:
+    case F::CheckMenzeiKeika: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void Form1::watchSettingChanges()
+{
+    // Options are written into the settings file soon after they change, so that a crash keeps
+    // them; the timer only starts on a change, the file is written when it runs out.
+    m_settingsTimer = new QTimer(this);
+    m_settingsTimer->setSingleShot(true);
+    m_settingsTimer->setInterval(kSettingsWriteDelayMs);
+    connect(m_settingsTimer, &QTimer::timeout, this, &Form1::writeSettingsNow);
+    connect(&m_settings, &SettingsPanelState::changed, this, &Form1::settingsChangeSeen);
+    connect(m_doc, &SlipDocument::changed, this, [this](SlipField f, int index) {
+        if (isSettingsField(f, index))
+            settingsChangeSeen();
+    });
+}
+
+// ---- Start-up and shutdown ------------------------------------------------------------------------
+
+StartupSteps Form1::windowSteps()
+{
+    StartupSteps steps;
+    // Companion texts reach the window from here on until shutdown.
+    steps.installMessageHook = [this](StartupContext&) {
+        if (m_channel)
+            m_channel->setHandler([this](const QString& text) { ReceiveCompanionText(text); });
+    };
+    steps.applyDateAndRates = [this](StartupContext&) {
+        m_page->commanddZei()->setToolTip(SlipDocument::commanddZeiToolTip());
+    };
+    steps.preparePanelsAndLists = [this](StartupContext&) {
+        m_settingsPanel->move(0, 0);
+        m_openPanel->move(0, 0);
+        m_continuousBar->move(0, 0);
+        m_page->continuousPrintCover()->move(0, 0);
+    };
+    steps.pointFileLists = [this](StartupContext& ctx) { m_files->pointAtFolder(slipFilesFolder(ctx.dataRoot)); };
+    steps.fillSlipTitles = [this](StartupContext& ctx) {
+        m_page->setSlipTitles(ctx.slipTitles);
+        if (!ctx.slipTitles.isEmpty())
+            m_doc->setText(F::ComboDenpyou, ctx.slipTitles.first());
+    };
+    steps.applyRuledLineColour = [this](StartupContext&) { applyRuledLineColour(); };
+    steps.fillChoiceLists = [this](StartupContext&) {
+        m_settings.receipt().setComboTadashi(0);
+        m_doc->setRoundingMode(tax::Rounding::Down);
+        m_settings.exchange().setComboAdd4Items({QStringLiteral("なし")});
+        m_settings.exchange().setComboAdd4(0);
+    };
+    steps.selectDefaultLayout = [this](StartupContext&) { layoutOptionClicked(SlipDocument::HalfSheet7); };
+    steps.showVersion = [this](StartupContext& ctx) { versionLabel()->setText(ctx.versionLabel); };
+    // The settings file, the label file and the font marker.
+    plugSettingsSteps(steps, settingsBinding(), &m_screenFonts);
+    steps.placeSlipPage = [this](StartupContext&) { PlacePage(); };
+    for (const auto& contribute : m_startupContributors)
+        contribute(steps);
+    // The slip as start-up made it is the clean state, before any companion's take-over; a
+    // draft that a run left behind is offered here, so that a take-over after it asks about it.
+    steps.placeSlipPage = [this, place = steps.placeSlipPage](StartupContext& ctx) {
+        if (place)
+            place(ctx);
+        m_unsaved->setDraftPath(UnsavedSlip::draftPathIn(ctx.dataFolder));
+        m_unsaved->markClean();
+        offerLeftDraft();
+    };
+    return steps;
+}
+
+SettingsBinding Form1::settingsBinding()
+{
+    SettingsBinding binding;
+    binding.slip = m_doc;
+    binding.panel = &m_settings;
+    binding.context = &m_context;
+    binding.prompter = m_prompter;
+    binding.applyRuledLineColour = [this] { applyRuledLineColour(); };
+    binding.windowState = [this] { return windowStateSetting(windowState()); };
+    // The seal at the end of reading; a seal file that is no picture ends reading like any
+    // other error (the search still went on to the next seal).
+    binding.loadSealPicture = [this] {
+        QString unreadable;
+        LoadSeal(*m_seal, dataRoot(), m_doc->text(F::Text1, 8), &unreadable);
+        return unreadable.isEmpty();
+    };
+    binding.saveSealPicture = [this] {
+        const SealWriteBack written = writeBackDefaultSeal(*m_seal, dataRoot());
+        if (!written.error.isEmpty())
+            m_prompter->warn(written.error);
+    };
+    return binding;
+}
+
+ShutdownSteps Form1::windowShutdownSteps()
+{
+    ShutdownSteps steps;
+    steps.removeMessageHook = [this](StartupContext&) {
+        if (m_channel)
+            m_channel->setHandler({});
+    };
+    plugSettingsShutdown(steps, settingsBinding());
+    for (const auto& contribute : m_shutdownContributors)
+        contribute(steps);
+    return steps;
+}
+
+void Form1::runStartup()
+{
+    m_context.run(windowSteps());
+    // The folder of the PDF archive, known once the settings are read, is one the program
+    // writes into as well (see the start-up's removal of interrupted writes).
+    removeStaleTemporaries(m_settings.compliance().archiveFolder());
+    if (m_screenFonts.switched())
+        m_page->applyFontMarker();
+    // The focus starts in the slip date, with the page at its top.
+    m_page->focusField(F::TextDay);
+    ArrangeWindow();
+    centreOnScreen();
+    // What start-up itself set is no change to write back.
+    m_settingsTimer->stop();
+    m_watchSettings = true;
+}
+
+void Form1::offerLeftDraft()
+{
+    m_unsaved->offerLeftDraft(m_prompter, [this] { loadSeal(); });
+}
+
+bool Form1::mayLeaveSlip()
+{
+    SlipList& list = m_files->list();
+    const QString selected = list.selectedName();
+    const bool go = m_unsaved->mayLeave(m_prompter, [this] { return m_files->SaveSlip(true).saved(); });
+    // A save selects the saved file; the entry the user chose stays the one to open.
+    if (!selected.isEmpty() && list.selectedName() != selected)
+        list.selectName(selected);
+    return go;
+}
+
+void Form1::settingsChangeSeen()
+{
+    if (m_watchSettings && !m_shutDown && !m_settingsTimer->isActive())
+        m_settingsTimer->start();
+}
+
+void Form1::writeSettingsNow()
+{
+    m_settingsTimer->stop();
+    if (m_shutDown || m_context.settingsPath.isEmpty())
+        return;
+    const ShutdownSteps steps = windowShutdownSteps();
+    if (steps.writeSettings)
+        steps.writeSettings(m_context, m_context.settingsPath);
+}
+
+void Form1::showAsSaved()
+{
+    if (windowStateToRestore(m_settings.windowState()) == Qt::WindowMaximized)
+        showMaximized();
+    else
+        show();
+}
+
+void Form1::centreOnScreen()
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void Form1::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_settingsTimer->stop();
+    // A changed slip stays as the draft for the next start; an unchanged one leaves none.
+    m_unsaved->writeDraftNow();
+    // The window's state as it is now, for the settings file.
+    m_settings.setWindowState(windowStateSetting(windowState()));
+    m_context.shutdown(windowShutdownSteps());
+}
+
+void Form1::endFromOutside()
+{
+    m_endWithoutAsking = true;
+    close();
+}
+
+bool Form1::endSession(bool mayAsk)
+{
+    if (mayAsk && !mayLeaveSlip())
+        return false;
+    m_endWithoutAsking = true;
+    close();
+    return true;
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (!m_shutDown && !m_endWithoutAsking && !mayLeaveSlip()) {
+        event->ignore();
+        return;
+    }
+    shutDown();
+    event->accept();
+    // Every window of the program closes with the main window, hidden ones included.
+    QCoreApplication::quit();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        settingsChangeSeen();
+    QMainWindow::changeEvent(event);
+}
+
+bool Form1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activationCheck();
+    return QMainWindow::event(event);
+}
+
+void Form1::activationCheck()
+{
+    // Cleared before the message: its closing activates the window again.
+    const QString mismatch = m_context.takeGiftTotalMismatch(m_doc->text(F::LabelGoukei, 2));
+    if (!mismatch.isEmpty())
+        m_prompter->warn(mismatch);
+}
+
+} // namespace ksrapo
