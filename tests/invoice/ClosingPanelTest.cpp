@@ -1,14 +1,12 @@
-// The closing-period panel in the window: 計算 on a chosen slip gathers its customer's slips,
-// the closing day and the hand selection change the totals, 24 selects all and 25 puts the
-// carried-over amount back to 0.
+// The closing-period panel: 計算 on a chosen slip gathers its customer's slips, the closing
+// day and the hand selection change the totals, 24 selects all and 25 puts the carried-over
+// amount back to 0.
+#include "InvoiceDesk.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "platform/Prompter.h"
-#include "shell/Form1.h"
-#include "shell/TitledPanel.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
-#include "StartedWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,7 +21,7 @@ using F = SlipField;
 
 namespace {
 
-class ClosingPanel : public test::StartedWindow {
+class ClosingPanel : public test::InvoiceDesk {
 protected:
     // A saved slip of 山田商店 with one line of one piece at price.
     void save(const char* day, const char* number, const char* price)
@@ -35,7 +33,7 @@ protected:
         doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
         doc.setText(F::TextSuu, 0, QStringLiteral("1"));
         doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
-        ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
+        ASSERT_TRUE(files.SaveSlip(false).saved());
     }
 };
 
@@ -44,15 +42,10 @@ TEST_F(ClosingPanel, GathersSelectsAndTotals)
     save("2024/01/15", "1", "1000");
     save("2024/02/15", "2", "2000");
 
-    form.dispatch(8, 1, 0);  // the open panel
-    ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000001_山田商店")));
-    form.dispatch(21, 1, 0);  // 計算
-    ClosingPeriodPanel* panel = form.closingPeriodPanel();
-    ASSERT_TRUE(form.closingPanel()->isVisible());
+    calculate(QStringLiteral("240115_00000001_山田商店"));
     EXPECT_EQ(panel->listGD()->count(), 2);
     EXPECT_EQ(panel->listGD()->selectedItems().size(), 2);
     EXPECT_EQ(panel->total(2, 2)->text(), QStringLiteral("3300"));
-    EXPECT_EQ(QApplication::focusWidget(), panel->listGD());
 
     // 月末締め around 2024/01/15: January only, said first.
     prompter.clear();
@@ -68,7 +61,7 @@ TEST_F(ClosingPanel, GathersSelectsAndTotals)
     EXPECT_EQ(panel->total(2, 2)->text(), QStringLiteral("3300"));
     panel->listGD()->clearSelection();
     EXPECT_EQ(panel->total(2, 0)->text(), QStringLiteral("0"));
-    form.dispatch(24, 1, 0);
+    commands.run(Command::SelectAllClosingSlips);  // 24
     EXPECT_EQ(panel->total(0, 1)->text(), QStringLiteral("300"));
 
     // The carried-over amount typed, then 25 puts it back to 0.
@@ -76,11 +69,8 @@ TEST_F(ClosingPanel, GathersSelectsAndTotals)
     emit panel->carriedOver()->textEdited(QStringLiteral("1500"));  // as typing reports it
     panel->refresh();
     EXPECT_EQ(panel->carriedOver()->text(), QStringLiteral("1500"));
-    form.dispatch(25, 1, 0);
+    commands.run(Command::ResetCarriedOver);  // 25
     EXPECT_EQ(panel->carriedOver()->text(), QStringLiteral("0"));
-
-    form.dispatch(22, 1, 0);  // 戻る
-    EXPECT_FALSE(form.closingPanel()->isVisible());
 }
 
 // Chooses an entry of a drop-down list as the user does: opens the list, moves to the entry
@@ -102,21 +92,14 @@ TEST_F(ClosingPanel, TheClosingDayShownIsThePeriodSelected)
     save("2023/12/28", "1", "400");   // the month before
     save("2024/01/15", "2", "1000");
     save("2024/01/20", "3", "2000");
-    ClosingPeriodPanel* panel = form.closingPeriodPanel();
     QComboBox* combo = panel->comboGD();
     const int monthEnd = combo->count() - 1;
     ASSERT_EQ(combo->itemText(monthEnd), QStringLiteral("月末締め"));
-    auto calculate = [&] {
-        form.dispatch(8, 1, 0);  // the open panel
-        ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000002_山田商店")));
-        form.dispatch(21, 1, 0);  // 計算
-        ASSERT_TRUE(form.closingPanel()->isVisible());
-    };
     const QString all = QStringLiteral("3740");
     const QString january = QStringLiteral("3300");
 
     for (int round = 0; round < 2; ++round) {
-        calculate();
+        calculate(QStringLiteral("240115_00000002_山田商店"));
         EXPECT_EQ(panel->listGD()->selectedItems().size(), 3) << round;
         EXPECT_EQ(panel->total(2, 2)->text(), all) << round;
         EXPECT_EQ(combo->currentIndex(), 0) << round;  // 締め日の選択: no period
@@ -139,11 +122,11 @@ TEST_F(ClosingPanel, TheClosingDayShownIsThePeriodSelected)
                 EXPECT_EQ(combo->currentIndex(), 0);
             }
         }
-        form.dispatch(24, 1, 0);  // select all: no period either
+        commands.run(Command::SelectAllClosingSlips);  // 24, select all: no period either
         EXPECT_EQ(combo->currentIndex(), 0) << round;
         choose(combo, monthEnd);
         EXPECT_EQ(panel->total(2, 2)->text(), january) << round;
-        form.dispatch(22, 1, 0);  // 戻る
+        frame->hide();  // 戻る
     }
 }
 

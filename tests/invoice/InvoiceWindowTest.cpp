@@ -1,8 +1,9 @@
-// The invoice window in the main window: 計算 then 次へ fills it from the closing period and
-// shows it; the amounts, the totals and the rows are those of the chosen slips, Enter walks
-// the fields, typing the carried-over amount recomputes the amount billed, and the CSV button
-// asks before writing on the desktop; 印刷 goes through the print dialog and the receipt
-// button opens the receipt filled from the invoice.
+// The invoice window: 計算 then 次へ fills it from the closing period and shows it; the
+// amounts, the totals and the rows are those of the chosen slips, Enter walks the fields,
+// typing the carried-over amount recomputes the amount billed, and the CSV button asks before
+// writing on the desktop; 印刷 goes through the print dialog and the receipt button opens the
+// receipt filled from the invoice.
+#include "InvoiceDesk.h"
 #include "invoice/InvoiceForm.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
@@ -10,10 +11,8 @@
 #include "printing/ui/PrintDialog.h"
 #include "receipt/ui/ReceiptWindow.h"
 #include "common/TextFile.h"
-#include "shell/TitledPanel.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
-#include "StartedWindow.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -35,7 +34,7 @@ using F = SlipField;
 
 namespace {
 
-class InvoiceWindowInForm : public test::StartedWindow {
+class InvoiceWindowTest : public test::InvoiceDesk {
 protected:
     // Two slips of 山田商店 in January, 計算 on the first, then 次へ: `inside` sees the open
     // invoice window, which is then closed.
@@ -43,20 +42,17 @@ protected:
     {
         save("2024/01/15", "1", "りんご", "500");
         save("2024/01/20", "2", "みかん", "1000");
-        form.dispatch(8, 1, 0);  // the open panel
-        ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000001_山田商店")));
-        form.dispatch(21, 1, 0);  // 計算
-        ASSERT_TRUE(form.closingPanel()->isVisible());
+        calculate(QStringLiteral("240115_00000001_山田商店"));
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            auto* w = form.findChild<InvoiceWindow*>(QStringLiteral("Form2"));
+            auto* w = invoiceWindow();
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->isVisible());
             inside(*w);
             ran = true;
             w->close();
         });
-        form.dispatch(23, 1, 0);  // 次へ
+        commands.run(Command::HandOverToInvoice);  // 次へ
         EXPECT_TRUE(ran);
     }
 
@@ -71,7 +67,7 @@ protected:
         doc.setText(F::TextHinmei, 0, QString::fromUtf8(item));
         doc.setText(F::TextSuu, 0, QStringLiteral("2"));
         doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
-        ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
+        ASSERT_TRUE(files.SaveSlip(false).saved());
     }
 };
 
@@ -99,12 +95,12 @@ void clickInWindow(QWidget* target)
     QApplication::sendEvent(hit, &release);
 }
 
-TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
+TEST_F(InvoiceWindowTest, NextShowsTheInvoiceOfTheChosenSlips)
 {
     openInvoice([&](InvoiceWindow& window) {
         InvoiceWindow* w = &window;
         EXPECT_EQ(w->windowTitle(), InvoiceWindow::caption());
-        EXPECT_FALSE(form.closingPanel()->isVisible());
+        EXPECT_FALSE(frame->isVisible());
         EXPECT_EQ(w->title()->text(), QStringLiteral("ご請求書"));
         EXPECT_EQ(w->month()->currentText(), QString::number(QDate::currentDate().month()) + QStringLiteral("月"));
         EXPECT_EQ(w->text1(3)->text(), QStringLiteral("山田商店"));
@@ -158,7 +154,7 @@ TEST_F(InvoiceWindowInForm, NextShowsTheInvoiceOfTheChosenSlips)
 // The receipt button beside the summary heads, clicked where it shows, opens the receipt
 // filled from the invoice: blocks, honorific, amount, proviso, today's date and totals; the
 // invoice window stays open behind it.
-TEST_F(InvoiceWindowInForm, TheReceiptButtonClickedOpensTheReceiptOfTheInvoice)
+TEST_F(InvoiceWindowTest, TheReceiptButtonClickedOpensTheReceiptOfTheInvoice)
 {
     doc.setText(F::Text1, 6, QStringLiteral("大阪市北区梅田1-1"));
     openInvoice([&](InvoiceWindow& w) {
@@ -166,7 +162,7 @@ TEST_F(InvoiceWindowInForm, TheReceiptButtonClickedOpensTheReceiptOfTheInvoice)
         int opened = 0;
         for (int click = 0; click < 2; ++click) {
             QTimer::singleShot(0, [&] {
-                auto* r = form.findChild<ReceiptWindow*>(QStringLiteral("Form3"));
+                auto* r = receiptWindow();
                 ASSERT_NE(r, nullptr);
                 EXPECT_TRUE(r->isVisible());
                 EXPECT_EQ(r->text1(0)->text(), QStringLiteral("123-4567"));
@@ -188,7 +184,7 @@ TEST_F(InvoiceWindowInForm, TheReceiptButtonClickedOpensTheReceiptOfTheInvoice)
 
 // The top bar's buttons carry their captions under the icons, light on the dark bar, and
 // their tooltips; 印刷 clicked twice proposes the second PDF file in the folder of the first.
-TEST_F(InvoiceWindowInForm, TopBarButtonsHaveCaptionsAndThePdfGoesWhereTheLastWent)
+TEST_F(InvoiceWindowTest, TopBarButtonsHaveCaptionsAndThePdfGoesWhereTheLastWent)
 {
     CurrentPrinter printer(kPdfPrinterEntry);
     const QString folder = box.root() + QStringLiteral("/請求書PDF");
@@ -234,7 +230,7 @@ TEST_F(InvoiceWindowInForm, TopBarButtonsHaveCaptionsAndThePdfGoesWhereTheLastWe
     });
 }
 
-TEST_F(InvoiceWindowInForm, PrintsThroughThePrintDialogAndHandsOverToTheReceipt)
+TEST_F(InvoiceWindowTest, PrintsThroughThePrintDialogAndHandsOverToTheReceipt)
 {
     CurrentPrinter printer(kPdfPrinterEntry);
     const QString pdf = box.root() + QStringLiteral("/invoice.pdf");
@@ -259,7 +255,7 @@ TEST_F(InvoiceWindowInForm, PrintsThroughThePrintDialogAndHandsOverToTheReceipt)
 
         bool receiptShown = false;
         QTimer::singleShot(0, [&] {
-            auto* r = form.findChild<ReceiptWindow*>(QStringLiteral("Form3"));
+            auto* r = receiptWindow();
             ASSERT_NE(r, nullptr);
             EXPECT_TRUE(r->isVisible());
             EXPECT_EQ(r->text1(3)->text(), QStringLiteral("山田商店"));
