@@ -84,5 +84,3 @@ void BM_SearchWithoutMatch(benchmark::State& state)
 BENCHMARK(BM_SearchWithoutMatch)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

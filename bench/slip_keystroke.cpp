@@ -73,12 +73,3 @@ static void BM_QuantityKeystrokeWithDraft(benchmark::State& state)
         state.SkipWithError("the draft timer is not waiting to write the change");
 }
 BENCHMARK(BM_QuantityKeystrokeWithDraft)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -177,14 +177,3 @@ static void BM_SaveSlipIntoFullFolder(benchmark::State& state)
     QFile::remove(QDir(slipFolder()).filePath(QStringLiteral("300101_99999999_") + customerName(1)));
 }
 BENCHMARK(BM_SaveSlipIntoFullFolder)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

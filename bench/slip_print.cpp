@@ -88,15 +88,3 @@ static void BM_SlipToRecording(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SlipToRecording)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    // Fonts need a GUI application, never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
