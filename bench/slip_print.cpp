@@ -4,7 +4,7 @@
 #include "printing/QtPrintSurface.h"
 #include "printing/RecordingPrintSurface.h"
 #include "printing/SlipPrint.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QDir>
@@ -43,7 +43,7 @@ void fillSlip(SlipDocument& doc)
     }
 }
 
-void threeCopies(SettingsPanelState& settings)
+void threeCopies(SlipSettings& settings)
 {
     settings.clickCopy(2, true);
     settings.setCheckGNo(true);
@@ -56,7 +56,7 @@ static void BM_SlipToPdf(benchmark::State& state)
     ScriptedPrompter prompter;
     SlipDocument doc(&prompter);
     fillSlip(doc);
-    SettingsPanelState settings;
+    SlipSettings settings;
     threeCopies(settings);
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("slip.pdf"));
@@ -79,7 +79,7 @@ static void BM_SlipToRecording(benchmark::State& state)
 {
     SlipDocument doc;
     fillSlip(doc);
-    SettingsPanelState settings;
+    SlipSettings settings;
     threeCopies(settings);
     for (auto _ : state) {
         RecordingPrintSurface surface;

@@ -3,8 +3,8 @@
 #include "FuzzTarget.h"
 
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
-#include "startup/SettingsFile.h"
+#include "settings/ProgramSettings.h"
+#include "settings/SettingsFile.h"
 
 using namespace ksrapo;
 
@@ -13,7 +13,7 @@ namespace {
 struct Settings {
     ScriptedPrompter prompter;
     SlipDocument slip{&prompter};
-    SettingsPanelState panel;
+    ProgramSettings panel;
     SettingsBinding binding() { return SettingsBinding{&slip, &panel, nullptr, &prompter, {}, {}, {}, {}}; }
 };
 

@@ -1,8 +1,8 @@
 // rapolbl.txt and 伝票名.txt: the same bytes as the label file and as the title file.
 #include "FuzzTarget.h"
 
-#include "slip/SettingsPanelState.h"
-#include "startup/SideFiles.h"
+#include "settings/ProgramSettings.h"
+#include "settings/SideFiles.h"
 #include "startup/Startup.h"
 
 using namespace ksrapo;
@@ -12,7 +12,7 @@ KSRAPO_FUZZ_TARGET(side_files)
     const TextReadResult read = cp932LinesOf(bytes);
 
     SlipDocument slip;
-    SettingsPanelState panel;
+    ProgramSettings panel;
     ApplyLabelLines(read, slip, panel);
     KSRAPO_FUZZ_CHECK(!slip.text(SlipField::ComboKeisyou).isEmpty(), QString());
 

@@ -8,7 +8,7 @@
 #include "platform/Prompter.h"
 #include "printing/Seal.h"
 #include "printing/SlipPrint.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipList.h"
 
@@ -133,7 +133,7 @@ int runArchive(const QStringList& args, CliIo& io)
         if (opened) {
             const SlipPrintOptions options = cliSlipPrintOptions(seal);
             chunk.append(renderArchivePdf(slipArchiveFacts(slip),
-                                          [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); }));
+                                          [&](PrintSurface& surface) { PrintSlip(surface, slip, settings.slip(), options); }));
             chunkNames.append(name);
             if (chunk.size() >= kChunk)
                 writeChunk();

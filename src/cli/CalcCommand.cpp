@@ -3,7 +3,7 @@
 #include "SettingsOption.h"
 #include "SlipJson.h"
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include "SlipJson.h"
 #include "exchange/ExchangeController.h"
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"
 #include "startup/Startup.h"
@@ -28,7 +28,7 @@ struct ExchangeRun : CliSlip {
 
     ExchangeRun()
     {
-        exchange.setSources(context, panel);
+        exchange.setSources(context, panel.exchange(), panel.compliance());
         exchange.setPrompter(&prompter);
         ExchangeController::WindowHooks hooks;
         hooks.endProgram = [this] { programEnded = true; };

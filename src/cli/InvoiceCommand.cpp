@@ -13,7 +13,7 @@
 #include "printing/Seal.h"
 #include "receipt/ReceiptController.h"
 #include "receipt/ReceiptPrint.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"
 #include "slipfiles/SlipList.h"
@@ -127,17 +127,17 @@ int runInvoice(const QStringList& args, CliIo& io)
                 period.setSelected(i, selected.contains(period.candidates().at(i).name));
         }
         const QString carry = parsed.options.value(kCarry, QStringLiteral("0"));
-        form.handOver(period, parsed.options.contains(kSimplified), carry, slip, settings, today);
+        form.handOver(period, parsed.options.contains(kSimplified), carry, slip, settings.invoice(), today);
         if (receipt) {
             // The receipt button of the invoice window: the receipt as its window holds it
             // after its load and the hand-over (not shown, so its settings file stays).
             ReceiptController controller(slip);
             ReceiptForm& receiptForm = controller.form();
             receiptForm.loadSettings();
-            controller.setSources(settings, seal);
+            controller.setSources(settings.slip(), settings.receipt(), seal);
             controller.handOverFromInvoice(form.receiptSource());
             if (toPdf || record) {
-                const ReceiptPrintOptions options = receiptPrintOptions(settings);
+                const ReceiptPrintOptions options = receiptPrintOptions(settings.slip());
                 return printToOutput(record, parsed.options.value(kPdf), receiptDocumentName(receiptForm),
                                      [&](PrintSurface& surface) { PrintReceipt(surface, receiptForm, options); },
                                      prompter, io);
@@ -146,7 +146,7 @@ int runInvoice(const QStringList& args, CliIo& io)
             return hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
         }
         if (toPdf || record) {
-            const InvoicePrintOptions options = invoicePrintOptions(settings, &seal);
+            const InvoicePrintOptions options = invoicePrintOptions(settings.slip(), &seal);
             return printToOutput(record, parsed.options.value(kPdf), invoiceDocumentName(form),
                                  [&](PrintSurface& surface) { PrintInvoice(surface, form, options); }, prompter, io);
         }

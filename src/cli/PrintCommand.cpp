@@ -11,7 +11,7 @@
 #include "printing/Seal.h"
 #include "printing/SlipPrint.h"
 #include "printing/QtPrintSurface.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"
 
@@ -64,7 +64,7 @@ int runPrint(const QStringList& allArgs, CliIo& io)
         return ExitMessage;
 
     const SlipPrintOptions options = cliSlipPrintOptions(seal);
-    const auto render = [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); };
+    const auto render = [&](PrintSurface& surface) { PrintSlip(surface, slip, settings.slip(), options); };
     std::function<void(QJsonObject&)> archive;
     if (!archiveFolder.isEmpty())
         archive = [&](QJsonObject& out) { archivePrint(archiveFolder, slipArchiveFacts(slip), render, prompter, out); };

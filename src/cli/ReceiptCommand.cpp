@@ -7,7 +7,7 @@
 #include "printing/Seal.h"
 #include "receipt/ReceiptController.h"
 #include "receipt/ReceiptPrint.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QJsonArray>
@@ -78,13 +78,13 @@ int runReceipt(const QStringList& args, CliIo& io)
     ReceiptController controller(slip);
     ReceiptForm& form = controller.form();
     form.loadSettings();
-    controller.setSources(settings, seal);
+    controller.setSources(settings.slip(), settings.receipt(), seal);
     controller.handOverToReceiptWindow();
     if (a.parsed.options.contains(kZoomOption))
         form.setZoom(true);
 
     if (a.toPdf || a.record) {
-        const ReceiptPrintOptions options = receiptPrintOptions(settings);
+        const ReceiptPrintOptions options = receiptPrintOptions(settings.slip());
         return printToOutput(a.record, a.pdfPath, receiptDocumentName(form),
                              [&](PrintSurface& surface) { PrintReceipt(surface, form, options); }, prompter, io);
     }

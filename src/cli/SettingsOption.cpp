@@ -2,17 +2,17 @@
 
 #include "common/Folders.h"
 #include "platform/Prompter.h"
-#include "startup/SettingsFile.h"
-#include "startup/SideFiles.h"
+#include "settings/SettingsFile.h"
+#include "settings/SideFiles.h"
 #include "startup/Startup.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QFileInfo>
 
 namespace ksrapo::cli {
 
-void readSettingsAsStartup(const QString& path, SlipDocument& doc, SettingsPanelState& panel, Prompter& prompter)
+void readSettingsAsStartup(const QString& path, SlipDocument& doc, ProgramSettings& panel, Prompter& prompter)
 {
     // The parts of start-up the settings file depends on, found without changing any file:
     // a 伝票名.txt still lying in the drive root is the one start-up would move into the
@@ -37,7 +37,7 @@ void readSettingsAsStartup(const QString& path, SlipDocument& doc, SettingsPanel
         ApplyLabelFile(labelFile, doc, panel);
 }
 
-bool applySettingsOption(const ParsedArgs& parsed, SlipDocument& doc, SettingsPanelState& panel,
+bool applySettingsOption(const ParsedArgs& parsed, SlipDocument& doc, ProgramSettings& panel,
                          Prompter& prompter, QString& error)
 {
     const auto it = parsed.options.constFind(kSettingsOption);

@@ -4,7 +4,7 @@
 // every option keeps its documented default.
 #include "Cli.h"
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QString>
@@ -20,11 +20,11 @@ inline const QString kSettingsOption = QStringLiteral("--settings");
 // rapolbl.txt of the drive root when it exists. A reading error shows the reset message
 // through the prompter like any other message of the run. Without the option nothing
 // changes. Returns false with a message in error when FILE is not an existing file.
-bool applySettingsOption(const ParsedArgs& parsed, SlipDocument& doc, SettingsPanelState& panel,
+bool applySettingsOption(const ParsedArgs& parsed, SlipDocument& doc, ProgramSettings& panel,
                          Prompter& prompter, QString& error);
 
 // The same for a path (what applySettingsOption does once it has the file name).
-void readSettingsAsStartup(const QString& path, SlipDocument& doc, SettingsPanelState& panel, Prompter& prompter);
+void readSettingsAsStartup(const QString& path, SlipDocument& doc, ProgramSettings& panel, Prompter& prompter);
 
 // The slip a command works on, as the window would hold it: every question is answered with
 // its default button and every message is kept for the report; the options stay at their
@@ -32,7 +32,7 @@ void readSettingsAsStartup(const QString& path, SlipDocument& doc, SettingsPanel
 struct CliSlip {
     ScriptedPrompter prompter;
     SlipDocument doc{&prompter};
-    SettingsPanelState panel;
+    ProgramSettings panel;
 
     bool readSettings(const ParsedArgs& parsed, QString& error)
     {

@@ -8,7 +8,8 @@
 #include "platform/CompanionChannel.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
+#include "exchange/ExchangeSettings.h"
+#include "printing/ComplianceSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "printing/PdfArchive.h"
@@ -96,10 +97,12 @@ void ExchangeController::registerStartupSteps(StartupSteps& steps)
     steps.importGiftOrder = [this](StartupContext&) { importGiftOrder(); };
 }
 
-void ExchangeController::setSources(StartupContext& context, SettingsPanelState& settings, SlipFiles* files)
+void ExchangeController::setSources(StartupContext& context, ExchangeSettings& settings,
+                                    const ComplianceSettings& compliance, SlipFiles* files)
 {
     m_context = &context;
     m_settings = &settings;
+    m_compliance = &compliance;
     m_files = files;
 }
 
@@ -131,7 +134,7 @@ void ExchangeController::warn(const QString& text, const QString& title)
 
 int ExchangeController::fieldChoice() const
 {
-    return m_settings ? m_settings->exchange().comboAdd4() : 0;
+    return m_settings ? m_settings->comboAdd4() : 0;
 }
 
 QString ExchangeController::homePageAddress()
@@ -158,7 +161,7 @@ QString ExchangeController::writeExchangeFile(const QString& name, const QString
 
 bool ExchangeController::sendSlipData() const
 {
-    return m_settings && m_settings->exchange().checkSendData() != 0;
+    return m_settings && m_settings->checkSendData() != 0;
 }
 
 QString ExchangeController::writeTransferFormFile()
@@ -324,9 +327,9 @@ void ExchangeController::fillAddressFieldList()
     const TextReadResult read = readCp932Lines(path);
     if (!read.ok)
         return;
-    QStringList items = m_settings->exchange().comboAdd4Items();
+    QStringList items = m_settings->comboAdd4Items();
     items << QStringLiteral("電話番号") << addressFieldNames(read.lines);
-    m_settings->exchange().setComboAdd4Items(items);
+    m_settings->setComboAdd4Items(items);
 }
 
 void ExchangeController::applyAddressRecord(const AddressRecord& record)
@@ -534,7 +537,7 @@ void ExchangeController::printGroupSlips()
         return;
     // With the check before printing on, the slip is checked as every addressee shares it:
     // the customer's name comes with each entry.
-    if (m_settings && m_settings->compliance().checkBeforePrint()) {
+    if (m_compliance && m_compliance->checkBeforePrint()) {
         QList<ComplianceGap> gaps = slipComplianceGaps(m_slip);
         gaps.removeIf([](const ComplianceGap& g) { return g.field == compliance::kCustomerField; });
         if (!confirmPrintDespiteGaps(gaps, m_prompter))
@@ -602,7 +605,7 @@ void ExchangeController::printGroupSlips()
 
 void ExchangeController::archiveGroupSlips(const QList<std::pair<QString, QString>>& printed)
 {
-    const QString folder = m_settings ? m_settings->compliance().archiveFolder() : QString();
+    const QString folder = m_compliance ? m_compliance->archiveFolder() : QString();
     if (folder.isEmpty() || printed.isEmpty())
         return;
     // Each slip of the group is archived as the slip it is, one PDF per addressee; the slip

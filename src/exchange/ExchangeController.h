@@ -18,7 +18,8 @@ namespace ksrapo {
 class Launcher;
 class PrintSurface;
 class Prompter;
-class SettingsPanelState;
+class ComplianceSettings;
+class ExchangeSettings;
 class SlipDocument;
 class SlipFiles;
 class StartupContext;
@@ -83,8 +84,10 @@ public:
     void registerStartupSteps(StartupSteps& steps);
 
     // Where the controller works: the start-up context (folders, the expected gift total),
-    // the settings (CheckSendData, ComboAdd4), the slip files (the continuous print saves).
-    void setSources(StartupContext& context, SettingsPanelState& settings, SlipFiles* files = nullptr);
+    // the exchange's settings (CheckSendData, ComboAdd4), the qualified invoice's (the check and
+    // the archive of the continuous print), the slip files (the continuous print saves).
+    void setSources(StartupContext& context, ExchangeSettings& settings, const ComplianceSettings& compliance,
+                    SlipFiles* files = nullptr);
     void setPrompter(Prompter* prompter) { m_prompter = prompter; }
     void setLauncher(Launcher* launcher) { m_launcher = launcher; }
     void setWindowHooks(WindowHooks hooks) { m_hooks = std::move(hooks); }
@@ -152,7 +155,8 @@ private:
 
     SlipDocument& m_slip;
     StartupContext* m_context = nullptr;
-    SettingsPanelState* m_settings = nullptr;
+    ExchangeSettings* m_settings = nullptr;
+    const ComplianceSettings* m_compliance = nullptr;
     SlipFiles* m_files = nullptr;
     Prompter* m_prompter = nullptr;
     Launcher* m_launcher = nullptr;

@@ -4,7 +4,7 @@
 #include "common/TextFile.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
+#include "invoice/InvoiceSettings.h"
 #include "slip/SlipDocument.h"
 #include "slip/SlipGlossary.h"
 #include "slipfiles/SlipExport.h"
@@ -63,7 +63,7 @@ void InvoiceController::handOverToInvoiceWindow()
 {
     if (!m_settings)
         return;
-    const bool simplified = m_settings->invoice().checkSlip() != 0;
+    const bool simplified = m_settings->checkSlip() != 0;
     if (!m_form.handOver(m_period, simplified, m_carriedOver, m_slip, *m_settings, QDate::currentDate()))
         return;
     if (m_hidePanel)

@@ -14,7 +14,7 @@ namespace ksrapo {
 
 class Launcher;
 class SealState;
-class SettingsPanelState;
+class InvoiceSettings;
 class SlipDocument;
 class SlipList;
 
@@ -36,7 +36,7 @@ public:
     // The settings (明細を簡略化, title, message) and the seal the hand-over reads, and the
     // window that shows the filled invoice modally (without one the invoice is filled and not
     // shown). The hand-over hides the closing-period panel through hidePanel.
-    void setSources(const SettingsPanelState& settings, const SealState& seal)
+    void setSources(const InvoiceSettings& settings, const SealState& seal)
     {
         m_settings = &settings;
         m_seal = &seal;
@@ -78,7 +78,7 @@ private:
     QString m_carriedOver = QStringLiteral("0");
     Prompter* m_prompter = nullptr;
     Launcher* m_launcher = nullptr;
-    const SettingsPanelState* m_settings = nullptr;
+    const InvoiceSettings* m_settings = nullptr;
     const SealState* m_seal = nullptr;
     std::function<void(InvoiceForm&)> m_showWindow;
     std::function<void()> m_hidePanel;

@@ -2,7 +2,7 @@
 
 #include "common/FullWidth.h"
 #include "common/Numeric.h"
-#include "slip/SettingsPanelState.h"
+#include "invoice/InvoiceSettings.h"
 #include "slip/SlipDocument.h"
 #include "slip/SlipGlossary.h"
 #include "slipfiles/SlipExport.h"
@@ -57,7 +57,7 @@ void InvoiceForm::updateReducedRateNote(const QString& slipNote, const QDate& to
 }
 
 bool InvoiceForm::handOver(const ClosingPeriod& period, bool simplified, const QString& carriedOver,
-                           const SlipDocument& slip, const SettingsPanelState& settings, const QDate& today)
+                           const SlipDocument& slip, const InvoiceSettings& settings, const QDate& today)
 {
     if (period.candidates().isEmpty())
         return false;
@@ -67,7 +67,7 @@ bool InvoiceForm::handOver(const ClosingPeriod& period, bool simplified, const Q
     text2[2] = totals[2][1].toPlainText();
     text2[3] = (exactValue(text2[0]) + exactValue(text2[1])).toPlainText();
     for (int c = 0; c < 4; ++c)
-        captions[size_t(c)] = settings.invoice().columnHead(c);
+        captions[size_t(c)] = settings.columnHead(c);
     captions[14] = slip.text(F::LabelQ, caption::StandardRow);
     captions[15] = slip.text(F::LabelQ, caption::ReducedRow);
     if (const SlipSummary* last = period.lastSelected()) {

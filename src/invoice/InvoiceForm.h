@@ -14,7 +14,7 @@
 
 namespace ksrapo {
 
-class SettingsPanelState;
+class InvoiceSettings;
 class SlipDocument;
 
 class InvoiceForm {
@@ -48,7 +48,7 @@ public:
     // supplier block of the slip being edited, the detail rows with their headings from the
     // slip page's captions, the current month. Nothing happens without candidates.
     bool handOver(const ClosingPeriod& period, bool simplified, const QString& carriedOver,
-                  const SlipDocument& slip, const SettingsPanelState& settings, const QDate& today);
+                  const SlipDocument& slip, const InvoiceSettings& settings, const QDate& today);
 
     // What the receipt button hands to the receipt: both blocks, the honorific, the nine
     // totals with the rate-row captions, the grand total and the closing month with 締分.

@@ -108,7 +108,7 @@ void putTaxAmount(PrintSurface& surface, const InvoiceSet& set, const QString& t
 
 } // namespace
 
-InvoicePrintOptions invoicePrintOptions(const SettingsPanelState& settings, const SealState* seal)
+InvoicePrintOptions invoicePrintOptions(const SlipSettings& settings, const SealState* seal)
 {
     InvoicePrintOptions options;
     options.vertical = verticalAdjustment(settings);

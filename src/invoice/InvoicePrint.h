@@ -23,7 +23,7 @@ struct InvoicePrintOptions {
     bool ecoPrint = false;                        // ruled-line colour white
     const SealState* seal = nullptr;              // the invoice window's seal picture
 };
-InvoicePrintOptions invoicePrintOptions(const SettingsPanelState& settings, const SealState* seal);
+InvoicePrintOptions invoicePrintOptions(const SlipSettings& settings, const SealState* seal);
 
 // One set: the origin and whether it is the copy.
 struct InvoiceSet {

@@ -13,7 +13,7 @@
 // ascent. Faces are the names the forms use (ＭＳ 明朝 …); the substitution to an installed
 // font happens inside the surface (see FormFonts.h).
 #include "printing/Millimetres.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 
 #include <QFontMetricsF>
 #include <QImage>

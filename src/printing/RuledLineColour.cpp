@@ -93,7 +93,7 @@ void ColourDialogModel::accept()
 
 // ---- Choosing and applying --------------------------------------------------------------------
 
-bool ChooseRuledLineColour(SettingsPanelState& settings, const ColourDialogRunner& runDialog)
+bool ChooseRuledLineColour(SlipSettings& settings, const ColourDialogRunner& runDialog)
 {
     ColourDialogModel dialog(settings.ecoLineColour(), settings.ruledLineColour() == kWhite);
     if (runDialog)
@@ -109,7 +109,7 @@ bool ChooseRuledLineColour(SettingsPanelState& settings, const ColourDialogRunne
     return true;
 }
 
-RuledLineScreenColours ApplyRuledLineColour(const SettingsPanelState& settings)
+RuledLineScreenColours ApplyRuledLineColour(const SlipSettings& settings)
 {
     return {settings.ruledLineColour(), settings.ruledLineColour(), settings.headingTextColour()};
 }

@@ -3,10 +3,10 @@
 // colour (ChooseRuledLineColour) and the colours the screen shows for it
 // (ApplyRuledLineColour).
 //
-// The setting itself lives in SettingsPanelState: the ruled-line colour (white means ECO
+// The setting itself lives in SlipSettings: the ruled-line colour (white means ECO
 // print) and the ECO line colour. The prints read the band, line and heading colours from
 // there when they draw.
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 
 #include <QString>
 #include <functional>
@@ -72,7 +72,7 @@ using ColourDialogRunner = std::function<void(ColourDialogModel& model)>;
 // ruled-line colour is white); on OK the ruled-line colour becomes the chosen colour, or with
 // ECO print white, the ECO line colour then being the chosen colour (&H606060 when that is
 // white). Returns whether anything was chosen; the caller then runs ApplyRuledLineColour.
-bool ChooseRuledLineColour(SettingsPanelState& settings, const ColourDialogRunner& runDialog);
+bool ChooseRuledLineColour(SlipSettings& settings, const ColourDialogRunner& runDialog);
 
 // The colours ApplyRuledLineColour puts on the screen.
 struct RuledLineScreenColours {
@@ -81,6 +81,6 @@ struct RuledLineScreenColours {
     ColorValue headingText;  // LabelQ(0..4) of the slip page, LabelQ(0..3) and the fixed grid
                              // cells of the consolidated-invoice window
 };
-RuledLineScreenColours ApplyRuledLineColour(const SettingsPanelState& settings);
+RuledLineScreenColours ApplyRuledLineColour(const SlipSettings& settings);
 
 } // namespace ksrapo

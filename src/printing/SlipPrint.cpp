@@ -6,7 +6,7 @@
 #include "printing/FormFonts.h"
 #include "printing/Seal.h"
 #include "printing/SlipPageGeometry.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QRegularExpression>
@@ -169,7 +169,7 @@ void SlipPrintFonts::applyFontMarker()
 
 // ---- Sets and pages ------------------------------------------------------------------------
 
-int slipCopyCount(const SettingsPanelState& settings)
+int slipCopyCount(const SlipSettings& settings)
 {
     const int h0 = settings.copy(0) ? 1 : 0;
     const int h1 = settings.copy(1) ? 1 : 0;
@@ -206,12 +206,12 @@ QList<SlipSetPlacement> slipSetPlacements(int layout, int copies, Mm vertical, M
     return sets;
 }
 
-Mm verticalAdjustment(const SettingsPanelState& settings) { return Mm(doubleValue(settings.textIchi(0))); }
-Mm horizontalAdjustment(const SettingsPanelState& settings) { return Mm(doubleValue(settings.textIchi(1))); }
+Mm verticalAdjustment(const SlipSettings& settings) { return Mm(doubleValue(settings.textIchi(0))); }
+Mm horizontalAdjustment(const SlipSettings& settings) { return Mm(doubleValue(settings.textIchi(1))); }
 
 // ---- Texts ---------------------------------------------------------------------------------
 
-QString slipSetTitle(const SlipDocument& slip, const SettingsPanelState& settings, int set)
+QString slipSetTitle(const SlipDocument& slip, const SlipSettings& settings, int set)
 {
     const QString title = slip.text(F::ComboDenpyou);
     if (set <= 0 || set > 3)
@@ -223,7 +223,7 @@ QString slipSetTitle(const SlipDocument& slip, const SettingsPanelState& setting
     return title + QString::fromUtf16(suffixes[set - 1]);
 }
 
-QString slipTaxNote(const SlipDocument& slip, const SettingsPanelState& settings)
+QString slipTaxNote(const SlipDocument& slip, const SlipSettings& settings)
 {
     if (settings.optionZCaption(0).isEmpty())
         return {};
@@ -265,7 +265,7 @@ double slipTotalsSizeFactor(const SlipDocument& slip)
 // ---- Frames --------------------------------------------------------------------------------
 
 void DrawSlipFrames(PrintSurface& surface, const SlipSetPlacement& set, const SlipDocument& slip,
-                    const SettingsPanelState& settings)
+                    const SlipSettings& settings)
 {
     const int layout = slip.layout();
     const SetFrame f = frameOf(set);
@@ -361,7 +361,7 @@ Mm specialY(const SetFrame& f, int layout, double figure, double extra)
 } // namespace
 
 void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const SlipDocument& slip,
-                   const SettingsPanelState& settings, const SlipPrintFonts& fonts)
+                   const SlipSettings& settings, const SlipPrintFonts& fonts)
 {
     const int layout = slip.layout();
     const SetFrame f = frameOf(set);
@@ -509,7 +509,7 @@ void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const Sli
 
 // ---- The whole print ----------------------------------------------------------------------
 
-void PrintSlip(PrintSurface& surface, SlipDocument& slip, const SettingsPanelState& settings,
+void PrintSlip(PrintSurface& surface, SlipDocument& slip, const SlipSettings& settings,
                const SlipPrintOptions& options)
 {
     surface.usePaperA4();

@@ -8,7 +8,7 @@
 // positions are multiplied by the vertical factor a (2/3 in the third-sheet layout) after the
 // origin has been added, and so are the font sizes of the texts, so that every text keeps its
 // place inside its row; an amount right-aligned by blanks keeps its right end. The inputs are the slip (SlipDocument) and the options of the
-// settings panel (SettingsPanelState: offsets, copies, copy titles, row numbers, colours,
+// settings panel (SlipSettings: offsets, copies, copy titles, row numbers, colours,
 // amount prefix, tax-mode captions); nothing is kept between prints.
 //
 // PrintSlip neither starts nor ends the print job: the caller owns the surface.
@@ -21,7 +21,7 @@
 namespace ksrapo {
 
 class SlipDocument;
-class SettingsPanelState;
+class SlipSettings;
 
 // The fonts of the slip page's fields that the print takes over. The defaults are the fonts
 // of the slip page; fields for which the page names none (the supplier lines other than the
@@ -67,23 +67,23 @@ struct SlipSetPlacement {
 };
 
 // The number of copies: 控k prints only when 控1 … 控k are all on.
-int slipCopyCount(const SettingsPanelState& settings);
+int slipCopyCount(const SlipSettings& settings);
 
 // The placement of the main set and every copy for a layout (SlipDocument::Layout), the
 // number of copies and the print position adjustment (vertical, horizontal; millimetres).
 QList<SlipSetPlacement> slipSetPlacements(int layout, int copies, Mm vertical, Mm horizontal);
 
 // The print position adjustment of the settings panel: the number each text starts with.
-Mm verticalAdjustment(const SettingsPanelState& settings);
-Mm horizontalAdjustment(const SettingsPanelState& settings);
+Mm verticalAdjustment(const SlipSettings& settings);
+Mm horizontalAdjustment(const SlipSettings& settings);
 
 // The title of set c: the slip title for the main set; for a copy its own title when set,
 // else the slip title followed by "（控）", "（控2）" or "（控3）".
-QString slipSetTitle(const SlipDocument& slip, const SettingsPanelState& settings, int set);
+QString slipSetTitle(const SlipDocument& slip, const SlipSettings& settings, int set);
 
 // The tax note of LabelQ(13) while the tax columns print: "外税表示です" in outer-tax mode,
 // "内税表示です" in inner-tax mode, empty when the caption of the outer-tax option is empty.
-QString slipTaxNote(const SlipDocument& slip, const SettingsPanelState& settings);
+QString slipTaxNote(const SlipDocument& slip, const SlipSettings& settings);
 
 // Texts of the amount columns.
 // Line columns: "#,##0.##" without a trailing point, right-aligned in `width` characters;
@@ -102,15 +102,15 @@ double totalsSizeFactor(const QStringList& taxIncludedTexts);
 
 // Prints the main set and the copies. Sets LabelQ(13) of the slip to the tax note, as the
 // window's hidden label keeps the last note.
-void PrintSlip(PrintSurface& surface, SlipDocument& slip, const SettingsPanelState& settings,
+void PrintSlip(PrintSurface& surface, SlipDocument& slip, const SlipSettings& settings,
                const SlipPrintOptions& options = {});
 
 // The frames and the heading band of one set.
 void DrawSlipFrames(PrintSurface& surface, const SlipSetPlacement& set, const SlipDocument& slip,
-                    const SettingsPanelState& settings);
+                    const SlipSettings& settings);
 
 // Every text of one set, at the set's origin, factor a and font sizes times a.
 void DrawSlipTexts(PrintSurface& surface, const SlipSetPlacement& set, const SlipDocument& slip,
-                   const SettingsPanelState& settings, const SlipPrintFonts& fonts = {});
+                   const SlipSettings& settings, const SlipPrintFonts& fonts = {});
 
 } // namespace ksrapo

@@ -1,7 +1,7 @@
 #include "receipt/ReceiptController.h"
 
 #include "printing/Seal.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 
 #include <QDate>
 
@@ -12,9 +12,11 @@ void ReceiptController::registerCommands(CommandRegistry& registry)
     registry.on(Command::HandOverToReceipt, [this](const CommandEvent&) { handOverToReceiptWindow(); });
 }
 
-void ReceiptController::setSources(const SettingsPanelState& settings, const SealState& seal)
+void ReceiptController::setSources(const SlipSettings& settings, const ReceiptSettings& receiptSettings,
+                                   const SealState& seal)
 {
     m_settings = &settings;
+    m_receiptSettings = &receiptSettings;
     m_seal = &seal;
 }
 
@@ -22,7 +24,7 @@ void ReceiptController::handOverToReceiptWindow()
 {
     if (!m_settings || !m_seal)
         return;
-    m_form.fillFromSlip(m_slip, *m_settings, *m_seal);
+    m_form.fillFromSlip(m_slip, *m_settings, *m_receiptSettings, *m_seal);
     if (m_show)
         m_show(m_form);
 }

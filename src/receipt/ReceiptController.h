@@ -10,7 +10,8 @@
 namespace ksrapo {
 
 class SealState;
-class SettingsPanelState;
+class ReceiptSettings;
+class SlipSettings;
 class SlipDocument;
 
 class ReceiptController {
@@ -22,7 +23,7 @@ public:
     // The settings (但し書き choice, colours) and the seal the hand-over reads, and the
     // window that shows the filled receipt modally. Without a window the receipt is filled
     // and not shown.
-    void setSources(const SettingsPanelState& settings, const SealState& seal);
+    void setSources(const SlipSettings& settings, const ReceiptSettings& receiptSettings, const SealState& seal);
     void setShowWindow(std::function<void(ReceiptForm&)> show) { m_show = std::move(show); }
 
     ReceiptForm& form() { return m_form; }
@@ -34,7 +35,8 @@ public:
 
 private:
     SlipDocument& m_slip;
-    const SettingsPanelState* m_settings = nullptr;
+    const SlipSettings* m_settings = nullptr;
+    const ReceiptSettings* m_receiptSettings = nullptr;
     const SealState* m_seal = nullptr;
     std::function<void(ReceiptForm&)> m_show;
     ReceiptForm m_form;

@@ -132,7 +132,7 @@ QString ReceiptForm::amountLine() const
 void ReceiptForm::fillCommon(const std::array<QString, 11>& text1, const QString& keisyou, const QString& amount,
                              const std::array<QString, 3>& shoukei, const std::array<QString, 3>& zeikin,
                              const std::array<QString, 3>& goukei, const std::array<QString, 2>& rateCaptions,
-                             const SettingsPanelState& settings, const SealState& seal)
+                             const SlipSettings& settings, const SealState& seal)
 {
     const QSignalBlocker quiet(this);
     for (int i = 0; i < 11; ++i)
@@ -147,7 +147,8 @@ void ReceiptForm::fillCommon(const std::array<QString, 11>& text1, const QString
     m_seal.copyFrom(seal);
 }
 
-void ReceiptForm::fillFromSlip(const SlipDocument& slip, const SettingsPanelState& settings, const SealState& seal)
+void ReceiptForm::fillFromSlip(const SlipDocument& slip, const SlipSettings& settings,
+                               const ReceiptSettings& receiptSettings, const SealState& seal)
 {
     std::array<QString, 11> text1;
     for (int i = 0; i < 11; ++i)
@@ -164,7 +165,7 @@ void ReceiptForm::fillFromSlip(const SlipDocument& slip, const SettingsPanelStat
         const QSignalBlocker quiet(this);
         fillCommon(text1, slip.text(F::ComboKeisyou), slip.text(F::LabelGoukei, rate_row::Total), shoukei, zeikin,
                    goukei, captions, settings, seal);
-        switch (settings.receipt().comboTadashi()) {
+        switch (receiptSettings.comboTadashi()) {
         case 0: setText2(1, QString()); break;
         case 1: setText2(1, slip.text(F::TextHinmei, 0)); break;
         case 2: setText2(1, slip.text(F::TextUserNo)); break;
@@ -176,7 +177,7 @@ void ReceiptForm::fillFromSlip(const SlipDocument& slip, const SettingsPanelStat
     emit changed();
 }
 
-void ReceiptForm::fillFromInvoice(const InvoiceReceiptSource& source, const SettingsPanelState& settings,
+void ReceiptForm::fillFromInvoice(const InvoiceReceiptSource& source, const SlipSettings& settings,
                                   const SealState& seal, const QDate& today)
 {
     {

@@ -22,7 +22,8 @@
 // rewritten on each change of a mark or of CheckZOOM while the window is shown.
 #include "common/TextFile.h"
 #include "printing/Seal.h"
-#include "slip/SettingsPanelState.h"
+#include "receipt/ReceiptSettings.h"
+#include "slip/SlipSettings.h"
 
 #include <QDate>
 #include <QObject>
@@ -86,10 +87,11 @@ public:
     // (a total of 0 gives an empty amount), 但し書き by the setting 領収証の但し書き (no
     // choice keeps the previous text), the slip date, the nine totals, the rate-row captions,
     // the seal (placed beside the supplier lines) and the receipt colour.
-    void fillFromSlip(const SlipDocument& slip, const SettingsPanelState& settings, const SealState& seal);
+    void fillFromSlip(const SlipDocument& slip, const SlipSettings& settings, const ReceiptSettings& receiptSettings,
+                      const SealState& seal);
     // From the consolidated invoice: the same, with its fields and totals, its closing-period
     // text and caption as 但し書き and today's date (yyyy/MM/dd).
-    void fillFromInvoice(const InvoiceReceiptSource& source, const SettingsPanelState& settings,
+    void fillFromInvoice(const InvoiceReceiptSource& source, const SlipSettings& settings,
                          const SealState& seal, const QDate& today);
 
     // The composed amount line: amount mark, amount and end mark (\12,000-, 金12,000也).
@@ -123,7 +125,7 @@ private:
     void fillCommon(const std::array<QString, 11>& text1, const QString& keisyou, const QString& amount,
                     const std::array<QString, 3>& shoukei, const std::array<QString, 3>& zeikin,
                     const std::array<QString, 3>& goukei, const std::array<QString, 2>& rateCaptions,
-                    const SettingsPanelState& settings, const SealState& seal);
+                    const SlipSettings& settings, const SealState& seal);
 
     std::array<QString, 11> m_text1;
     QString m_keisyou = QStringLiteral("様");

@@ -28,7 +28,7 @@ void put(PrintSurface& surface, MmPoint at, const QString& text)
 
 } // namespace
 
-ReceiptPrintOptions receiptPrintOptions(const SettingsPanelState& settings)
+ReceiptPrintOptions receiptPrintOptions(const SlipSettings& settings)
 {
     ReceiptPrintOptions options;
     options.vertical = verticalAdjustment(settings);

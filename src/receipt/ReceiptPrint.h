@@ -26,7 +26,7 @@ struct ReceiptPrintOptions {
     bool copy = true;                      // 控１: a second receipt marked （控）
     QString amountPrefix = QStringLiteral("\\");  // before the tax-inclusive totals
 };
-ReceiptPrintOptions receiptPrintOptions(const SettingsPanelState& settings);
+ReceiptPrintOptions receiptPrintOptions(const SlipSettings& settings);
 
 // The origin and zoom of one set (0 the receipt, 1 the copy).
 struct ReceiptSet {

@@ -29,7 +29,7 @@
 #include "slipfiles/CustomerSuggestions.h"
 #include "slipfiles/SlipExportController.h"
 #include "slipfiles/SlipFiles.h"
-#include "startup/ComplianceSettingsFile.h"
+#include "settings/ComplianceSettingsFile.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -60,7 +60,7 @@ Features::~Features() = default;
 void Features::makeControllers()
 {
     SlipDocument& doc = m_window.document();
-    SettingsPanelState& settings = m_window.settings();
+    ProgramSettings& settings = m_window.settings();
     Prompter* prompter = m_window.prompter();
     CommandRegistry& commands = m_window.commands();
     m_products = std::make_unique<ProductsController>(doc);
@@ -76,10 +76,10 @@ void Features::makeControllers()
     m_exports->setMayStartNewSlip([this] { return m_window.mayLeaveSlip(); });
     m_invoice->registerCommands(commands);
     m_receipt->registerCommands(commands);
-    attachReceiptWindow(*m_receipt, settings, m_window.seal(), prompter, &m_window);
-    attachInvoiceWindow(*m_invoice, settings, m_window.seal(), m_receipt.get(), prompter, &m_window);
+    attachReceiptWindow(*m_receipt, {settings.slip(), settings.receipt(), settings.compliance()}, m_window.seal(), prompter, &m_window);
+    attachInvoiceWindow(*m_invoice, {settings.slip(), settings.invoice(), settings.compliance()}, m_window.seal(), m_receipt.get(), prompter, &m_window);
     m_exchange->registerCommands(commands);
-    m_exchange->setSources(m_window.context(), settings, &m_window.slipFiles());
+    m_exchange->setSources(m_window.context(), settings.exchange(), settings.compliance(), &m_window.slipFiles());
     m_exchange->setPrompter(prompter);
     m_exchange->setLauncher(m_window.launcher());
     commands.on(Command::PrintSlip, [this](const CommandEvent&) { printSlip(); });
@@ -120,18 +120,18 @@ void Features::joinSlipPage()
 void Features::joinSettingsPanel()
 {
     SettingsPanel* panel = m_window.settingsPanel();
-    SettingsPanelState& settings = m_window.settings();
+    ProductSettings& products = m_window.settings().products();
     panel->qualifiedInvoiceOptions()->setFolderChooser([this](const QString& current) {
         return m_window.fileDialogs().folderName(QStringLiteral("PDFを保存するフォルダ"), current);
     });
-    m_registerFrame = new ProductRegisterFrame(m_products->form(), settings);
+    m_registerFrame = new ProductRegisterFrame(m_products->form(), products);
     panel->setProductRegister(m_registerFrame);
     connect(m_registerFrame, &ProductRegisterFrame::printRequested, this, &Features::printProductList);
     connect(m_registerFrame, &ProductRegisterFrame::csvExportRequested, this, [this] {
         m_products->form().ExportProductCsv(m_window.document().text(F::TextDay), m_window.launcher());
     });
     // Check1 is read by the picker whenever it picks.
-    connect(&settings, &SettingsPanelState::changed, this,
+    connect(&products, &ProductSettings::changed, this,
             [this] { m_products->setOmitNumber(m_window.settings().products().check1() == 1); });
     // Opening the register shows its entries as the register holds them now.
     m_window.commands().then(Command::OpenProductRegister, [this](const CommandEvent&) { m_registerFrame->showEntries(); });
@@ -140,7 +140,7 @@ void Features::joinSettingsPanel()
 void Features::joinClosingPanel()
 {
     TitledPanel* frame = m_window.closingPanel();
-    m_periodPanel = new ClosingPeriodPanel(*m_invoice, m_window.settings(), frame->content());
+    m_periodPanel = new ClosingPeriodPanel(*m_invoice, m_window.settings().invoice(), frame->content());
     auto* periodLayout = new QVBoxLayout(frame->content());
     periodLayout->setContentsMargins(0, 0, 0, 0);
     periodLayout->addWidget(m_periodPanel);
@@ -189,7 +189,7 @@ void Features::joinExchange()
     // A gift order replaces the slip: unsaved work is asked about first.
     hooks.mayStartNewSlip = [this] { return m_window.mayLeaveSlip(); };
     hooks.printSlip = [this](PrintSurface& surface) {
-        PrintSlip(surface, m_window.document(), m_window.settings(), m_window.slipPrintOptions());
+        PrintSlip(surface, m_window.document(), m_window.settings().slip(), m_window.slipPrintOptions());
     };
     hooks.runPrintJob = [this](const ExchangeController::SlipRenderer& print, const ExchangeController::SlipRenderer& preview,
                                const QString& pdfName) {
@@ -264,7 +264,8 @@ void Features::printProductList(int firstVisible)
 void Features::printSlip()
 {
     const SlipPrintOptions options = m_window.slipPrintOptions();
-    runSlipPrintCommand(applicationPrinter(), m_window.slipFiles(), m_window.settings(), options,
+    runSlipPrintCommand(applicationPrinter(), m_window.slipFiles(), m_window.settings().slip(),
+                        m_window.settings().compliance(), options,
                         windowPrintHooks(FormPrt::shared(), m_window.fileDialogs()), m_window.prompter());
 }
 

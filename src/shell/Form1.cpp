@@ -26,7 +26,7 @@
 #include "slipfiles/SlipFiles.h"
 #include "slipfiles/UnsavedSlip.h"
 #include "slipfiles/ui/OpenPanel.h"
-#include "startup/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,7 +74,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_desk = desk;
     setCentralWidget(desk);
 
-    m_toolbar = new Toolbar(*m_doc, m_settings, desk);
+    m_toolbar = new Toolbar(*m_doc, m_settings.slip(), desk);
     m_page = new SlipPage(*m_doc, desk);
     desk->page = m_page;
     desk->wheel = [this](int d) { MouseWheel(d); };
@@ -113,7 +113,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
         PlacePage();
         ArrangeWindow();
     });
-    connect(&m_settings, &SettingsPanelState::changed, this, &Form1::applyRuledLineColour);
+    connect(&m_settings, &ProgramSettings::changed, this, &Form1::applyRuledLineColour);
     // Every change of the seal places the seal box and the supplier lines again.
     connect(m_seal, &SealState::changed, this, &Form1::placeSeal);
     placeSeal();
@@ -416,13 +416,13 @@ void Form1::layoutOptionClicked(int layout)
 
 void Form1::applyRuledLineColour()
 {
-    const RuledLineScreenColours colours = ApplyRuledLineColour(m_settings);
-    m_page->setRuledLineColours(colours.band, colours.rule, m_settings.lineColour(), colours.headingText);
+    const RuledLineScreenColours colours = ApplyRuledLineColour(m_settings.slip());
+    m_page->setRuledLineColours(colours.band, colours.rule, m_settings.slip().lineColour(), colours.headingText);
 }
 
 void Form1::rebuildSlipTitleList()
 {
-    RebuildSlipTitleList(m_context, m_settings);
+    RebuildSlipTitleList(m_context, m_settings.slip());
 }
 
 // ---- Highlight -----------------------------------------------------------------------------------
@@ -492,7 +492,7 @@ void Form1::run(Command command, const CommandEvent& event)
     case Command::CloseSettingsPanel:
         m_commands.run(command, event);
         // Empty lines leave the extra titles, then the title list is built again.
-        settingsPanelClosedTitles(m_context, m_settings);
+        settingsPanelClosedTitles(m_context, m_settings.slip());
         hideSettingsPanel();
         // What was set on the panel is kept at once.
         writeSettingsNow();
@@ -665,7 +665,7 @@ FileDialogs& Form1::fileDialogs()
 
 void Form1::chooseRuledLineColour()
 {
-    if (ChooseRuledLineColour(m_settings, FormCol::runner(this)))
+    if (ChooseRuledLineColour(m_settings.slip(), FormCol::runner(this)))
         applyRuledLineColour();
 }
 

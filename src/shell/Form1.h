@@ -19,9 +19,9 @@
 // LayoutForSlipSize (model side in SlipDocument, window side in SlipPage), ArrangeWindow,
 // PlacePage and ArrangeSettingsPanel.
 #include "platform/Commands.h"
-#include "startup/SideFiles.h"
+#include "settings/SideFiles.h"
 #include "startup/Startup.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 
 #include <QDate>
 #include <QHash>
@@ -126,7 +126,7 @@ public:
 
     StartupContext& context() { return m_context; }
     SlipDocument& document() { return *m_doc; }
-    SettingsPanelState& settings() { return m_settings; }
+    ProgramSettings& settings() { return m_settings; }
     Prompter* prompter() const { return m_prompter; }
     // The file dialogs of the window's commands (Qt's own unless a test or script set others).
     FileDialogs& fileDialogs();
@@ -284,7 +284,7 @@ private:
     StartupContext& m_context;
     std::unique_ptr<SlipDocument> m_ownDoc;
     SlipDocument* m_doc = nullptr;
-    SettingsPanelState m_settings;
+    ProgramSettings m_settings;
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
     std::unique_ptr<FileDialogs> m_ownFileDialogs;

@@ -12,7 +12,7 @@
 #include "slipfiles/SlipFiles.h"
 #include "slipfiles/UnsavedSlip.h"
 #include "slipfiles/ui/OpenPanel.h"
-#include "startup/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -62,7 +62,7 @@ void Form1::watchSettingChanges()
     m_settingsTimer->setSingleShot(true);
     m_settingsTimer->setInterval(kSettingsWriteDelayMs);
     connect(m_settingsTimer, &QTimer::timeout, this, &Form1::writeSettingsNow);
-    connect(&m_settings, &SettingsPanelState::changed, this, &Form1::settingsChangeSeen);
+    connect(&m_settings, &ProgramSettings::changed, this, &Form1::settingsChangeSeen);
     connect(m_doc, &SlipDocument::changed, this, [this](SlipField f, int index) {
         if (isSettingsField(f, index))
             settingsChangeSeen();
@@ -208,7 +208,7 @@ void Form1::writeSettingsNow()
 
 void Form1::showAsSaved()
 {
-    if (windowStateToRestore(m_settings.windowState()) == Qt::WindowMaximized)
+    if (windowStateToRestore(m_settings.slip().windowState()) == Qt::WindowMaximized)
         showMaximized();
     else
         show();
@@ -233,7 +233,7 @@ void Form1::shutDown()
     // A changed slip stays as the draft for the next start; an unchanged one leaves none.
     m_unsaved->writeDraftNow();
     // The window's state as it is now, for the settings file.
-    m_settings.setWindowState(windowStateSetting(windowState()));
+    m_settings.slip().setWindowState(windowStateSetting(windowState()));
     m_context.shutdown(windowShutdownSteps());
 }
 

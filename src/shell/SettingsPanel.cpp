@@ -5,7 +5,7 @@
 #include "products/ui/ProductRegisterFrame.h"
 #include "printing/ui/QualifiedInvoiceOptions.h"
 #include "platform/Fonts.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QCheckBox>
@@ -68,7 +68,7 @@ QStringList SettingsPanel::tadashiChoices()
     return {QStringLiteral("空欄"), QStringLiteral("1行目の品名"), QStringLiteral("伝票No."), QStringLiteral("伝票No.＋日付")};
 }
 
-SettingsPanel::SettingsPanel(SlipDocument& doc, SettingsPanelState& settings, QWidget* parent)
+SettingsPanel::SettingsPanel(SlipDocument& doc, ProgramSettings& settings, QWidget* parent)
     : QWidget(parent), m_doc(doc), m_settings(settings)
 {
     setObjectName(QStringLiteral("PictureOption"));
@@ -77,7 +77,7 @@ SettingsPanel::SettingsPanel(SlipDocument& doc, SettingsPanelState& settings, QW
     setStyleSheet(QString::fromLatin1(kStyle));
     setFont(fonts::formFont(fonts::msPGothic(), 9));
     build();
-    connect(&m_settings, &SettingsPanelState::changed, this, &SettingsPanel::showSettings);
+    connect(&m_settings, &ProgramSettings::changed, this, &SettingsPanel::showSettings);
     connect(&m_doc, &SlipDocument::changed, this, [this](F f, int i) { showSlipOption(int(f), i); });
     connect(&m_doc, &SlipDocument::visibilityChanged, this, [this](F f, int i) { showSlipOption(int(f), i); });
     showSettings();
@@ -161,29 +161,29 @@ void SettingsPanel::build()
             g->addWidget(m_textIchi[i], 1, i * 2 + 1);
             connect(m_textIchi[i], &QLineEdit::textEdited, this, [this, i](const QString& t) {
                 if (!m_updating)
-                    m_settings.setTextIchi(i, t);
+                    m_settings.slip().setTextIchi(i, t);
             });
         }
         for (int i = 0; i < 3; ++i) {
             m_checkHikae[i] = new QCheckBox(QStringLiteral("控%1を印刷する").arg(QChar(0xFF11 + i)), m_frames[0]);
             m_checkHikae[i]->setObjectName(QStringLiteral("CheckHikae(%1)").arg(i));
             g->addWidget(m_checkHikae[i], 2 + i, 0, 1, 2);
-            connect(m_checkHikae[i], &QCheckBox::clicked, this, [this, i](bool on) { m_settings.clickCopy(i, on); });
+            connect(m_checkHikae[i], &QCheckBox::clicked, this, [this, i](bool on) { m_settings.slip().clickCopy(i, on); });
             m_textHikae[i] = new QLineEdit(m_frames[0]);
             m_textHikae[i]->setObjectName(QStringLiteral("TextHikae(%1)").arg(i));
             m_textHikae[i]->setPlaceholderText(QStringLiteral("控えの伝票名"));
             g->addWidget(m_textHikae[i], 2 + i, 2, 1, 2);
             connect(m_textHikae[i], &QLineEdit::textEdited, this, [this, i](const QString& t) {
                 if (!m_updating)
-                    m_settings.setTextHikae(i, t);
+                    m_settings.slip().setTextHikae(i, t);
             });
         }
         g->addWidget(note(QStringLiteral("※空白の場合は　　○○○（控）"), m_frames[0]), 5, 0, 1, 4);
         m_checkGNo = new QCheckBox(QStringLiteral("行番号を印刷する"), m_frames[0]);
         m_checkGNo->setObjectName(QStringLiteral("CheckGNo"));
         g->addWidget(m_checkGNo, 6, 0, 1, 4);
-        connect(m_checkGNo, &QCheckBox::clicked, this, [this](bool on) { m_settings.setCheckGNo(on); });
-        m_qualifiedInvoice = new QualifiedInvoiceOptions(m_settings, m_frames[0]);
+        connect(m_checkGNo, &QCheckBox::clicked, this, [this](bool on) { m_settings.slip().setCheckGNo(on); });
+        m_qualifiedInvoice = new QualifiedInvoiceOptions(m_settings.compliance(), m_frames[0]);
         g->addWidget(m_qualifiedInvoice, 7, 0, 1, 4);
         g->setRowStretch(8, 1);
     }
@@ -199,7 +199,7 @@ void SettingsPanel::build()
         g->addWidget(m_textDenName, 1, 0, 1, 2);
         connect(m_textDenName, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_updating)
-                m_settings.setTextDenName(m_textDenName->toPlainText());
+                m_settings.slip().setTextDenName(m_textDenName->toPlainText());
         });
         m_commandCol = new QPushButton(QStringLiteral("罫線の色"), m_frames[1]);
         m_commandCol->setObjectName(QStringLiteral("CommandCol"));
@@ -321,17 +321,17 @@ void SettingsPanel::showSettings()
 {
     m_updating = true;
     for (int i = 0; i < 2; ++i)
-        if (m_textIchi[i]->text() != m_settings.textIchi(i))
-            m_textIchi[i]->setText(m_settings.textIchi(i));
+        if (m_textIchi[i]->text() != m_settings.slip().textIchi(i))
+            m_textIchi[i]->setText(m_settings.slip().textIchi(i));
     for (int i = 0; i < 3; ++i) {
-        m_checkHikae[i]->setChecked(m_settings.copy(i));
-        if (m_textHikae[i]->text() != m_settings.textHikae(i))
-            m_textHikae[i]->setText(m_settings.textHikae(i));
+        m_checkHikae[i]->setChecked(m_settings.slip().copy(i));
+        if (m_textHikae[i]->text() != m_settings.slip().textHikae(i))
+            m_textHikae[i]->setText(m_settings.slip().textHikae(i));
     }
-    showCheckValue(m_checkGNo, m_settings.checkGNoValue());
-    if (m_textDenName->toPlainText() != messageToWidget(m_settings.textDenName()))
-        m_textDenName->setPlainText(messageToWidget(m_settings.textDenName()));
-    const QColor colour = toQColor(m_settings.ruledLineColour());
+    showCheckValue(m_checkGNo, m_settings.slip().checkGNoValue());
+    if (m_textDenName->toPlainText() != messageToWidget(m_settings.slip().textDenName()))
+        m_textDenName->setPlainText(messageToWidget(m_settings.slip().textDenName()));
+    const QColor colour = toQColor(m_settings.slip().ruledLineColour());
     const QColor text = colour.lightness() < 140 ? Qt::white : Qt::black;
     m_commandCol->setStyleSheet(QStringLiteral("QPushButton#CommandCol { background-color: %1; color: %2; border: 1px solid #7a8a80; border-radius: 3px; padding: 3px 10px; }")
                                     .arg(colour.name(), text.name()));
@@ -346,7 +346,7 @@ void SettingsPanel::showSettings()
     }
     m_comboAdd4->setCurrentIndex(m_settings.exchange().comboAdd4());
     for (int i = 0; i < 2; ++i)
-        m_optionZ[i]->setText(m_settings.optionZCaption(i));
+        m_optionZ[i]->setText(m_settings.slip().optionZCaption(i));
     m_updating = false;
 }
 

@@ -2,7 +2,7 @@
 // The settings panel PictureOption: a dark title band PictureV(2) with the close button
 // Image1(5) in PictureV(1) at its right end, and the frame area PictureV(5) with the four
 // frames 印刷設定, 伝票設定, 登録商品設定 and 消費税設定. Every control is bound to the
-// settings (SettingsPanelState) or, for the tax options, to the slip (SlipDocument).
+// settings (ProgramSettings) or, for the tax options, to the slip (SlipDocument).
 // The frame 登録商品設定 holds the product register, which is built into it by its own part.
 #include <QWidget>
 
@@ -21,13 +21,13 @@ class HighlightMask;
 class PictureButton;
 class ProductRegisterFrame;
 class QualifiedInvoiceOptions;
-class SettingsPanelState;
+class ProgramSettings;
 class SlipDocument;
 
 class SettingsPanel : public QWidget {
     Q_OBJECT
 public:
-    SettingsPanel(SlipDocument& doc, SettingsPanelState& settings, QWidget* parent = nullptr);
+    SettingsPanel(SlipDocument& doc, ProgramSettings& settings, QWidget* parent = nullptr);
 
     // ArrangeSettingsPanel: the close band at the right edge, the title band across the
     // panel, the frame area centred below the band.
@@ -82,7 +82,7 @@ private:
     void showSlipOption(int field, int index);
 
     SlipDocument& m_doc;
-    SettingsPanelState& m_settings;
+    ProgramSettings& m_settings;
     bool m_updating = false;
 
     QWidget* m_titleBand = nullptr;   // PictureV(2)

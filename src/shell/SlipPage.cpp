@@ -5,7 +5,7 @@
 #include "platform/ui/ShrinkToFit.h"
 #include "platform/Fonts.h"
 #include "slip/EntryRules.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 
 #include <QUrl>
 #include <QMimeData>

@@ -2,7 +2,7 @@
 
 #include "platform/ui/PictureButton.h"
 #include "platform/Fonts.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QCheckBox>
@@ -67,7 +67,7 @@ QString Toolbar::shortcutText(int index)
     return {};
 }
 
-Toolbar::Toolbar(SlipDocument& doc, SettingsPanelState& settings, QWidget* parent)
+Toolbar::Toolbar(SlipDocument& doc, SlipSettings& settings, QWidget* parent)
     : QWidget(parent), m_doc(doc), m_settings(settings)
 {
     setObjectName(QStringLiteral("PictureV0"));
@@ -119,7 +119,7 @@ Toolbar::Toolbar(SlipDocument& doc, SettingsPanelState& settings, QWidget* paren
         if (f == SlipDocument::Field::OptionEx)
             showLayout();
     });
-    connect(&m_settings, &SettingsPanelState::changed, this, &Toolbar::showCopies);
+    connect(&m_settings, &SlipSettings::changed, this, &Toolbar::showCopies);
     showLayout();
     showCopies();
     setFixedHeight(1455 * logicalDpiY() / 1440);

@@ -13,7 +13,7 @@ namespace ksrapo {
 
 class HighlightMask;
 class PictureButton;
-class SettingsPanelState;
+class SlipSettings;
 class SlipDocument;
 
 class Toolbar : public QWidget {
@@ -28,7 +28,7 @@ public:
     static std::optional<int> shortcutButton(int qtKey);
     static QString shortcutText(int index);
 
-    Toolbar(SlipDocument& doc, SettingsPanelState& settings, QWidget* parent = nullptr);
+    Toolbar(SlipDocument& doc, SlipSettings& settings, QWidget* parent = nullptr);
 
     QLabel* versionLabel() const { return m_version; }
     PictureButton* button(int index) const;
@@ -57,7 +57,7 @@ private:
     void showCopies();
 
     SlipDocument& m_doc;
-    SettingsPanelState& m_settings;
+    SlipSettings& m_settings;
     QLabel* m_version = nullptr;
     QList<PictureButton*> m_buttons;
     QRadioButton* m_optionEx[3] = {};

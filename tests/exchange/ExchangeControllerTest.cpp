@@ -6,7 +6,9 @@
 #include "platform/Prompter.h"
 #include "printing/RecordingPrintSurface.h"
 #include "printing/SlipPrint.h"
-#include "slip/SettingsPanelState.h"
+#include "exchange/ExchangeSettings.h"
+#include "printing/ComplianceSettings.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "startup/Startup.h"
@@ -29,7 +31,7 @@ protected:
     {
         QDir().mkpath(box.dataFolder());
         QDir().mkpath(slipFolder());
-        exchange.setSources(context, settings, &files);
+        exchange.setSources(context, exchangeSettings, compliance, &files);
         exchange.setPrompter(&prompter);
         exchange.setLauncher(&launcher);
         ExchangeController::WindowHooks hooks;
@@ -103,7 +105,9 @@ protected:
     test::Sandbox box;
     ScriptedPrompter prompter;
     SlipDocument doc{&prompter};
-    SettingsPanelState settings;
+    SlipSettings settings;
+    ExchangeSettings exchangeSettings;
+    ComplianceSettings compliance;
     StartupContext context;
     SlipFiles files{doc, &prompter, slipFolder()};
     RecordingLauncher launcher;
@@ -232,8 +236,8 @@ TEST_F(Exchange, PostalCodeTakeOverAsksBeforeReplacingAnAddressItWouldShorten)
 
 TEST_F(Exchange, OneCustomerFromTheAddressBook)
 {
-    settings.exchange().setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("電話番号")});
-    settings.exchange().setComboAdd4(1);
+    exchangeSettings.setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("電話番号")});
+    exchangeSettings.setComboAdd4(1);
     writeHandOver(0, QStringLiteral("0"), QStringLiteral("-"));
     doc.setText(F::ComboKeisyou, QStringLiteral("様"));
     exchange.importAddressBookData();
@@ -315,7 +319,7 @@ TEST_F(Exchange, GroupPrintChecksTheSlipOnceAndArchivesEverySlip)
 
     // The check asks once, without the customer's name (each entry brings its own); いいえ
     // goes back before anything is printed or saved.
-    settings.compliance().setCheckBeforePrint(true);
+    compliance.setCheckBeforePrint(true);
     prompter.queue(PromptAnswer::No);
     exchange.printGroupSlips();
     ASSERT_EQ(prompter.prompts().size(), 1);
@@ -326,7 +330,7 @@ TEST_F(Exchange, GroupPrintChecksTheSlipOnceAndArchivesEverySlip)
 
     const QString archive = box.root() + QStringLiteral("/archive");
     QDir().mkpath(archive);
-    settings.compliance().setArchiveFolder(archive);
+    compliance.setArchiveFolder(archive);
     prompter.clear();
     prompter.queue(PromptAnswer::Yes);
     exchange.printGroupSlips();
@@ -484,9 +488,9 @@ TEST_F(Exchange, AddressFieldNamesExtendTheBottomLineChoice)
         ini << QStringLiteral("*項目%1").arg(n);
     ini << QStringLiteral("*余り");
     writeData(kAddressFieldsFile, ini);
-    settings.exchange().setComboAdd4Items({QStringLiteral("なし")});
+    exchangeSettings.setComboAdd4Items({QStringLiteral("なし")});
     exchange.fillAddressFieldList();
-    const QStringList items = settings.exchange().comboAdd4Items();
+    const QStringList items = exchangeSettings.comboAdd4Items();
     ASSERT_EQ(items.size(), 12);
     EXPECT_EQ(items.at(1), QStringLiteral("電話番号"));
     EXPECT_EQ(items.at(2), QStringLiteral("項目1"));

@@ -4,7 +4,9 @@
 #include "exchange/ExchangeController.h"
 #include "exchange/ExchangeFiles.h"
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
+#include "exchange/ExchangeSettings.h"
+#include "printing/ComplianceSettings.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "startup/Startup.h"
 #include "support/TestSupport.h"
@@ -58,7 +60,7 @@ protected:
     ExchangeFiles()
     {
         fillSlip(doc);
-        exchange.setSources(context, settings);
+        exchange.setSources(context, exchangeSettings, compliance);
         exchange.setPrompter(&prompter);
     }
     QByteArray dataFile(const QString& name) const { return test::readAll(box.dataFolder() + u'/' + name); }
@@ -66,7 +68,9 @@ protected:
     test::Sandbox box;
     ScriptedPrompter prompter;
     SlipDocument doc{&prompter};
-    SettingsPanelState settings;
+    SlipSettings settings;
+    ExchangeSettings exchangeSettings;
+    ComplianceSettings compliance;
     StartupContext context;
     ExchangeController exchange{doc};
 };
@@ -74,7 +78,7 @@ protected:
 TEST_F(ExchangeFiles, AddressBookFileCarriesTheSlipTextWhenAsked)
 {
     ASSERT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("16125"));
-    settings.exchange().setCheckSendData(1);
+    exchangeSettings.setCheckSendData(1);
     ASSERT_FALSE(exchange.writeAddressBookFile().isEmpty());
     const QStringList expected = QStringList{kSendDataTag} + customerLines() +
                                  QStringList{QStringLiteral("16125"),

@@ -2,7 +2,7 @@
 // from the closing-period panel and the CSV file.
 #include "invoice/InvoiceForm.h"
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
+#include "invoice/InvoiceSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "slipfiles/SlipList.h"
@@ -86,7 +86,7 @@ protected:
     ScriptedPrompter prompter;
     SlipDocument slip{&prompter};
     ClosingPeriod period{&prompter};
-    SettingsPanelState settings;
+    InvoiceSettings settings;
     InvoiceForm form;
 };
 

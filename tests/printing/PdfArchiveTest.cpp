@@ -5,7 +5,7 @@
 #include "printing/QtPrintSurface.h"
 #include "printing/ui/PrintDialog.h"
 #include "printing/ui/QualifiedInvoicePrint.h"
-#include "slip/SettingsPanelState.h"
+#include "printing/ComplianceSettings.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +110,7 @@ protected:
         PrintCommandHooks hooks;
         hooks.showPrintDialog = [this, dialogResult](const PrintRenderer&) { return ++dialogs, dialogResult; };
         hooks.askPdfPath = [this](const QString&) { return pdf; };
-        addQualifiedInvoiceSteps(hooks, settings.compliance(), {[this] { return gaps; }, [] {
+        addQualifiedInvoiceSteps(hooks, compliance, {[this] { return gaps; }, [] {
                                      return ArchiveFacts{QStringLiteral("2024/01/15"), QStringLiteral("1640"),
                                                          QStringLiteral("山田商店"), QStringLiteral("納品書")};
                                  }},
@@ -121,7 +121,7 @@ protected:
 
     test::Sandbox sandbox;
     CurrentPrinter printer{kPdfPrinterEntry};
-    SettingsPanelState settings;
+    ComplianceSettings compliance;
     ScriptedPrompter prompter;
     QList<ComplianceGap> gaps{compliance::customerMissing()};
     QString pdf = sandbox.root() + QStringLiteral("/out.pdf");
@@ -143,7 +143,7 @@ TEST_F(QualifiedInvoicePrintTest, WithBothOptionsOffThePrintRunsAsBefore)
 
 TEST_F(QualifiedInvoicePrintTest, TheCheckAsksFirstAndGoingBackPrintsNothing)
 {
-    settings.compliance().setCheckBeforePrint(true);
+    compliance.setCheckBeforePrint(true);
     prompter.queue(PromptAnswer::No);
     EXPECT_EQ(print(), PrintCommandOutcome::Cancelled);
     EXPECT_EQ(dialogs, 0);
@@ -166,7 +166,7 @@ TEST_F(QualifiedInvoicePrintTest, TheCheckAsksFirstAndGoingBackPrintsNothing)
 
 TEST_F(QualifiedInvoicePrintTest, APrintThatWasDoneIsArchivedOnce)
 {
-    settings.compliance().setArchiveFolder(archive);
+    compliance.setArchiveFolder(archive);
     EXPECT_EQ(print(QStringLiteral("1")), PrintCommandOutcome::Cancelled);
     EXPECT_TRUE(archived().isEmpty());
     pdf = sandbox.root() + QStringLiteral("/missing/out.pdf");
@@ -179,7 +179,7 @@ TEST_F(QualifiedInvoicePrintTest, APrintThatWasDoneIsArchivedOnce)
 
 TEST_F(QualifiedInvoicePrintTest, AnArchiveThatCannotBeWrittenIsReportedAndThePrintCounts)
 {
-    settings.compliance().setArchiveFolder(sandbox.root() + QStringLiteral("/nowhere"));
+    compliance.setArchiveFolder(sandbox.root() + QStringLiteral("/nowhere"));
     EXPECT_EQ(print(), PrintCommandOutcome::Printed);
     EXPECT_TRUE(QFile::exists(pdf));
     ASSERT_EQ(prompter.prompts().size(), 1);

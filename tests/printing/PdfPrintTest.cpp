@@ -8,7 +8,7 @@
 #include "printing/RecordingPrintSurface.h"
 #include "printing/SlipPrint.h"
 #include "printing/ui/PrintPipeline.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 
@@ -53,7 +53,7 @@ TEST(PdfPrint, SlipWithThreeCopiesBecomesATwoPagePdf)
     const QString path = dir.filePath(QStringLiteral("slip.pdf"));
     SlipDocument slip;
     fillSlip(slip);
-    SettingsPanelState settings;
+    SlipSettings settings;
     for (int i = 0; i < 3; ++i)
         settings.clickCopy(i, true);
     {
@@ -116,7 +116,7 @@ protected:
     Sandbox sandbox;
     CurrentPrinter printer{kPdfPrinterEntry};
     SlipDocument slip;
-    SettingsPanelState settings;
+    SlipSettings settings;
     ScriptedPrompter prompter;
     QStringList proposals;
     int saves = 0;

@@ -118,7 +118,7 @@ TEST(ChooseRuledLineColour, EveryWayThroughTheDialog)
     };
     for (const ChooseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsPanelState s;
+        SlipSettings s;
         s.setRuledLineColour(c.ruled);
         s.setEcoLineColour(c.eco);
         bool ecoAtOpening = false;

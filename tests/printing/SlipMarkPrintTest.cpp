@@ -2,7 +2,7 @@
 // while the mark is in effect, and the note under the lines in the wording the slip holds.
 #include "printing/RecordingPrintSurface.h"
 #include "printing/SlipPrint.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 QStringList printedTexts(SlipDocument& slip)
 {
     RecordingPrintSurface surface;
-    SettingsPanelState settings;
+    SlipSettings settings;
     for (int i = 0; i < 3; ++i)
         settings.setCopyRaw(i, false);
     PrintSlip(surface, slip, settings, SlipPrintOptions{});

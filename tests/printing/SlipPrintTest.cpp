@@ -2,7 +2,7 @@
 // pages, offsets, colours, and the texts with their fonts, alignment and shrink rules.
 #include "printing/RecordingPrintSurface.h"
 #include "printing/SlipPrint.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ protected:
     }
 
     SlipDocument slip;
-    SettingsPanelState settings;
+    SlipSettings settings;
     SlipPrintOptions options;
     RecordingPrintSurface surface{fixedMeasure};
 };
@@ -685,7 +685,7 @@ TEST_F(SlipPrintTest, FontMarkerSwitchesTheFacesButNotTheSizes)
 
 // A slip with every text the 7-line layouts print: long names, reduced-rate marks, every
 // totals row, the transitional line, a supplier block with TEL, a message, row numbers.
-void fillFullSevenLineSlip(SlipDocument& slip, SettingsPanelState& settings)
+void fillFullSevenLineSlip(SlipDocument& slip, SlipSettings& settings)
 {
     slip.setText(SlipField::ComboDenpyou, QStringLiteral("納品書"));
     slip.setText(SlipField::TextUserNo, QStringLiteral("00000123"));
@@ -750,7 +750,7 @@ bool crosses(const QLineF& rule, const QRectF& box)
 TEST(SlipPrintThirdSheet, TextsShrinkWithTheRowsAndCrossNoRuleNorEachOther)
 {
     SlipDocument slip;
-    SettingsPanelState settings;
+    SlipSettings settings;
     slip.setText(SlipField::TextDay, QStringLiteral("2024/01/15"));
     fillFullSevenLineSlip(slip, settings);
 

@@ -2,7 +2,7 @@
 #include "printing/Seal.h"
 #include "receipt/ReceiptCompliance.h"
 #include "receipt/ReceiptForm.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(StampDuty, FollowsTheTableForReceiptsOfSalesProceeds)
 // A receipt filled as the invoice fills it: amount with tax, and the tax shown or not.
 struct ReceiptFixture {
     ReceiptForm form;
-    SettingsPanelState settings;
+    SlipSettings settings;
     SealState seal;
 
     void fill(const QString& beforeTax, const QString& tax, const QString& withTax)

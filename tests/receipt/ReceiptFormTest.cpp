@@ -5,7 +5,7 @@
 #include "printing/Seal.h"
 #include "receipt/ReceiptController.h"
 #include "receipt/ReceiptForm.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,8 @@ class ReceiptFormTest : public ::testing::Test {
 protected:
     test::Sandbox sandbox;
     SlipDocument slip;
-    SettingsPanelState settings;
+    SlipSettings settings;
+    ReceiptSettings receiptSettings;
     SealState seal;
     ReceiptForm form;
 };
@@ -44,7 +45,7 @@ protected:
 TEST_F(ReceiptFormTest, FillFromSlipCopiesBlocksAmountDateAndTotals)
 {
     fillSlip(slip);
-    form.fillFromSlip(slip, settings, seal);
+    form.fillFromSlip(slip, settings, receiptSettings, seal);
     EXPECT_EQ(form.text1(0), QStringLiteral("123-4567"));
     EXPECT_EQ(form.text1(3), QStringLiteral("山田商店"));
     EXPECT_EQ(form.text1(8), QStringLiteral("鈴木商事"));
@@ -66,7 +67,7 @@ TEST_F(ReceiptFormTest, AmountIsGroupedAndEmptyForZero)
     slip.setText(F::TextKingaku, 0, QStringLiteral("12000"));
     slip.setText(F::TextSuu, 1, QStringLiteral("1"));
     settings.setRuledLineColour(kWhite);  // ECO print: the receipt takes the ECO line colour
-    form.fillFromSlip(slip, settings, seal);
+    form.fillFromSlip(slip, settings, receiptSettings, seal);
     // A typed amount waits for its key release; the total follows the quantity and price.
     slip.setText(F::TextKingaku, 0, QString());
     slip.setText(F::TextSuu, 0, QStringLiteral("12"));
@@ -74,13 +75,13 @@ TEST_F(ReceiptFormTest, AmountIsGroupedAndEmptyForZero)
     slip.setText(F::TextSuu, 1, QString());
     settings.setEcoLineColour(0x123456);
     slip.setTaxMode(SlipDocument::InnerTax);
-    form.fillFromSlip(slip, settings, seal);
+    form.fillFromSlip(slip, settings, receiptSettings, seal);
     EXPECT_EQ(slip.text(F::LabelGoukei, 2), QStringLiteral("12000"));
     EXPECT_EQ(form.text2(0), QStringLiteral("12,000"));
     EXPECT_EQ(form.colour(), ColorValue(0x123456));
 
     slip.setText(F::TextSuu, 0, QString());
-    form.fillFromSlip(slip, settings, seal);
+    form.fillFromSlip(slip, settings, receiptSettings, seal);
     EXPECT_EQ(slip.text(F::LabelGoukei, 2), QStringLiteral("0"));
     EXPECT_EQ(form.text2(0), QString());
     EXPECT_EQ(form.amountLine(), QStringLiteral("\\-"));
@@ -100,8 +101,8 @@ TEST_F(ReceiptFormTest, NoteFollowsTheReceiptNoteChoice)
         {0, u""},
     };
     for (const auto& c : cases) {
-        settings.receipt().setComboTadashi(c.choice);
-        form.fillFromSlip(slip, settings, seal);
+        receiptSettings.setComboTadashi(c.choice);
+        form.fillFromSlip(slip, settings, receiptSettings, seal);
         EXPECT_EQ(form.text2(1), QString::fromUtf16(c.note)) << c.choice;
     }
 }
@@ -134,14 +135,14 @@ TEST_F(ReceiptFormTest, SealIsCopiedAndPlacedBesideTheSupplierLines)
     QImage picture(60, 60, QImage::Format_RGB32);  // 15.875 mm square
     picture.fill(Qt::red);
     seal.setSeal(picture, QString());
-    form.fillFromSlip(slip, settings, seal);
+    form.fillFromSlip(slip, settings, receiptSettings, seal);
     ASSERT_TRUE(form.seal().shown());
     const SealPlacement p = form.sealPlacement();
     ASSERT_TRUE(p.shown);
     EXPECT_NEAR(p.topLeft.x.value(), 122.767 + 51.065 - 15.875, 1e-6);
     EXPECT_NEAR(p.topLeft.y.value() + 15.875, 116.417 + 4.763, 1e-6);  // bottom flush with Text1(9)
     seal.clear();
-    form.fillFromSlip(slip, settings, seal);
+    form.fillFromSlip(slip, settings, receiptSettings, seal);
     EXPECT_FALSE(form.sealPlacement().shown);
 }
 
@@ -149,7 +150,7 @@ TEST_F(ReceiptFormTest, ControllerFillsAndShowsTheWindow)
 {
     fillSlip(slip);
     ReceiptController controller(slip);
-    controller.setSources(settings, seal);
+    controller.setSources(settings, receiptSettings, seal);
     QString shownAmount;
     controller.setShowWindow([&](ReceiptForm& f) { shownAmount = f.text2(0); });
     CommandRegistry registry;

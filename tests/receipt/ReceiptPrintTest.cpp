@@ -3,7 +3,7 @@
 #include "printing/RecordingPrintSurface.h"
 #include "receipt/ReceiptForm.h"
 #include "receipt/ReceiptPrint.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ TEST_F(ReceiptPrintTest, ShortTotalsPrintLargerAndHigher)
         InvoiceReceiptSource source;
         source.grandTotal = QString::fromUtf16(c.total);
         source.goukei = {QString::fromUtf16(c.total), QStringLiteral("0"), QString::fromUtf16(c.total)};
-        SettingsPanelState settings;
+        SlipSettings settings;
         SealState seal;
         form.fillFromInvoice(source, settings, seal, QDate(2026, 12, 1));
         print();
@@ -217,7 +217,7 @@ TEST_F(ReceiptPrintTest, SealIsStampedScaledBesideTheSupplierLines)
     picture.fill(Qt::red);
     SealState seal;
     seal.setSeal(picture, QString());
-    SettingsPanelState settings;
+    SlipSettings settings;
     form.fillFromInvoice(InvoiceReceiptSource{}, settings, seal, QDate(2026, 12, 1));
     form.setZoom(true);
     print();

@@ -10,7 +10,9 @@
 #include "receipt/ReceiptPrint.h"
 #include "printing/RecordingPrintSurface.h"
 #include "receipt/ui/ReceiptWindow.h"
-#include "slip/SettingsPanelState.h"
+#include "printing/ComplianceSettings.h"
+#include "receipt/ReceiptSettings.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +46,8 @@ protected:
         slip.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
         slip.setText(F::TextSuu, 0, QStringLiteral("12"));
         slip.setText(F::TextTanka, 0, QStringLiteral("1000"));
-        settings.receipt().setComboTadashi(3);
-        attachReceiptWindow(controller, settings, seal, &prompter, &parent);
+        receiptSettings.setComboTadashi(3);
+        attachReceiptWindow(controller, {settings, receiptSettings, compliance}, seal, &prompter, &parent);
     }
 
     // Runs the receipt button's command; `inside` sees the open window, which is then closed.
@@ -67,7 +69,9 @@ protected:
     test::Sandbox sandbox;
     ScriptedPrompter prompter;
     SlipDocument slip;
-    SettingsPanelState settings;
+    SlipSettings settings;
+    ReceiptSettings receiptSettings;
+    ComplianceSettings compliance;
     SealState seal;
     QWidget parent;
     ReceiptController controller{slip};
@@ -219,8 +223,8 @@ TEST_F(ReceiptWindowTest, PrintAsksFirstWhenCheckedAndKeepsAPdfInTheArchiveFolde
     CurrentPrinter printer(kPdfPrinterEntry);
     const QString archive = sandbox.root() + QStringLiteral("/archive");
     QDir().mkpath(archive);
-    settings.compliance().setCheckBeforePrint(true);
-    settings.compliance().setArchiveFolder(archive);
+    compliance.setCheckBeforePrint(true);
+    compliance.setArchiveFolder(archive);
     int dialogs = 0;
     openReceipt([&](ReceiptWindow& w) {
         w.setPrinter(&printer);

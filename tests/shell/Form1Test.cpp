@@ -316,7 +316,7 @@ TEST_F(Form1Test, CopyBoxesMirrorEachOtherCumulatively)
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(bar->checkOHikae(i)->isChecked()) << i;
         EXPECT_FALSE(panel->checkHikae(i)->isChecked()) << i;
-        EXPECT_FALSE(form.settings().copy(i)) << i;
+        EXPECT_FALSE(form.settings().slip().copy(i)) << i;
     }
     bar->checkOHikae(1)->click();  // 控２ sets 控１
     EXPECT_TRUE(panel->checkHikae(0)->isChecked());
@@ -499,10 +499,10 @@ TEST_F(Form1Test, DispatcherCommandsOfTheWindow)
     EXPECT_TRUE(form.settingsPanel()->isVisible());
     EXPECT_EQ(form.settingsPanel()->geometry(), form.desk()->rect());
     doc.setText(F::ComboDenpyou, QStringLiteral("自由な題"));
-    form.settings().setTextDenName(QStringLiteral("見積書\n\n\n納品書(控)\n"));
+    form.settings().slip().setTextDenName(QStringLiteral("見積書\n\n\n納品書(控)\n"));
     form.dispatch(5, 1, 0);
     EXPECT_FALSE(form.settingsPanel()->isVisible());
-    EXPECT_EQ(form.settings().textDenName(), QStringLiteral("見積書\n納品書(控)\n"));
+    EXPECT_EQ(form.settings().slip().textDenName(), QStringLiteral("見積書\n納品書(控)\n"));
     QStringList expected = fixedSlipTitles();
     expected << QStringLiteral("見積書") << QStringLiteral("納品書(控)");
     EXPECT_EQ(page().slipTitles(), expected);
@@ -589,10 +589,10 @@ TEST_F(Form1Test, TheCaptionOfTheSettingsCloseButtonClosesThePanelToo)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("閉じる"));
     // The closing step runs as for the button: empty title lines are dropped.
-    form.settings().setTextDenName(QStringLiteral("見積書\n\n納品書(控)"));
+    form.settings().slip().setTextDenName(QStringLiteral("見積書\n\n納品書(控)"));
     click(caption, QRectF(caption->rect()).center());
     EXPECT_FALSE(form.settingsPanel()->isVisible());
-    EXPECT_EQ(form.settings().textDenName(), QStringLiteral("見積書\n納品書(控)"));
+    EXPECT_EQ(form.settings().slip().textDenName(), QStringLiteral("見積書\n納品書(控)"));
 }
 
 TEST_F(Form1Test, TotalsHeadingsStandBetweenTheRuleAndTheFirstTotalsRow)

@@ -11,7 +11,7 @@
 #include "products/ui/ProductRegisterFrame.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 

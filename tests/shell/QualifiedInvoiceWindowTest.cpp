@@ -12,10 +12,11 @@
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "printing/ui/SlipPrintCommand.h"
-#include "slip/SettingsPanelState.h"
+#include "printing/ComplianceSettings.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
-#include "startup/ComplianceSettingsFile.h"
+#include "settings/ComplianceSettingsFile.h"
 #include "support/TestSupport.h"
 #include "StartedWindow.h"
 
@@ -89,13 +90,13 @@ TEST(QualifiedInvoiceWindow, ASideFileWithoutItsLinesOrUnreadableLeavesTheDefaul
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rapoQI.ini"));
-    SettingsPanelState panel;
-    readComplianceSettings(path, panel.compliance());  // missing
-    EXPECT_FALSE(panel.compliance().checkBeforePrint());
+    ComplianceSettings panel;
+    readComplianceSettings(path, panel);  // missing
+    EXPECT_FALSE(panel.checkBeforePrint());
     ASSERT_TRUE(test::writeAll(path, "garbage\r\n\x82\r\nPDF\x95\xdb\x91\xb6\x83t\x83H\x83\x8b\x83_=\r\n"));
-    readComplianceSettings(path, panel.compliance());
-    EXPECT_FALSE(panel.compliance().checkBeforePrint());
-    EXPECT_TRUE(panel.compliance().archiveFolder().isEmpty());
+    readComplianceSettings(path, panel);
+    EXPECT_FALSE(panel.checkBeforePrint());
+    EXPECT_TRUE(panel.archiveFolder().isEmpty());
 }
 
 TEST(QualifiedInvoiceWindow, TheRegistrationNoteFollowsTheSupplierBlock)
@@ -171,7 +172,8 @@ struct SlipPrintFixture : ::testing::Test {
     QString archive = QDir(sandbox.root()).filePath(QStringLiteral("archive"));
     SlipFiles files{slip, &prompter, folder};
     CurrentPrinter printer{kPdfPrinterEntry};
-    SettingsPanelState settings;
+    SlipSettings settings;
+    ComplianceSettings compliance;
     int dialogs = 0;
 
     SlipPrintFixture()
@@ -190,14 +192,14 @@ struct SlipPrintFixture : ::testing::Test {
         PrintCommandHooks hooks;
         hooks.showPrintDialog = [this](const PrintRenderer&) { return ++dialogs, QStringLiteral("0"); };
         hooks.askPdfPath = [this](const QString&) { return QDir(sandbox.root()).filePath(QStringLiteral("out.pdf")); };
-        return runSlipPrintCommand(printer, files, settings, {}, hooks, &prompter);
+        return runSlipPrintCommand(printer, files, settings, compliance, {}, hooks, &prompter);
     }
 };
 
 TEST_F(SlipPrintFixture, GoingBackFromTheCheckNeitherSavesNorPrintsAndAPrintIsArchived)
 {
-    settings.compliance().setCheckBeforePrint(true);
-    settings.compliance().setArchiveFolder(archive);
+    compliance.setCheckBeforePrint(true);
+    compliance.setArchiveFolder(archive);
     prompter.queue(PromptAnswer::No);
     EXPECT_EQ(print(), PrintCommandOutcome::Cancelled);
     EXPECT_EQ(dialogs, 0);

@@ -6,7 +6,7 @@
 #include "shell/SlipPage.h"
 #include "startup/Startup.h"
 #include "shell/Toolbar.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 #include "StartedWindow.h"

@@ -83,7 +83,7 @@ void clickListEntry(QListWidget* list, const QString& text)
 QList<RecordedCall> printedImages(Form1& form)
 {
     RecordingPrintSurface surface;
-    PrintSlip(surface, form.document(), form.settings(), form.slipPrintOptions());
+    PrintSlip(surface, form.document(), form.settings().slip(), form.slipPrintOptions());
     QList<RecordedCall> images;
     for (const RecordedCall& c : surface.calls())
         if (c.op == RecordedCall::Op::Image)
@@ -217,13 +217,13 @@ TEST(SealWindow, SettingsMenuPrintAndOpeningDecideWhetherTheSealShows)
 
     // The print stamps it at the slip origin plus its place on the page, at its natural size.
     const SlipSetPlacement set0 =
-        slipSetPlacements(win.doc.layout(), slipCopyCount(win.form.settings()), verticalAdjustment(win.form.settings()),
-                          horizontalAdjustment(win.form.settings()))
+        slipSetPlacements(win.doc.layout(), slipCopyCount(win.form.settings().slip()), verticalAdjustment(win.form.settings().slip()),
+                          horizontalAdjustment(win.form.settings().slip()))
             .first();
     const double sealLeft = 150.548 - 100 * kMmPerPixel;
     const double sealTop = 33.338 - 76 * kMmPerPixel;
     QList<RecordedCall> images = printedImages(win.form);
-    ASSERT_EQ(images.size(), slipCopyCount(win.form.settings()) + 1);
+    ASSERT_EQ(images.size(), slipCopyCount(win.form.settings().slip()) + 1);
     EXPECT_NEAR(images[0].x1, set0.x0.value() + sealLeft, 1e-3);
     EXPECT_NEAR(images[0].y1, set0.a * (set0.y0.value() + sealTop), 1e-3);
     EXPECT_NEAR(images[0].x2, 100 * kMmPerPixel, 1e-3);

@@ -4,7 +4,8 @@
 #include "platform/Prompter.h"
 #include "printing/ui/PrintDialog.h"
 #include "printing/ui/SlipPrintCommand.h"
-#include "slip/SettingsPanelState.h"
+#include "printing/ComplianceSettings.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
@@ -25,7 +26,8 @@ struct SlipPrintCommandTest : ::testing::Test {
     QString folder = QDir(sandbox.root()).filePath(QStringLiteral("slips"));
     SlipFiles files{slip, &prompter, folder};
     CurrentPrinter printer{kPdfPrinterEntry};
-    SettingsPanelState settings;
+    SlipSettings settings;
+    ComplianceSettings compliance;
     QString dateAtDialog;
     QString nameAtDialog;
     QStringList proposals;
@@ -52,7 +54,7 @@ struct SlipPrintCommandTest : ::testing::Test {
             proposals << proposed;
             return pdfAnswer;
         };
-        return runSlipPrintCommand(printer, files, settings, {}, hooks, &prompter);
+        return runSlipPrintCommand(printer, files, settings, compliance, {}, hooks, &prompter);
     }
 };
 

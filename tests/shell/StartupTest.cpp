@@ -6,7 +6,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
 #include "startup/Startup.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 

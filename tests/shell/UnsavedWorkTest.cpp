@@ -442,7 +442,7 @@ TEST_F(Draft, SettingsAreWrittenSoonAfterAnOptionChangesAndWhenThePanelCloses)
 
     // An option of the panel, kept as the shutdown would write it.
     form.dispatch(4, 1, 0);  // 設定
-    form.settings().setTextHikae(1, QStringLiteral("お客様控"));
+    form.settings().slip().setTextHikae(1, QStringLiteral("お客様控"));
     QFile::remove(ini);
     form.dispatch(5, 1, 0);  // 閉じる: at once
     ASSERT_TRUE(QFile::exists(ini));

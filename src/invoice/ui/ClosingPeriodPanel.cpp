@@ -1,7 +1,7 @@
 #include "invoice/ui/ClosingPeriodPanel.h"
 
 #include "invoice/InvoiceController.h"
-#include "slip/SettingsPanelState.h"
+#include "invoice/InvoiceSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 
 namespace ksrapo {
 
-ClosingPeriodPanel::ClosingPeriodPanel(InvoiceController& invoice, SettingsPanelState& settings, QWidget* parent)
+ClosingPeriodPanel::ClosingPeriodPanel(InvoiceController& invoice, InvoiceSettings& settings, QWidget* parent)
     : QWidget(parent), m_invoice(invoice), m_settings(settings)
 {
     setObjectName(QStringLiteral("ClosingPeriodPanel"));
@@ -76,9 +76,9 @@ ClosingPeriodPanel::ClosingPeriodPanel(InvoiceController& invoice, SettingsPanel
 
     m_checkSlip = new QCheckBox(QStringLiteral("明細を簡略化(伝票番号＋合計金額)"), this);
     m_checkSlip->setObjectName(QStringLiteral("CheckSlip"));
-    m_checkSlip->setChecked(m_settings.invoice().checkSlip() == 1);
+    m_checkSlip->setChecked(m_settings.checkSlip() == 1);
     layout->addWidget(m_checkSlip);
-    connect(m_checkSlip, &QCheckBox::clicked, this, [this](bool on) { m_settings.invoice().setCheckSlip(on ? 1 : 0); });
+    connect(m_checkSlip, &QCheckBox::clicked, this, [this](bool on) { m_settings.setCheckSlip(on ? 1 : 0); });
 }
 
 void ClosingPeriodPanel::setRowCaption(int row, const QString& caption)
@@ -119,7 +119,7 @@ void ClosingPeriodPanel::refresh()
         for (int c = 0; c < 3; ++c)
             m_totals[r][c]->setText(t[r][c].toPlainText());
     m_carry->setText(m_invoice.carriedOver());
-    m_checkSlip->setChecked(m_settings.invoice().checkSlip() == 1);
+    m_checkSlip->setChecked(m_settings.checkSlip() == 1);
     m_updating = false;
 }
 

@@ -14,12 +14,12 @@ class QListWidget;
 namespace ksrapo {
 
 class InvoiceController;
-class SettingsPanelState;
+class InvoiceSettings;
 
 class ClosingPeriodPanel : public QWidget {
     Q_OBJECT
 public:
-    ClosingPeriodPanel(InvoiceController& invoice, SettingsPanelState& settings, QWidget* parent = nullptr);
+    ClosingPeriodPanel(InvoiceController& invoice, InvoiceSettings& settings, QWidget* parent = nullptr);
 
     // Shows the controller's state again (candidates, selection, totals, amounts).
     void refresh();
@@ -36,7 +36,7 @@ private:
     void selectionEdited();
 
     InvoiceController& m_invoice;
-    SettingsPanelState& m_settings;
+    InvoiceSettings& m_settings;
     QLabel* m_customer = nullptr;
     QComboBox* m_combo = nullptr;
     QListWidget* m_list = nullptr;

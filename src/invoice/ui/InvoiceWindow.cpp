@@ -14,7 +14,9 @@
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "invoice/InvoiceCompliance.h"
 #include "receipt/ReceiptController.h"
-#include "slip/SettingsPanelState.h"
+#include "invoice/InvoiceSettings.h"
+#include "printing/ComplianceSettings.h"
+#include "slip/SlipSettings.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -109,7 +111,7 @@ private:
 
 QString InvoiceWindow::caption() { return mainCaption() + QStringLiteral(" -合計請求書"); }
 
-InvoiceWindow::InvoiceWindow(InvoiceController& controller, const SettingsPanelState& settings,
+InvoiceWindow::InvoiceWindow(InvoiceController& controller, InvoiceWindowSettings settings,
                              ReceiptController* receipt, Prompter* prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_controller(controller), m_form(controller.form()), m_settings(settings), m_receipt(receipt),
@@ -330,15 +332,15 @@ void InvoiceWindow::refresh()
 
     // Colours: the band and the grid's heading in the ruled-line colour, captions and the
     // supplier block in the line colour, the summary heads white on the band.
-    const ColorValue band = m_settings.bandColour();
-    const ColorValue line = m_settings.lineColour();
+    const ColorValue band = m_settings.slip.bandColour();
+    const ColorValue line = m_settings.slip.lineColour();
     setBackground(m_band, band);
     for (int i = 0; i < kCaptions; ++i) {
         QLabel* l = m_labelQ[size_t(i)];
         if (!l)
             continue;
         l->setText(m_form.captions[size_t(i)]);
-        setForeground(l, i <= 3 ? m_settings.headingTextColour() : line, QPalette::WindowText);
+        setForeground(l, i <= 3 ? m_settings.slip.headingTextColour() : line, QPalette::WindowText);
         if (i <= 3)
             l->raise();
     }
@@ -352,7 +354,7 @@ void InvoiceWindow::refresh()
         heads << h;
     m_grid->setHorizontalHeaderLabels(heads);
     m_grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2; }")
-                                                  .arg(toQColor(band).name(), toQColor(m_settings.headingTextColour()).name()));
+                                                  .arg(toQColor(band).name(), toQColor(m_settings.slip.headingTextColour()).name()));
     const int rows = int(m_form.rows.size()) - 1;
     m_grid->setRowCount(qMax(0, rows));
     for (int r = 0; r < rows; ++r) {
@@ -458,10 +460,10 @@ PrintCommandOutcome InvoiceWindow::printInvoiceCommand()
             m_fileDialogs = std::make_unique<QtFileDialogs>(this);
         hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
     }
-    addQualifiedInvoiceSteps(hooks, m_settings.compliance(),
+    addQualifiedInvoiceSteps(hooks, m_settings.compliance,
                              {[this] { return invoiceComplianceGaps(m_form); }, [this] { return invoiceArchiveFacts(m_form); }},
                              m_prompter);
-    const InvoicePrintOptions options = invoicePrintOptions(m_settings, &m_seal);
+    const InvoicePrintOptions options = invoicePrintOptions(m_settings.slip, &m_seal);
     const PrintRenderer renderer = [this, options](PrintSurface& surface) { PrintInvoice(surface, m_form, options); };
     return runPrintCommand(printer, renderer, invoiceDocumentName(m_form), hooks, m_prompter);
 }
@@ -481,17 +483,17 @@ void InvoiceWindow::handToReceipt()
         m_receipt->handOverFromInvoice(m_form.receiptSource());
 }
 
-void attachInvoiceWindow(InvoiceController& controller, const SettingsPanelState& settings, const SealState& seal,
+void attachInvoiceWindow(InvoiceController& controller, InvoiceWindowSettings settings, const SealState& seal,
                          ReceiptController* receipt, Prompter* prompter, QWidget* parent)
 {
-    controller.setSources(settings, seal);
-    controller.setShowWindow([&controller, &settings, &seal, receipt, prompter, parent,
+    controller.setSources(settings.invoice, seal);
+    controller.setShowWindow([&controller, settings, &seal, receipt, prompter, parent,
                               window = QPointer<InvoiceWindow>()](InvoiceForm&) mutable {
         if (!window) {
             // The title and the message start from the settings; later hand-overs keep what
             // was typed into them.
-            controller.form().title = settings.invoice().title();
-            controller.form().message = settings.invoice().message();
+            controller.form().title = settings.invoice.title();
+            controller.form().message = settings.invoice.message();
             window = new InvoiceWindow(controller, settings, receipt, prompter, parent);
         }
         window->showModal(seal);

@@ -32,12 +32,23 @@ class InvoiceForm;
 class PictureButton;
 class Prompter;
 class ReceiptController;
-class SettingsPanelState;
+class SlipSettings;
+class InvoiceSettings;
+class ComplianceSettings;
+
+// What the invoice window reads of the user's options: the invoice's own group, the print
+// options it shares with the slip (offsets, copy, colours, amount prefix) and the qualified
+// invoice's check and archive.
+struct InvoiceWindowSettings {
+    const SlipSettings& slip;
+    const InvoiceSettings& invoice;
+    const ComplianceSettings& compliance;
+};
 
 class InvoiceWindow : public QDialog {
     Q_OBJECT
 public:
-    InvoiceWindow(InvoiceController& controller, const SettingsPanelState& settings, ReceiptController* receipt,
+    InvoiceWindow(InvoiceController& controller, InvoiceWindowSettings settings, ReceiptController* receipt,
                   Prompter* prompter, QWidget* parent = nullptr);
     ~InvoiceWindow() override;
 
@@ -93,7 +104,7 @@ private:
 
     InvoiceController& m_controller;
     InvoiceForm& m_form;
-    const SettingsPanelState& m_settings;
+    InvoiceWindowSettings m_settings;
     ReceiptController* m_receipt;
     Prompter* m_prompter;
     SealState m_seal;
@@ -125,7 +136,7 @@ private:
 // Gives the controller the main window's settings and seal and an invoice window, made on
 // first use as a child of `parent` (object name "Form2") and kept for the run; its receipt
 // button fills the receipt through `receipt`.
-void attachInvoiceWindow(InvoiceController& controller, const SettingsPanelState& settings, const SealState& seal,
+void attachInvoiceWindow(InvoiceController& controller, InvoiceWindowSettings settings, const SealState& seal,
                          ReceiptController* receipt, Prompter* prompter, QWidget* parent);
 
 } // namespace ksrapo

@@ -1,6 +1,6 @@
 #include "printing/ui/QualifiedInvoiceOptions.h"
 
-#include "slip/SettingsPanelState.h"
+#include "printing/ComplianceSettings.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -11,8 +11,8 @@
 
 namespace ksrapo {
 
-QualifiedInvoiceOptions::QualifiedInvoiceOptions(SettingsPanelState& panel, QWidget* parent)
-    : QWidget(parent), m_settings(panel.compliance())
+QualifiedInvoiceOptions::QualifiedInvoiceOptions(ComplianceSettings& settings, QWidget* parent)
+    : QWidget(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("QualifiedInvoiceOptions"));
     auto* g = new QGridLayout(this);
@@ -36,7 +36,7 @@ QualifiedInvoiceOptions::QualifiedInvoiceOptions(SettingsPanelState& panel, QWid
             m_settings.setArchiveFolder(QDir::fromNativeSeparators(t.trimmed()));
     });
     connect(m_choose, &QPushButton::clicked, this, &QualifiedInvoiceOptions::chooseFolder);
-    connect(&panel, &SettingsPanelState::changed, this, &QualifiedInvoiceOptions::showSettings);
+    connect(&m_settings, &ComplianceSettings::changed, this, &QualifiedInvoiceOptions::showSettings);
     showSettings();
 }
 

@@ -12,12 +12,11 @@ class QPushButton;
 namespace ksrapo {
 
 class ComplianceSettings;
-class SettingsPanelState;
 
 class QualifiedInvoiceOptions : public QWidget {
     Q_OBJECT
 public:
-    QualifiedInvoiceOptions(SettingsPanelState& panel, QWidget* parent = nullptr);
+    QualifiedInvoiceOptions(ComplianceSettings& settings, QWidget* parent = nullptr);
 
     // Asks for a folder, starting at the current one; an empty answer keeps the setting.
     void setFolderChooser(std::function<QString(const QString& current)> chooser) { m_chooser = std::move(chooser); }

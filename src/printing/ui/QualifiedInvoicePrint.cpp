@@ -1,7 +1,7 @@
 #include "printing/ui/QualifiedInvoicePrint.h"
 
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
+#include "printing/ComplianceSettings.h"
 
 namespace ksrapo {
 

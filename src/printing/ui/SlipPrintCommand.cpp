@@ -7,8 +7,8 @@
 
 namespace ksrapo {
 
-PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& files, const SettingsPanelState& settings,
-                                        const SlipPrintOptions& options, PrintCommandHooks hooks, Prompter* prompter)
+PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& files, const SlipSettings& settings,
+                                        const ComplianceSettings& compliance, const SlipPrintOptions& options, PrintCommandHooks hooks, Prompter* prompter)
 {
     SlipDocument& slip = files.document();
     entry::settleTypedBoxes(slip);
@@ -19,7 +19,7 @@ PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& file
         const SaveSlipResult::Status status = files.SaveSlip(false).status;
         return status != SaveSlipResult::Declined && status != SaveSlipResult::Busy;
     };
-    addQualifiedInvoiceSteps(hooks, settings.compliance(),
+    addQualifiedInvoiceSteps(hooks, compliance,
                              {[&slip] { return slipComplianceGaps(slip); }, [&slip] { return slipArchiveFacts(slip); }},
                              prompter);
     const PrintRenderer renderer = [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); };

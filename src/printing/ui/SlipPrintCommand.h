@@ -7,9 +7,10 @@
 
 namespace ksrapo {
 
+class ComplianceSettings;
 class SlipFiles;
 
-PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& files, const SettingsPanelState& settings,
-                                        const SlipPrintOptions& options, PrintCommandHooks hooks, Prompter* prompter);
+PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& files, const SlipSettings& settings,
+                                        const ComplianceSettings& compliance, const SlipPrintOptions& options, PrintCommandHooks hooks, Prompter* prompter);
 
 } // namespace ksrapo

@@ -2,7 +2,7 @@
 
 #include "products/ProductRegisterForm.h"
 #include "platform/ui/ListEntries.h"
-#include "slip/SettingsPanelState.h"
+#include "products/ProductSettings.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -37,7 +37,7 @@ QString firstDroppedFile(const QMimeData* data)
 
 } // namespace
 
-ProductRegisterFrame::ProductRegisterFrame(ProductRegisterForm& form, SettingsPanelState& settings, QWidget* parent)
+ProductRegisterFrame::ProductRegisterFrame(ProductRegisterForm& form, ProductSettings& settings, QWidget* parent)
     : QWidget(parent), m_form(form), m_settings(settings)
 {
     setObjectName(QStringLiteral("ProductRegisterFrame"));
@@ -99,7 +99,7 @@ ProductRegisterFrame::ProductRegisterFrame(ProductRegisterForm& form, SettingsPa
     m_check1 = new QCheckBox(QStringLiteral("商品Noを商品名欄に転記しない"), this);
     m_check1->setObjectName(QStringLiteral("Check1"));
     right->addWidget(m_check1, 5, 0, 1, 3);
-    connect(m_check1, &QCheckBox::clicked, this, [this](bool on) { m_settings.products().setCheck1(on ? 1 : 0); });
+    connect(m_check1, &QCheckBox::clicked, this, [this](bool on) { m_settings.setCheck1(on ? 1 : 0); });
 
     m_command2 = new QPushButton(QStringLiteral("印刷"), this);
     m_command2->setObjectName(QStringLiteral("Command2"));
@@ -129,7 +129,7 @@ ProductRegisterFrame::ProductRegisterFrame(ProductRegisterForm& form, SettingsPa
     connect(&m_form, &ProductRegisterForm::listChanged, this, &ProductRegisterFrame::showEntries);
     connect(&m_form, &ProductRegisterForm::focusName, this,
             [this] { m_textTouroku[ProductRegisterForm::Name]->setFocus(Qt::OtherFocusReason); });
-    connect(&m_settings, &SettingsPanelState::changed, this, &ProductRegisterFrame::showCheck1);
+    connect(&m_settings, &ProductSettings::changed, this, &ProductRegisterFrame::showCheck1);
     showEntries();
     showFields();
     showCheck1();
@@ -180,7 +180,7 @@ void ProductRegisterFrame::showSelection(int index)
 
 void ProductRegisterFrame::showCheck1()
 {
-    const int v = m_settings.products().check1();
+    const int v = m_settings.check1();
     m_check1->setTristate(v == 2);
     m_check1->setCheckState(v == 2 ? Qt::PartiallyChecked : v == 1 ? Qt::Checked : Qt::Unchecked);
 }

@@ -15,12 +15,12 @@ class QPushButton;
 namespace ksrapo {
 
 class ProductRegisterForm;
-class SettingsPanelState;
+class ProductSettings;
 
 class ProductRegisterFrame : public QWidget {
     Q_OBJECT
 public:
-    ProductRegisterFrame(ProductRegisterForm& form, SettingsPanelState& settings, QWidget* parent = nullptr);
+    ProductRegisterFrame(ProductRegisterForm& form, ProductSettings& settings, QWidget* parent = nullptr);
 
     QListWidget* file1() const { return m_file1; }
     QLineEdit* textTouroku(int i) const { return m_textTouroku[i]; }
@@ -49,7 +49,7 @@ private:
     void showCheck1();
 
     ProductRegisterForm& m_form;
-    SettingsPanelState& m_settings;
+    ProductSettings& m_settings;
     bool m_updating = false;
 
     QListWidget* m_file1 = nullptr;

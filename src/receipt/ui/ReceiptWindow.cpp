@@ -110,7 +110,7 @@ QString ReceiptWindow::caption()
     return mainCaption() + QStringLiteral(" -領収証");
 }
 
-ReceiptWindow::ReceiptWindow(ReceiptForm& form, const SettingsPanelState& settings, Prompter* prompter,
+ReceiptWindow::ReceiptWindow(ReceiptForm& form, ReceiptWindowSettings settings, Prompter* prompter,
                              QWidget* parent)
     : QDialog(parent), m_form(form), m_settings(settings), m_prompter(prompter)
 {
@@ -431,10 +431,10 @@ PrintCommandOutcome ReceiptWindow::printReceiptCommand()
             m_fileDialogs = std::make_unique<QtFileDialogs>(this);
         hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
     }
-    addQualifiedInvoiceSteps(hooks, m_settings.compliance(),
+    addQualifiedInvoiceSteps(hooks, m_settings.compliance,
                              {[this] { return receiptComplianceGaps(m_form); }, [this] { return receiptArchiveFacts(m_form); }},
                              m_prompter);
-    const ReceiptPrintOptions options = receiptPrintOptions(m_settings);
+    const ReceiptPrintOptions options = receiptPrintOptions(m_settings.slip);
     const PrintRenderer renderer = [this, options](PrintSurface& surface) { PrintReceipt(surface, m_form, options); };
     const PrintCommandOutcome outcome =
         runPrintCommand(printer, renderer, receiptDocumentName(m_form), hooks, m_prompter);
@@ -445,11 +445,11 @@ PrintCommandOutcome ReceiptWindow::printReceiptCommand()
     return outcome;
 }
 
-void attachReceiptWindow(ReceiptController& controller, const SettingsPanelState& settings, const SealState& seal,
+void attachReceiptWindow(ReceiptController& controller, ReceiptWindowSettings settings, const SealState& seal,
                          Prompter* prompter, QWidget* parent)
 {
-    controller.setSources(settings, seal);
-    controller.setShowWindow([&settings, prompter, parent, window = QPointer<ReceiptWindow>()](ReceiptForm& form) mutable {
+    controller.setSources(settings.slip, settings.receipt, seal);
+    controller.setShowWindow([settings, prompter, parent, window = QPointer<ReceiptWindow>()](ReceiptForm& form) mutable {
         if (!window)
             window = new ReceiptWindow(form, settings, prompter, parent);
         window->showModal();

@@ -31,12 +31,23 @@ class Prompter;
 class ReceiptController;
 class ReceiptForm;
 class SealState;
-class SettingsPanelState;
+class SlipSettings;
+class ReceiptSettings;
+class ComplianceSettings;
+
+// What the receipt window reads of the user's options: the receipt's own group, the print
+// options it shares with the slip (offsets, copy, colours, amount prefix) and the qualified
+// invoice's check and archive.
+struct ReceiptWindowSettings {
+    const SlipSettings& slip;
+    const ReceiptSettings& receipt;
+    const ComplianceSettings& compliance;
+};
 
 class ReceiptWindow : public QDialog {
     Q_OBJECT
 public:
-    ReceiptWindow(ReceiptForm& form, const SettingsPanelState& settings, Prompter* prompter,
+    ReceiptWindow(ReceiptForm& form, ReceiptWindowSettings settings, Prompter* prompter,
                   QWidget* parent = nullptr);
     ~ReceiptWindow() override;
 
@@ -85,7 +96,7 @@ private:
     void reportSettingsWrite(const QString& error);
 
     ReceiptForm& m_form;
-    const SettingsPanelState& m_settings;
+    ReceiptWindowSettings m_settings;
     Prompter* m_prompter;
     CurrentPrinter* m_printer = nullptr;
     std::function<PrintCommandHooks()> m_hooks;
@@ -113,7 +124,7 @@ private:
 
 // Gives the controller the main window's settings and seal and a receipt window, made on
 // first use as a child of `parent` (object name "Form3") and kept for the run.
-void attachReceiptWindow(ReceiptController& controller, const SettingsPanelState& settings, const SealState& seal,
+void attachReceiptWindow(ReceiptController& controller, ReceiptWindowSettings settings, const SealState& seal,
                          Prompter* prompter, QWidget* parent);
 
 } // namespace ksrapo

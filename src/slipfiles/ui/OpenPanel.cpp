@@ -2,7 +2,7 @@
 
 #include "platform/ui/PictureButton.h"
 #include "slip/SlipDocument.h"
-#include "slip/SettingsPanelState.h"
+#include "slip/SlipSettings.h"
 #include "slipfiles/SlipFiles.h"
 
 #include <QComboBox>

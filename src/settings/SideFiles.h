@@ -15,7 +15,8 @@
 
 namespace ksrapo {
 
-class SettingsPanelState;
+class ProgramSettings;
+class SlipSettings;
 class StartupContext;
 
 // ---- rapolbl.txt ---------------------------------------------------------------------------
@@ -30,9 +31,9 @@ class StartupContext;
 //   20–23  column heads LabelQ(0..3) of the consolidated-invoice window
 //   6, 13, 18, 19 are not used.
 // A line holding bytes that are not code page 932 is skipped like an empty one.
-void ApplyLabelFile(const QString& path, SlipDocument& slip, SettingsPanelState& panel);
+void ApplyLabelFile(const QString& path, SlipDocument& slip, ProgramSettings& settings);
 // The same for a file already read.
-void ApplyLabelLines(const TextReadResult& read, SlipDocument& slip, SettingsPanelState& panel);
+void ApplyLabelLines(const TextReadResult& read, SlipDocument& slip, ProgramSettings& settings);
 
 // ---- rapofont.txt --------------------------------------------------------------------------
 
@@ -85,7 +86,7 @@ QStringList slipTitlesWith(const QString& textDenName);
 // Rebuilds the list of ComboDenpyou from the fixed titles and TextDenName and tells the
 // window (StartupContext::setSlipTitles). The text of ComboDenpyou stays as it is. Titles
 // that came from 伝票名.txt at start-up are not added again.
-void RebuildSlipTitleList(StartupContext& context, const SettingsPanelState& panel);
+void RebuildSlipTitleList(StartupContext& context, const SlipSettings& panel);
 
 // TextDenName with every line break as LF and every run of line breaks as one, so that no
 // empty line stays between two titles ("A\r\n\r\nB" → "A\nB").
@@ -93,6 +94,6 @@ QString collapseDoubledLineBreaks(const QString& textDenName);
 
 // Closing the settings panel: TextDenName loses its doubled line breaks, then the title list
 // is rebuilt.
-void settingsPanelClosedTitles(StartupContext& context, SettingsPanelState& panel);
+void settingsPanelClosedTitles(StartupContext& context, SlipSettings& panel);
 
 } // namespace ksrapo

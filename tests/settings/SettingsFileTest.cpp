@@ -3,10 +3,10 @@
 // to write.
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
-#include "startup/SettingsFile.h"
-#include "startup/SideFiles.h"
+#include "settings/SettingsFile.h"
+#include "settings/SideFiles.h"
 #include "startup/Startup.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 
@@ -63,7 +63,7 @@ struct Harness {
 
     ScriptedPrompter prompter;
     SlipDocument slip{&prompter};
-    SettingsPanelState panel;
+    ProgramSettings panel;
     StartupContext ctx;
     SettingsBinding binding;
     QStringList announcedTitles;
@@ -129,7 +129,7 @@ TEST(SettingsFile, WritesTheHundredAndThirtySevenLinesOfTheTable)
     h.slip.setText(SlipField::Text1, 3, QStringLiteral("山田,商店"));
     h.slip.setText(SlipField::Text1, 8, QStringLiteral("コバル"));
     h.slip.setText(SlipField::TextMss, QStringLiteral("毎度,ありがとう\r\nございます"));
-    h.panel.setTextDenName(QStringLiteral("見積書\n納品書(控)"));
+    h.panel.slip().setTextDenName(QStringLiteral("見積書\n納品書(控)"));
     h.binding.windowState = [] { return windowStateSetting(Qt::WindowMinimized); };
 
     const QString path = QDir(dir.path()).filePath(QStringLiteral("rapo7.ini"));
@@ -171,7 +171,7 @@ TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
     EXPECT_FALSE(r.olderForm);
 
     const SlipDocument& s = h.slip;
-    const SettingsPanelState& p = h.panel;
+    const ProgramSettings& p = h.panel;
     for (int k = 0; k <= 4; ++k)
         EXPECT_EQ(s.text(SlipField::Text1, k), QString()) << "customer line " << k;
     EXPECT_EQ(s.text(SlipField::Text1, 5), QStringLiteral("〒100-0001"));
@@ -179,32 +179,32 @@ TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
     EXPECT_EQ(s.text(SlipField::Text1, 8), QStringLiteral("株式会社コバル"));
     EXPECT_EQ(s.text(SlipField::Text1, 10), QStringLiteral("登録番号 T1234567890123"));
     EXPECT_EQ(s.text(SlipField::ComboDenpyou), QStringLiteral("見積書"));
-    EXPECT_EQ(p.textIchi(0), QStringLiteral("1.5"));
-    EXPECT_EQ(p.textIchi(1), QStringLiteral("-2"));
-    EXPECT_EQ(p.keptLine96(), QStringLiteral("keep 96 as read"));
-    EXPECT_EQ(p.checkOld(), 1);
+    EXPECT_EQ(p.slip().textIchi(0), QStringLiteral("1.5"));
+    EXPECT_EQ(p.slip().textIchi(1), QStringLiteral("-2"));
+    EXPECT_EQ(p.slip().keptLine96(), QStringLiteral("keep 96 as read"));
+    EXPECT_EQ(p.slip().checkOld(), 1);
     EXPECT_EQ(s.taxMode(), SlipDocument::OuterTax);
     EXPECT_EQ(s.text(SlipField::TextMss), QStringLiteral("毎度ありがとうございます\r\n振込先,みずほ銀行"));
     EXPECT_EQ(p.products().check1(), 1);
     EXPECT_EQ(p.invoice().message(), QStringLiteral("今月もよろしく\r\nお願いします"));
     EXPECT_EQ(p.invoice().title(), QStringLiteral("御請求書"));
-    EXPECT_EQ(p.textHikae(0), QStringLiteral("お客様控"));
+    EXPECT_EQ(p.slip().textHikae(0), QStringLiteral("お客様控"));
     EXPECT_EQ(p.invoice().checkDnoL(), 1);
     EXPECT_EQ(p.exchange().checkSendData(), 1);
     EXPECT_EQ(s.roundingMode(), tax::Rounding::Up);
-    EXPECT_TRUE(p.checkGNo());
-    EXPECT_EQ(p.windowState(), 2);
-    EXPECT_EQ(p.ruledLineColour(), 255);
-    EXPECT_EQ(p.textHikae(1), QStringLiteral("控え2"));
+    EXPECT_TRUE(p.slip().checkGNo());
+    EXPECT_EQ(p.slip().windowState(), 2);
+    EXPECT_EQ(p.slip().ruledLineColour(), 255);
+    EXPECT_EQ(p.slip().textHikae(1), QStringLiteral("控え2"));
     EXPECT_EQ(s.layout(), SlipDocument::FullSheet28);
-    EXPECT_EQ(p.ecoLineColour(), 32768);
+    EXPECT_EQ(p.slip().ecoLineColour(), 32768);
     EXPECT_EQ(h.ctx.ecoLineColour, 32768);
     EXPECT_EQ(p.receipt().comboTadashi(), 3);
-    EXPECT_EQ(p.textDenName(), QStringLiteral("見積書\n納品書(控)"));
+    EXPECT_EQ(p.slip().textDenName(), QStringLiteral("見積書\n納品書(控)"));
     EXPECT_EQ(h.ctx.slipTitles, fixedSlipTitles() << QStringLiteral("見積書") << QStringLiteral("納品書(控)"));
     EXPECT_EQ(h.announcedTitles, h.ctx.slipTitles);
-    EXPECT_TRUE(p.copy(0) && p.copy(1) && p.copy(2));
-    EXPECT_EQ(p.textHikae(2), QStringLiteral("控え3"));
+    EXPECT_TRUE(p.slip().copy(0) && p.slip().copy(1) && p.slip().copy(2));
+    EXPECT_EQ(p.slip().textHikae(2), QStringLiteral("控え3"));
     EXPECT_TRUE(s.menzeiKeika());
     EXPECT_EQ(p.invoice().checkSlip(), 1);
     EXPECT_FALSE(s.notZei());
@@ -238,20 +238,20 @@ TEST(SettingsFile, WriteThenReadRestoresEveryOptionButTheCustomerBlock)
     a.slip.setNotZei(true);  // also forces inner tax
     a.slip.setMenzeiKeika(true);
     a.slip.setText(SlipField::TextdZei, 0, QStringLiteral("15"));
-    a.panel.setTextIchi(0, QStringLiteral("-3"));
-    a.panel.clickCopy(1, true);  // 控２ brings 控１
-    a.panel.setTextHikae(1, QStringLiteral("控,2"));
-    a.panel.setCheckGNo(true);
-    a.panel.setTextDenName(QStringLiteral("見積書\n\n注文書"));
-    a.panel.setRuledLineColour(kWhite);
-    a.panel.setEcoLineColour(0x0000FF);
+    a.panel.slip().setTextIchi(0, QStringLiteral("-3"));
+    a.panel.slip().clickCopy(1, true);  // 控２ brings 控１
+    a.panel.slip().setTextHikae(1, QStringLiteral("控,2"));
+    a.panel.slip().setCheckGNo(true);
+    a.panel.slip().setTextDenName(QStringLiteral("見積書\n\n注文書"));
+    a.panel.slip().setRuledLineColour(kWhite);
+    a.panel.slip().setEcoLineColour(0x0000FF);
     a.panel.receipt().setComboTadashi(-1);
     a.panel.exchange().setCheckSendData(1);
     a.panel.exchange().setComboAdd4(1);
     a.panel.invoice().setTitle(QStringLiteral("御請求明細"));
     a.panel.invoice().setMessage(QStringLiteral("よろしく\r\nお願いします"));
     a.panel.invoice().setCheckSlip(1);
-    a.panel.setWindowState(2);
+    a.panel.slip().setWindowState(2);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("rapo7.ini"));
     ASSERT_TRUE(WriteSettings(path, a.binding));
 
@@ -302,14 +302,14 @@ TEST(SettingsFile, ReadingStopsAtTheFirstMissingLineWithItsStage)
     ReadSettings(writeLines(dir.path(), full.mid(0, 50)), h.binding);
     EXPECT_EQ(h.slip.text(SlipField::Text1, 8), QStringLiteral("株式会社コバル"));
     EXPECT_EQ(h.slip.text(SlipField::Text1, 10), QStringLiteral("登録番号 T1234567890123"));
-    EXPECT_EQ(h.panel.textIchi(0), QStringLiteral("1.5"));
-    EXPECT_EQ(h.panel.textIchi(1), QStringLiteral("-2"));
+    EXPECT_EQ(h.panel.slip().textIchi(0), QStringLiteral("1.5"));
+    EXPECT_EQ(h.panel.slip().textIchi(1), QStringLiteral("-2"));
     EXPECT_EQ(h.slip.taxMode(), SlipDocument::InnerTax);
     EXPECT_EQ(h.slip.text(SlipField::TextMss), QString());
     EXPECT_EQ(h.slip.layout(), SlipDocument::HalfSheet7);
-    EXPECT_TRUE(h.panel.copy(0));
-    EXPECT_FALSE(h.panel.copy(1));
-    EXPECT_EQ(h.panel.ruledLineColour(), kDefaultRuledLineColour);
+    EXPECT_TRUE(h.panel.slip().copy(0));
+    EXPECT_FALSE(h.panel.slip().copy(1));
+    EXPECT_EQ(h.panel.slip().ruledLineColour(), kDefaultRuledLineColour);
     EXPECT_EQ(h.panel.invoice().title(), QStringLiteral("ご請求書"));
     EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("10"));
     EXPECT_EQ(h.ctx.slipTitles, fixedSlipTitles());
@@ -331,7 +331,7 @@ TEST(SettingsFile, OlderFormEndsAfterLine115WithoutAMessage)
     EXPECT_EQ(h.slip.text(SlipField::Text1, 8), QStringLiteral("旧商店"));
     EXPECT_EQ(h.slip.taxMode(), SlipDocument::OuterTax);
     EXPECT_EQ(h.panel.invoice().title(), QStringLiteral("請求書"));  // a line of ">" alone
-    EXPECT_EQ(h.panel.ecoLineColour(), kDefaultEcoLineColour);
+    EXPECT_EQ(h.panel.slip().ecoLineColour(), kDefaultEcoLineColour);
     EXPECT_EQ(h.slip.textdZei(0), QStringLiteral("10"));
     EXPECT_EQ(h.sealLoads, 1);
 
@@ -390,9 +390,9 @@ TEST(SettingsFile, SingleLineVariants)
         {116, "-9223372036854775808", 8, nullptr},
         {116, "-1e300", 8, nullptr},
         {102, ">" + QString(kMaxTextLineBytes, u'a'), 0, nullptr},  // no line of the file is that long
-        {112, "1", -1, [](const Harness& h) { EXPECT_EQ(h.panel.windowState(), 0); }},
-        {112, "0", -1, [](const Harness& h) { EXPECT_EQ(h.panel.windowState(), 0); }},
-        {113, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.ruledLineColour(), kDefaultRuledLineColour); }},
+        {112, "1", -1, [](const Harness& h) { EXPECT_EQ(h.panel.slip().windowState(), 0); }},
+        {112, "0", -1, [](const Harness& h) { EXPECT_EQ(h.panel.slip().windowState(), 0); }},
+        {113, "", -1, [](const Harness& h) { EXPECT_EQ(h.panel.slip().ruledLineColour(), kDefaultRuledLineColour); }},
         {113, "16777216", 7, nullptr},
         {127, "", -1, [](const Harness& h) { EXPECT_EQ(h.slip.slipZei(0), QStringLiteral("10")); }},
         // A rate line its box cleans to nothing keeps the default rate, never a rate of none.
@@ -410,7 +410,7 @@ TEST(SettingsFile, SingleLineVariants)
         {107, "1.5", -1, [](const Harness& h) { EXPECT_EQ(h.panel.invoice().checkDnoL(), 2); }},
         {118, "4", 8, nullptr},
         {119, "", -1, [](const Harness& h) {
-             EXPECT_EQ(h.panel.textDenName(), QString());
+             EXPECT_EQ(h.panel.slip().textDenName(), QString());
              EXPECT_EQ(h.ctx.slipTitles, fixedSlipTitles());
          }},
         {119, "<BR>見積書<BR><BR>注文書<BR>", -1, [](const Harness& h) {
@@ -513,7 +513,7 @@ TEST(SettingsFile, GreyedCheckBoxesAreWrittenBackGreyed)
     EXPECT_TRUE(ReadSettings(path, h.binding).complete);
     EXPECT_TRUE(h.prompter.prompts().isEmpty()) << h.promptTexts().join(u'|').toStdString();
     // Greyed counts as not checked for what the boxes do.
-    EXPECT_FALSE(h.panel.checkGNo());
+    EXPECT_FALSE(h.panel.slip().checkGNo());
     EXPECT_FALSE(h.slip.notZei());
     EXPECT_FALSE(h.slip.notRTax());
     EXPECT_FALSE(h.slip.menzeiKeika());
@@ -578,7 +578,7 @@ TEST(SettingsFile, WindowStateOpensNormalAfterMinimisedAndMaximisedAfterMaximise
         EXPECT_EQ(fileLines(path).value(111), QString::number(c.setting));
         Harness b(dir.path());
         ReadSettings(path, b.binding);
-        EXPECT_EQ(windowStateToRestore(b.panel.windowState()), c.opensIn) << c.setting;
+        EXPECT_EQ(windowStateToRestore(b.panel.slip().windowState()), c.opensIn) << c.setting;
     }
 }
 
@@ -597,7 +597,7 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
 
     ScriptedPrompter prompter;
     SlipDocument slip(&prompter);
-    SettingsPanelState panel;
+    ProgramSettings panel;
     panel.exchange().setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名"), QStringLiteral("電話番号")});
     ScreenFonts fonts;
     StartupContext ctx({}, &slip);
@@ -616,7 +616,7 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
     EXPECT_EQ(slip.slipZei(0), QStringLiteral("12"));
     EXPECT_EQ(ctx.ecoLineColour, 32768);
     EXPECT_EQ(shownTitles, fixedSlipTitles() << QStringLiteral("見積書") << QStringLiteral("納品書(控)"));
-    EXPECT_EQ(panel.amountPrefix(), QStringLiteral("￥"));
+    EXPECT_EQ(panel.slip().amountPrefix(), QStringLiteral("￥"));
     EXPECT_EQ(slip.text(SlipField::LabelQ, 0), QStringLiteral("品名"));
     EXPECT_TRUE(fonts.switched());
 
@@ -643,7 +643,7 @@ TEST(SettingsFile, AFullDiskAtShutdownKeepsTheOldFileAndSaysSo)
     makeSmallRegister(box.driveRoot());
     ScriptedPrompter prompter;
     SlipDocument slip(&prompter);
-    SettingsPanelState panel;
+    ProgramSettings panel;
     StartupContext ctx({}, &slip);
     SettingsBinding binding;
     binding.panel = &panel;

@@ -1,8 +1,8 @@
 // The side files: the label file's captions, the font marker's model and the slip-title list
 // rebuilt from the settings panel.
-#include "startup/SideFiles.h"
+#include "settings/SideFiles.h"
 #include "startup/Startup.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 
@@ -19,18 +19,18 @@ namespace {
 TEST(SideFiles, LabelFileReplacesTheCaptionsOfItsNonEmptyLines)
 {
     SlipDocument slip;
-    SettingsPanelState panel;
+    ProgramSettings panel;
     ApplyLabelFile(testData(QStringLiteral("settings/rapolbl.txt")), slip, panel);
 
     EXPECT_EQ(slip.text(SlipField::LabelQ, 0), QStringLiteral("品名"));      // line 1
     EXPECT_EQ(slip.text(SlipField::LabelQ, 1), QStringLiteral("数　量"));    // line 2 empty: default
     EXPECT_EQ(slip.text(SlipField::LabelQ, 5), QString());                   // line 6 is not used
     EXPECT_EQ(slip.text(SlipField::LabelQ, 7), QStringLiteral("消費税額"));
-    EXPECT_EQ(panel.optionZCaption(0), QStringLiteral("外税"));              // line 14
-    EXPECT_EQ(panel.optionZCaption(1), QStringLiteral("内　　税"));
-    EXPECT_EQ(panel.amountPrefix(), QStringLiteral("￥"));                   // line 16
+    EXPECT_EQ(panel.slip().optionZCaption(0), QStringLiteral("外税"));              // line 14
+    EXPECT_EQ(panel.slip().optionZCaption(1), QStringLiteral("内　　税"));
+    EXPECT_EQ(panel.slip().amountPrefix(), QStringLiteral("￥"));                   // line 16
     EXPECT_EQ(slip.text(SlipField::ComboKeisyou), QStringLiteral("御中"));  // line 17
-    EXPECT_EQ(panel.defaultHonorific(), QStringLiteral("御中"));
+    EXPECT_EQ(panel.slip().defaultHonorific(), QStringLiteral("御中"));
     EXPECT_EQ(panel.invoice().columnHead(0), QStringLiteral("前回繰越"));       // line 20
     EXPECT_EQ(panel.invoice().columnHead(3), QStringLiteral("今回ご請求額"));   // the file ends before 23
 
@@ -42,7 +42,7 @@ TEST(SideFiles, LabelFileReplacesTheCaptionsOfItsNonEmptyLines)
         lines << QStringLiteral("L%1").arg(n);
     ASSERT_TRUE(writeAll(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()));
     SlipDocument s2;
-    SettingsPanelState p2;
+    ProgramSettings p2;
     ApplyLabelFile(path, s2, p2);
     const int labelQOfLine[] = {0, 1, 2, 3, 4, -1, 6, 7, 8, 9, 10, 11};
     for (int n = 1; n <= 12; ++n) {
@@ -53,19 +53,19 @@ TEST(SideFiles, LabelFileReplacesTheCaptionsOfItsNonEmptyLines)
     // The note keeps the file's wording through the date rules that rewrite the rate captions.
     s2.setText(SlipField::TextDay, QStringLiteral("2025/01/01"));
     EXPECT_EQ(s2.text(SlipField::LabelQ, 6), QStringLiteral("L7"));
-    EXPECT_EQ(p2.optionZCaption(0), QStringLiteral("L14"));
-    EXPECT_EQ(p2.optionZCaption(1), QStringLiteral("L15"));
-    EXPECT_EQ(p2.amountPrefix(), QStringLiteral("L16"));
+    EXPECT_EQ(p2.slip().optionZCaption(0), QStringLiteral("L14"));
+    EXPECT_EQ(p2.slip().optionZCaption(1), QStringLiteral("L15"));
+    EXPECT_EQ(p2.slip().amountPrefix(), QStringLiteral("L16"));
     EXPECT_EQ(s2.text(SlipField::ComboKeisyou), QStringLiteral("L17"));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(p2.invoice().columnHead(i), QStringLiteral("L%1").arg(20 + i));
 
     // A file that cannot be read changes nothing.
     SlipDocument s3;
-    SettingsPanelState p3;
+    ProgramSettings p3;
     ApplyLabelFile(QDir(dir.path()).filePath(QStringLiteral("none.txt")), s3, p3);
     EXPECT_EQ(s3.text(SlipField::LabelQ, 0), QStringLiteral("品　　　　名"));
-    EXPECT_EQ(p3.amountPrefix(), QStringLiteral("\\"));
+    EXPECT_EQ(p3.slip().amountPrefix(), QStringLiteral("\\"));
 }
 
 TEST(SideFiles, FontMarkerSwitchesTwoGroupsToOtherFieldsFonts)
@@ -111,11 +111,11 @@ TEST(SideFiles, TitleListIsRebuiltFromTheExtraTitlesAndKeepsNoEmptyLines)
         shown = titles;
         ++refills;
     };
-    SettingsPanelState panel;
-    panel.setTextDenName(QStringLiteral("見積書\r\n\r\n\r\n納品書(控)\r\n"));
+    ProgramSettings panel;
+    panel.slip().setTextDenName(QStringLiteral("見積書\r\n\r\n\r\n納品書(控)\r\n"));
 
-    settingsPanelClosedTitles(ctx, panel);
-    EXPECT_EQ(panel.textDenName(), QStringLiteral("見積書\n納品書(控)\n"));
+    settingsPanelClosedTitles(ctx, panel.slip());
+    EXPECT_EQ(panel.slip().textDenName(), QStringLiteral("見積書\n納品書(控)\n"));
     EXPECT_EQ(ctx.slipTitles, fixedSlipTitles() << QStringLiteral("見積書") << QStringLiteral("納品書(控)"));
     EXPECT_EQ(shown, ctx.slipTitles);
     EXPECT_EQ(refills, 1);

@@ -1,8 +1,8 @@
-#include "startup/ComplianceSettingsFile.h"
+#include "settings/ComplianceSettingsFile.h"
 
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
-#include "slip/SettingsPanelState.h"
+#include "printing/ComplianceSettings.h"
 #include "startup/Startup.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include "common/DataLines.h"
 #include "common/Folders.h"
@@ -7,7 +7,7 @@
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
 #include "products/core/ProductRegister.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QDir>
@@ -152,9 +152,9 @@ namespace {
 // that its control refuses; what was read before stays.
 class SettingsReader {
 public:
-    SettingsReader(const QStringList& lines, SlipDocument& slip, SettingsPanelState& panel,
+    SettingsReader(const QStringList& lines, SlipDocument& slip, ProgramSettings& settings,
                    const SettingsBinding& binding)
-        : m_in(lines), m_slip(slip), m_panel(panel), m_ctx(binding.context), m_binding(binding)
+        : m_in(lines), m_slip(slip), m_settings(settings), m_panel(settings.slip()), m_ctx(binding.context), m_binding(binding)
     {
     }
 
@@ -241,7 +241,7 @@ public:
         m_slip.setText(SlipField::TextMss, readMultilineValueLine(m_line));
         if (!flag())
             return false;
-        m_panel.products().setCheck1(m_flag);
+        m_settings.products().setCheck1(m_flag);
         return true;
     }
 
@@ -250,16 +250,16 @@ public:
     {
         if (!m_in.next(m_line))
             return false;
-        m_panel.invoice().setMessage(readMultilineValueLine(m_line));
+        m_settings.invoice().setMessage(readMultilineValueLine(m_line));
         if (!m_in.next(m_line))
             return false;
-        m_panel.invoice().setTitle(m_line == u">" ? QStringLiteral("請求書") : readValueLine(m_line));
+        m_settings.invoice().setTitle(m_line == u">" ? QStringLiteral("請求書") : readValueLine(m_line));
         if (!m_in.next(m_line))
             return false;
         m_panel.setTextHikae(0, readValueLine(m_line));
         if (!flag())
             return false;
-        m_panel.invoice().setCheckDnoL(m_flag);
+        m_settings.invoice().setCheckDnoL(m_flag);
         return true;
     }
 
@@ -268,7 +268,7 @@ public:
     {
         if (!flag())
             return false;
-        m_panel.exchange().setCheckSendData(m_flag);
+        m_settings.exchange().setCheckSendData(m_flag);
         if (!m_in.next(m_line))
             return false;
         const qint64 mode = absoluteWholeValue(m_line);
@@ -331,7 +331,7 @@ public:
         int index = 0;
         if (!m_in.next(m_line) || !readIndex(m_line, kReceiptNoteChoices, &index))
             return false;
-        m_panel.receipt().setComboTadashi(index);
+        m_settings.receipt().setComboTadashi(index);
         if (!m_in.next(m_line))
             return false;
         if (!m_line.isEmpty()) {
@@ -366,7 +366,7 @@ private:
         m_slip.setOptionBoxValue(SlipField::CheckMenzeiKeika, m_flag);
         if (!flag())
             return false;
-        m_panel.invoice().setCheckSlip(m_flag);
+        m_settings.invoice().setCheckSlip(m_flag);
         if (!flag())
             return false;
         m_slip.setOptionBoxValue(SlipField::CheckNotZei, m_flag);
@@ -402,10 +402,10 @@ private:
             return false;
         if (!m_line.isEmpty()) {
             const qint64 choice = wholeValue(m_line);
-            if (choice < m_panel.exchange().comboAdd4Items().size()) {
+            if (choice < m_settings.exchange().comboAdd4Items().size()) {
                 if (choice < -1)
                     return false;
-                m_panel.exchange().setComboAdd4(int(choice));
+                m_settings.exchange().setComboAdd4(int(choice));
             }
         }
         m_slip.ApplySlipDate();
@@ -414,7 +414,8 @@ private:
 
     LineCursor m_in;
     SlipDocument& m_slip;
-    SettingsPanelState& m_panel;
+    ProgramSettings& m_settings;
+    SlipSettings& m_panel;
     StartupContext* m_ctx;
     const SettingsBinding& m_binding;
     QString m_line;
@@ -481,7 +482,8 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     if (!slipPtr || !binding.panel)
         return {};
     const SlipDocument& slip = *slipPtr;
-    const SettingsPanelState& panel = *binding.panel;
+    const ProgramSettings& settings = *binding.panel;
+    const SlipSettings& panel = settings.slip();
     const int windowState = binding.windowState ? binding.windowState() : panel.windowState();
 
     QStringList lines;
@@ -498,11 +500,11 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << QString::number(int(slip.taxMode()));                                   // 100
     lines << flagLine(panel.copy(0));                                             // 101
     lines << valueLine(slip.text(SlipField::TextMss));                            // 102
-    lines << QString::number(panel.products().check1());                                     // 103
-    lines << valueLine(panel.invoice().message()) << valueLine(panel.invoice().title()); // 104, 105
+    lines << QString::number(settings.products().check1());                                     // 103
+    lines << valueLine(settings.invoice().message()) << valueLine(settings.invoice().title()); // 104, 105
     lines << valueLine(panel.textHikae(0));                                       // 106
-    lines << QString::number(panel.invoice().checkDnoL());                                  // 107
-    lines << QString::number(panel.exchange().checkSendData());                              // 108
+    lines << QString::number(settings.invoice().checkDnoL());                                  // 107
+    lines << QString::number(settings.exchange().checkSendData());                              // 108
     lines << QString::number(int(slip.roundingMode())) << QString();              // 109, 110
     lines << QString::number(panel.checkGNoValue());                              // 111
     lines << QString::number(windowState);                                        // 112
@@ -510,15 +512,15 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << flagLine(panel.copy(1)) << valueLine(panel.textHikae(1));            // 114, 115
     lines << numberLine(-qint64(slip.layout()));                                  // 116
     lines << QString::number(panel.ecoLineColour());                              // 117
-    lines << QString::number(panel.receipt().comboTadashi());                               // 118
+    lines << QString::number(settings.receipt().comboTadashi());                               // 118
     lines << titleListLine(panel.textDenName()) << QString();                     // 119, 120
     lines << flagLine(panel.copy(2)) << valueLine(panel.textHikae(2));            // 121, 122
     lines << QString::number(slip.optionBoxValue(SlipField::CheckMenzeiKeika))    // 123
-          << QString::number(panel.invoice().checkSlip());                                  // 124
+          << QString::number(settings.invoice().checkSlip());                                  // 124
     lines << QString::number(slip.optionBoxValue(SlipField::CheckNotZei))         // 125
           << QString::number(slip.optionBoxValue(SlipField::CheckNotRTax));       // 126
     lines << rawLine(slip.textdZei(0)) << rawLine(slip.textdZei(1));              // 127, 128
-    lines << QString::number(panel.exchange().comboAdd4());                                  // 129
+    lines << QString::number(settings.exchange().comboAdd4());                                  // 129
     while (lines.size() < kSettingsLineCount)                                     // 130–137
         lines << QString();
     return lines;

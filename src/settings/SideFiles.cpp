@@ -1,8 +1,8 @@
-#include "SideFiles.h"
+#include "settings/SideFiles.h"
 
 #include "common/TextFile.h"
 #include "startup/Startup.h"
-#include "slip/SettingsPanelState.h"
+#include "settings/ProgramSettings.h"
 
 #include <QRegularExpression>
 
@@ -17,12 +17,12 @@ constexpr QChar kUndecodable = QChar(0x1A);
 
 // ---- rapolbl.txt ---------------------------------------------------------------------------
 
-void ApplyLabelFile(const QString& path, SlipDocument& slip, SettingsPanelState& panel)
+void ApplyLabelFile(const QString& path, SlipDocument& slip, ProgramSettings& settings)
 {
-    ApplyLabelLines(readCp932Lines(path), slip, panel);
+    ApplyLabelLines(readCp932Lines(path), slip, settings);
 }
 
-void ApplyLabelLines(const TextReadResult& read, SlipDocument& slip, SettingsPanelState& panel)
+void ApplyLabelLines(const TextReadResult& read, SlipDocument& slip, ProgramSettings& settings)
 {
     if (!read.ok)
         return;
@@ -37,14 +37,14 @@ void ApplyLabelLines(const TextReadResult& read, SlipDocument& slip, SettingsPan
         else if (n >= 8 && n <= 12)
             slip.setText(SlipField::LabelQ, n - 1, v);  // 8 → LabelQ(7) … 12 → LabelQ(11)
         else if (n == 14 || n == 15)
-            panel.setOptionZCaption(n - 14, v);
+            settings.slip().setOptionZCaption(n - 14, v);
         else if (n == 16)
-            panel.setAmountPrefix(v);
+            settings.slip().setAmountPrefix(v);
         else if (n == 17) {
-            panel.setDefaultHonorific(v);
+            settings.slip().setDefaultHonorific(v);
             slip.setText(SlipField::ComboKeisyou, v);
         } else if (n >= 20)
-            panel.invoice().setColumnHead(n - 20, v);
+            settings.invoice().setColumnHead(n - 20, v);
     }
 }
 
@@ -104,7 +104,7 @@ QStringList slipTitlesWith(const QString& textDenName)
     return titles;
 }
 
-void RebuildSlipTitleList(StartupContext& context, const SettingsPanelState& panel)
+void RebuildSlipTitleList(StartupContext& context, const SlipSettings& panel)
 {
     // ComboDenpyou's text lives in the slip and is not touched by a new list.
     context.setSlipTitles(slipTitlesWith(panel.textDenName()));
@@ -120,7 +120,7 @@ QString collapseDoubledLineBreaks(const QString& textDenName)
     return text;
 }
 
-void settingsPanelClosedTitles(StartupContext& context, SettingsPanelState& panel)
+void settingsPanelClosedTitles(StartupContext& context, SlipSettings& panel)
 {
     panel.setTextDenName(collapseDoubledLineBreaks(panel.textDenName()));
     RebuildSlipTitleList(context, panel);

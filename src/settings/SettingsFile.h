@@ -2,7 +2,8 @@
 // The settings file rapo7.ini: 137 lines, read once at start-up (ReadSettings) and written
 // once when the main window closes (WriteSettings). Between the two, every option lives in
 // the slip document (supplier block, title, message, tax and layout options, rates) and in
-// the settings panel state (offsets, copies, colours, titles, hidden flags …).
+// the option groups of ProgramSettings (the slip's offsets, copies, colours, titles, hidden
+// flags …, and the groups of the invoice, the receipt, the products and the exchange).
 //
 // Line forms: "text" is a value line (">" + the value, commas as "#$%&", line breaks as
 // "<CRLF>"); "flag" and "index" are plain decimal digits ("-1" for no selection); the extra
@@ -24,7 +25,7 @@
 //    127  TextdZei(0)                     128  TextdZei(1)       129  ComboAdd4
 //  95, 97, 99, 110, 120 and 130–137 are empty. A file that ends after line 115 is the older
 //  form of the file.
-#include "startup/SideFiles.h"
+#include "settings/SideFiles.h"
 #include "startup/Startup.h"
 #include "common/TextFile.h"
 
@@ -36,14 +37,14 @@
 namespace ksrapo {
 
 class Prompter;
-class SettingsPanelState;
+class ProgramSettings;
 class SlipDocument;
 
 // What the settings file is read into and written from, and the steps that belong to other
 // parts of the program.
 struct SettingsBinding {
     SlipDocument* slip = nullptr;
-    SettingsPanelState* panel = nullptr;
+    ProgramSettings* panel = nullptr;  // every option group
     // The start-up context: the title list of ComboDenpyou, the data root (the product
     // register of the legacy block) and the ECO line colour it owns.
     StartupContext* context = nullptr;

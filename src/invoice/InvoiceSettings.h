@@ -1,0 +1,38 @@
+#pragma once
+// The consolidated invoice's options: 請求書設定 and the texts of the invoice window.
+#include "common/SettingsGroup.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ksrapo {
+
+class InvoiceSettings : public SettingsGroup {
+public:
+    using SettingsGroup::SettingsGroup;
+    int checkDnoL() const { return m_checkDnoL; }  // 対象伝票Noのリストも印刷する (hidden)
+    void setCheckDnoL(int v) { assign(m_checkDnoL, v); }
+    int checkSlip() const { return m_checkSlip; }  // 明細を簡略化(伝票番号＋合計金額)
+    void setCheckSlip(int v) { assign(m_checkSlip, v); }
+    QString message() const { return m_message; }  // TextMss of the invoice window
+    void setMessage(const QString& v) { assign(m_message, v); }
+    QString title() const { return m_title; }  // TextDenpyou of the invoice window
+    void setTitle(const QString& v) { assign(m_title, v); }
+    // The four column heads of the invoice's totals (the label file may rename them).
+    QString columnHead(int i) const { return m_columnHeads.value(i); }
+    void setColumnHead(int i, const QString& v)
+    {
+        if (i >= 0 && i < m_columnHeads.size())
+            assign(m_columnHeads[i], v);
+    }
+
+private:
+    int m_checkDnoL = 0;
+    int m_checkSlip = 0;
+    QString m_message;
+    QString m_title = QStringLiteral("ご請求書");
+    QStringList m_columnHeads{QStringLiteral("繰越額"), QStringLiteral("今回お買上額(税込)"),
+                              QStringLiteral("(うち消費税)"), QStringLiteral("今回ご請求額")};
+};
+
+} // namespace ksrapo
