@@ -12,7 +12,10 @@
 #include "printing/Seal.h"
 #include "receipt/ReceiptController.h"
 #include "receipt/ui/ReceiptWindow.h"
-#include "slip/SettingsPanelState.h"
+#include "invoice/InvoiceSettings.h"
+#include "printing/ComplianceSettings.h"
+#include "receipt/ReceiptSettings.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
@@ -31,10 +34,10 @@ protected:
     {
         invoice.registerCommands(commands);
         receipt.registerCommands(commands);
-        attachReceiptWindow(receipt, settings, seal, &prompter, &host);
-        attachInvoiceWindow(invoice, settings, seal, &receipt, &prompter, &host);
+        attachReceiptWindow(receipt, {slipSettings, receiptSettings, compliance}, seal, &prompter, &host);
+        attachInvoiceWindow(invoice, {slipSettings, invoiceSettings, compliance}, seal, &receipt, &prompter, &host);
 
-        panel = new ClosingPeriodPanel(invoice, settings, frame);
+        panel = new ClosingPeriodPanel(invoice, invoiceSettings, frame);
         auto* layout = new QVBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(panel);
@@ -72,7 +75,11 @@ protected:
     }();
     ScriptedPrompter prompter;
     SlipDocument doc{&prompter};
-    SettingsPanelState settings;
+    // The option groups the windows are handed, as the main window's settings hold them.
+    SlipSettings slipSettings;
+    InvoiceSettings invoiceSettings;
+    ReceiptSettings receiptSettings;
+    ComplianceSettings compliance;
     SealState seal;
     SlipFiles files{doc, &prompter, slipFolder};
     InvoiceController invoice{doc};
