@@ -2,6 +2,7 @@
 // day and the hand selection change the totals, 24 selects all and 25 puts the carried-over
 // amount back to 0.
 #include "InvoiceDesk.h"
+#include "support/CustomerSlips.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "platform/Prompter.h"
 #include "slip/SlipDocument.h"
@@ -26,13 +27,7 @@ protected:
     // A saved slip of 山田商店 with one line of one piece at price.
     void save(const char* day, const char* number, const char* price)
     {
-        doc.NewSlip();
-        doc.setTaxMode(SlipDocument::OuterTax);
-        doc.setText(F::TextDay, QString::fromLatin1(day));
-        doc.setText(F::TextUserNo, QString::fromLatin1(number));
-        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        doc.setText(F::TextSuu, 0, QStringLiteral("1"));
-        doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
+        test::typeYamadaSlip(doc, day, number, price);
         ASSERT_TRUE(files.SaveSlip(false).saved());
     }
 };

@@ -4,6 +4,7 @@
 // writing on the desktop; 印刷 goes through the print dialog and the receipt button opens the
 // receipt filled from the invoice.
 #include "InvoiceDesk.h"
+#include "support/CustomerSlips.h"
 #include "invoice/InvoiceForm.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
@@ -58,15 +59,10 @@ protected:
 
     void save(const char* day, const char* number, const char* item, const char* price)
     {
-        doc.NewSlip();
-        doc.setTaxMode(SlipDocument::OuterTax);
-        doc.setText(F::TextDay, QString::fromLatin1(day));
-        doc.setText(F::TextUserNo, QString::fromLatin1(number));
+        test::typeYamadaSlip(doc, day, number, price);
         doc.setText(F::Text1, 0, QStringLiteral("123-4567"));
-        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
         doc.setText(F::TextHinmei, 0, QString::fromUtf8(item));
         doc.setText(F::TextSuu, 0, QStringLiteral("2"));
-        doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
         ASSERT_TRUE(files.SaveSlip(false).saved());
     }
 };

@@ -14,6 +14,7 @@
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "StartedWindow.h"
+#include "support/CustomerSlips.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,13 +31,7 @@ class ConsolidatedInvoiceInWindow : public test::StartedWindow {
 protected:
     void save(const char* day, const char* number, const char* price)
     {
-        doc.NewSlip();
-        doc.setTaxMode(SlipDocument::OuterTax);
-        doc.setText(F::TextDay, QString::fromLatin1(day));
-        doc.setText(F::TextUserNo, QString::fromLatin1(number));
-        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        doc.setText(F::TextSuu, 0, QStringLiteral("1"));
-        doc.setText(F::TextTanka, 0, QString::fromLatin1(price));
+        test::typeYamadaSlip(doc, day, number, price);
         ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
     }
     // The open panel (8), the slip chosen in its list, then 計算 (21).
