@@ -487,7 +487,7 @@ void runChains(const QString& program, const QString& folder, const QList<QList<
         p->setProgram(program);
         p->setArguments(call.args);
         p->setWorkingDirectory(folder);
-        QObject::connect(p, &QProcess::finished, p, [&, p, &call](int code, QProcess::ExitStatus status) {
+        QObject::connect(p, &QProcess::finished, p, [&, p](int code, QProcess::ExitStatus status) {
             call.check(status == QProcess::NormalExit ? code : -1, p->readAllStandardOutput());
             p->deleteLater();
             chain.process.release();
