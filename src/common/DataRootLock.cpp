@@ -1,6 +1,7 @@
 #include "common/DataRootLock.h"
 
 #include "common/Folders.h"
+#include "common/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -147,27 +148,22 @@ DataRootLock::~DataRootLock()
 
 bool DataRootLock::tryCreate()
 {
-    QFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        // NewOnly refuses an existing file; anything else means that no lock can be made here.
+    // The lock is a new file made whole by the atomic writer: it takes its name only when no
+    // lock is there, so two copies can never both hold it, and no copy ever sees it half written.
+    const QByteArray content = ownerContent(Owner{hostName(), processId(), QDateTime::currentMSecsSinceEpoch()});
+    const NewFileResult made = writeNewFileAtomically(m_path, content);
+    if (!made.ok) {
         const QFileInfo info(m_path);
-        if (info.exists() || info.isSymLink()) {
+        if (made.exists || info.exists() || info.isSymLink()) {
             m_status = Status::Busy;
             return false;
         }
+        // A full disk or a folder that refuses files: no lock can be made here.
         m_status = Status::Unavailable;
-        m_error = f.errorString();
+        m_error = made.error;
         return false;
     }
-    m_content = ownerContent(Owner{hostName(), processId(), QDateTime::currentMSecsSinceEpoch()});
-    const bool written = f.write(m_content) == m_content.size() && f.flush();
-    f.close();
-    if (!written) {
-        // A full disk or a file-size limit: the lock without (all of) its content is still the
-        // lock, and others judge it by its age. It is given back by what it really holds.
-        bool ok = false;
-        m_content = readSmall(m_path, &ok);
-    }
+    m_content = content;
     m_status = Status::Held;
     m_held = true;
     return true;
