@@ -10,6 +10,7 @@
 #include "slip/SlipDocument.h"
 #include "slipfiles/CustomerSuggestions.h"
 #include "slipfiles/SlipList.h"
+#include "main/SlipNames.h"
 
 #include <QApplication>
 #include <QDate>
@@ -21,21 +22,8 @@ using namespace ksrapo;
 
 namespace {
 
-constexpr int kSlips = 20000;
-
-// 20,000 names over about eight years, several slips a day, spread over `customers`.
-QStringList slipNames(int customers)
-{
-    QStringList names;
-    names.reserve(kSlips);
-    const QDate first(2018, 1, 1);
-    for (int i = 0; i < kSlips; ++i) {
-        const QDate day = first.addDays(i / 7);
-        names << day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("_%1_").arg(i + 1, 8, 10, QLatin1Char('0')) +
-                     QStringLiteral("顧客%1商店").arg(int((qint64(i) * 7919) % customers), 5, 10, QLatin1Char('0'));
-    }
-    return names;
-}
+using bench::kSlips;
+using bench::slipNames;
 
 void send(QWidget* w, int key, const QString& text)
 {

@@ -9,6 +9,7 @@
 #include "slipfiles/SlipFiles.h"
 #include "slipfiles/SlipList.h"
 #include "slipfiles/SlipNumbering.h"
+#include "main/SlipNames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,26 +23,13 @@ using namespace ksrapo;
 
 namespace {
 
-constexpr int kSlips = 20000;
+using bench::customerName;
+using bench::kSlips;
 constexpr int kCustomers = 2000;
 
-QString customerName(int k)
-{
-    return QStringLiteral("顧客%1商店").arg(k, 5, 10, QLatin1Char('0'));
-}
-
-// 20,000 names over about eight years, several slips a day, spread over `customers`.
 QStringList slipNames(int customers = kCustomers)
 {
-    QStringList names;
-    names.reserve(kSlips);
-    const QDate first(2018, 1, 1);
-    for (int i = 0; i < kSlips; ++i) {
-        const QDate day = first.addDays(i / 7);
-        names << day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("_%1_").arg(i + 1, 8, 10, QLatin1Char('0')) +
-                     customerName(int((qint64(i) * 7919) % customers));
-    }
-    return names;
+    return bench::slipNames(customers);
 }
 
 // The folder of 20,000 small files, made once for all benchmarks.
