@@ -103,13 +103,17 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm, Replace replace)
         result.status = SaveSlipResult::Declined;  // the default answer いいえ
         return result;
     }
+    // A question about replacing another slip's file has いいえ as its default button.
+    const auto answeredYes = [this](const QString& text, bool replacing) {
+        const Prompt question{text, mainCaption(), PromptButtons::YesNo, PromptIcon::None,
+                              replacing ? PromptAnswer::No : PromptAnswer::Yes};
+        return m_prompter && m_prompter->ask(question) == PromptAnswer::Yes;
+    };
     if ((confirm || taken) && m_prompter) {
         const QString asked = !confirm ? overwriteQuestionText()
                               : taken  ? saveQuestionText(result.name) + QLatin1Char('\n') + overwriteQuestionText()
                                        : saveQuestionText(result.name);
-        const Prompt question{asked, mainCaption(), PromptButtons::YesNo, PromptIcon::None,
-                              taken ? PromptAnswer::No : PromptAnswer::Yes};
-        if (m_prompter->ask(question) != PromptAnswer::Yes) {
+        if (!answeredYes(asked, taken)) {
             result.status = SaveSlipResult::Declined;
             return result;
         }
@@ -131,9 +135,7 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm, Replace replace)
             break;
         }
         lock.release();
-        const Prompt question{overwriteQuestionText(), mainCaption(), PromptButtons::YesNo, PromptIcon::None,
-                              PromptAnswer::No};
-        if (!m_prompter || m_prompter->ask(question) != PromptAnswer::Yes) {
+        if (!answeredYes(overwriteQuestionText(), true)) {
             result.status = SaveSlipResult::Declined;
             return result;
         }
