@@ -7,9 +7,10 @@
 // product register's check, a registration and a CSV import) run while this lock is held.
 //
 // The lock is the file ksrapo-data.lock in the data root's ラポタ_Data folder, beside the
-// folders it guards. Taking it creates that file with O_CREAT|O_EXCL (which the file systems
-// and network shares decide atomically) and writes into it the host, the process and the
-// time; giving it back removes it. Nothing else is kept open, so a lock never outlives its
+// folders it guards. Taking it writes a new file holding the host, the process and the time
+// through the atomic writer's new-file form: the whole file is written beside it and then
+// linked to the name, which never replaces an existing lock (the file systems and network
+// shares decide that atomically); giving it back removes it. Nothing else is kept open, so a lock never outlives its
 // copy except when that copy dies holding it: such a lock is taken over when it is older than
 // 30 seconds and names a process of this host that is gone, or when it is older than 2
 // minutes whoever holds it. The lock is held for milliseconds, never while a question is on
