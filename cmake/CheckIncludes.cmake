@@ -1,8 +1,9 @@
-# The include check: every `#include "folder/…"` of a source folder under src/ must name a
-# folder that the folder's libraries link, and a folder whose libraries do not link Qt Widgets
-# or Qt Print Support must include none of their headers. Run by ctest as
+# The include check: every `#include "…"` or `#include <…>` of a source folder under src/ that
+# names a file under src/ must lie in a folder that the floors table (cmake/Floors.txt) lets the
+# folder use, and a folder without widgets must include no Qt Widgets or Qt Print Support
+# header. Run by ctest as
 #   cmake -DMANIFEST=<build>/include_layers.cmake -P cmake/CheckIncludes.cmake
-# (the manifest is written at configure time from the link graph).
+# (the manifest is written at configure time from the table).
 cmake_minimum_required(VERSION 3.25)
 include(${MANIFEST})
 
@@ -16,25 +17,35 @@ foreach(_folder ${LAYER_FOLDERS})
     file(RELATIVE_PATH _name ${LAYER_SRC} ${_file})
     file(STRINGS ${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(_line ${_lines})
-      if(_line MATCHES "include[ \t]*\"([^\"]+)\"")
-        set(_inc ${CMAKE_MATCH_1})
-        if(EXISTS ${LAYER_SRC}/${_folder}/${_inc})
-          get_filename_component(_target ${LAYER_SRC}/${_folder}/${_inc} DIRECTORY)
-        elseif(EXISTS ${LAYER_SRC}/${_inc})
-          get_filename_component(_target ${LAYER_SRC}/${_inc} DIRECTORY)
-        else()
-          list(APPEND _faults "${_name}: \"${_inc}\" names no file under src/")
-          continue()
+      if(NOT _line MATCHES "include[ \t]*([<\"])([^>\"]+)[>\"]")
+        continue()
+      endif()
+      set(_quote ${CMAKE_MATCH_1})
+      set(_inc ${CMAKE_MATCH_2})
+      if(_quote STREQUAL "<")
+        set(_shown "<${_inc}>")
+      else()
+        set(_shown "\"${_inc}\"")
+      endif()
+      # Quoted and angle-bracket includes alike: what names a file under src/ (every library
+      # has src/ on its include path) is the project's own and must lie on an allowed floor.
+      if(_quote STREQUAL "\"" AND EXISTS ${LAYER_SRC}/${_folder}/${_inc})
+        get_filename_component(_path ${LAYER_SRC}/${_folder}/${_inc} ABSOLUTE)
+      elseif(EXISTS ${LAYER_SRC}/${_inc})
+        get_filename_component(_path ${LAYER_SRC}/${_inc} ABSOLUTE)
+      elseif(_quote STREQUAL "\"")
+        list(APPEND _faults "${_name}: ${_shown} names no file under src/")
+        continue()
+      else()
+        if(NOT _widgets AND (_inc MATCHES "^Qt(Widgets|PrintSupport)/" OR _inc IN_LIST LAYER_WIDGET_HEADERS))
+          list(APPEND _faults "${_name}: ${_shown} is a window header, and ${_folder}/ does not use widgets")
         endif()
-        file(RELATIVE_PATH _incfolder ${LAYER_SRC} ${_target})
-        if(NOT _incfolder IN_LIST _allowed)
-          list(APPEND _faults "${_name}: \"${_inc}\" is in ${_incfolder}/, which ${_folder}/ does not link")
-        endif()
-      elseif(NOT _widgets AND _line MATCHES "include[ \t]*<([^>]+)>")
-        set(_inc ${CMAKE_MATCH_1})
-        if(_inc MATCHES "^Qt(Widgets|PrintSupport)/" OR _inc IN_LIST LAYER_WIDGET_HEADERS)
-          list(APPEND _faults "${_name}: <${_inc}> is a window header, and ${_folder}/ does not use widgets")
-        endif()
+        continue()
+      endif()
+      get_filename_component(_target ${_path} DIRECTORY)
+      file(RELATIVE_PATH _incfolder ${LAYER_SRC} ${_target})
+      if(NOT _incfolder IN_LIST _allowed)
+        list(APPEND _faults "${_name}: ${_shown} is in ${_incfolder}/, which ${_folder}/ may not use")
       endif()
     endforeach()
   endforeach()
@@ -46,4 +57,4 @@ if(_faults)
   message(FATAL_ERROR "${_n} include(s) cross the layers:\n  ${_list}")
 endif()
 list(LENGTH LAYER_FOLDERS _n)
-message(STATUS "includes of ${_n} source folders agree with their links")
+message(STATUS "includes of ${_n} source folders agree with the floors table")

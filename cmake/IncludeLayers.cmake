@@ -1,8 +1,7 @@
-# Writes the manifest that the include check (cmake/CheckIncludes.cmake) reads: for every source
-# folder under src/, the folders its sources may include from (its own and those of every
-# library in the link closure of the folder's targets) and whether it may use widgets.
-# The link graph is the authority; the check makes the includes agree with it, so that a
-# library cannot reach a header of a layer above it even where the compiler would find it.
+# Checks the link graph against the floors table (cmake/Floors.txt) and writes the manifest that
+# the include check (cmake/CheckIncludes.cmake) reads. The table is the authority: the links
+# and the includes must both agree with it, so that a library cannot reach a header of a floor
+# above or beside it even where the compiler would find it.
 
 function(_ksrapo_layer_folders dir out)
   set(_all ${dir})
@@ -39,11 +38,16 @@ function(_ksrapo_widget_headers out)
   set(${out} ${_names} PARENT_SCOPE)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Floors.cmake)
+
+# The link guard: every library and program of a source folder links only the folders that the
+# floors table names on that folder's line, and reaches Qt Widgets or Qt Print Support only
+# where the table says yes. Then the include check's manifest is written from the same table.
 function(ksrapo_write_include_manifest file)
+  set(_floors ${PROJECT_SOURCE_DIR}/cmake/Floors.txt)
   set(_src ${PROJECT_SOURCE_DIR}/src)
+  ksrapo_read_floors(${_floors} _fl)
   _ksrapo_layer_folders(${_src} _dirs)
-  set(_text "set(LAYER_SRC \"${_src}\")\n")
-  set(_folders "")
   foreach(_dir ${_dirs})
     get_property(_targets DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
     file(GLOB _code ${_dir}/*.cpp ${_dir}/*.h)
@@ -51,30 +55,39 @@ function(ksrapo_write_include_manifest file)
       continue()
     endif()
     file(RELATIVE_PATH _folder ${_src} ${_dir})
-    set(_allowed ${_folder})
-    set(_widgets OFF)
+    if(NOT _folder IN_LIST _fl_FOLDERS)
+      message(FATAL_ERROR "src/${_folder} has no line in cmake/Floors.txt")
+    endif()
+    string(MAKE_C_IDENTIFIER "${_folder}" _id)
     foreach(_t ${_targets})
+      foreach(_prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(_direct ${_t} ${_prop})
+        foreach(_lib ${_direct})
+          if(NOT _lib MATCHES "^ksrapo" OR NOT TARGET ${_lib})
+            continue()
+          endif()
+          get_target_property(_libdir ${_lib} SOURCE_DIR)
+          file(RELATIVE_PATH _libfolder ${_src} ${_libdir})
+          if(NOT _libfolder STREQUAL _folder AND NOT _libfolder IN_LIST _fl_${_id}_USES)
+            message(FATAL_ERROR "${_t} (src/${_folder}) links ${_lib} of src/${_libfolder}, "
+                                "which its line in cmake/Floors.txt does not name")
+          endif()
+        endforeach()
+      endforeach()
       set(_links "")
       ksrapo_collect_links(${_t} _links)
       if(_t IN_LIST _links)
         message(FATAL_ERROR "${_t} links itself through a loop of libraries")
       endif()
-      foreach(_lib ${_links})
-        if(_lib MATCHES "^Qt6?::(Widgets|PrintSupport)$")
-          set(_widgets ON)
-        elseif(_lib MATCHES "^ksrapo_" AND TARGET ${_lib})
-          get_target_property(_libdir ${_lib} SOURCE_DIR)
-          file(RELATIVE_PATH _libfolder ${_src} ${_libdir})
-          list(APPEND _allowed ${_libfolder})
-        endif()
-      endforeach()
+      if(_fl_${_id}_WIDGETS STREQUAL "no")
+        foreach(_lib ${_links})
+          if(_lib MATCHES "^Qt6?::(Widgets|PrintSupport)$")
+            message(FATAL_ERROR "${_t} (src/${_folder}) reaches ${_lib}, but cmake/Floors.txt gives it no widgets")
+          endif()
+        endforeach()
+      endif()
     endforeach()
-    list(REMOVE_DUPLICATES _allowed)
-    string(MAKE_C_IDENTIFIER "${_folder}" _id)
-    list(APPEND _folders ${_folder})
-    string(APPEND _text "set(LAYER_${_id}_ALLOWED \"${_allowed}\")\nset(LAYER_${_id}_WIDGETS ${_widgets})\n")
   endforeach()
   _ksrapo_widget_headers(_widget_headers)
-  string(APPEND _text "set(LAYER_FOLDERS \"${_folders}\")\nset(LAYER_WIDGET_HEADERS \"${_widget_headers}\")\n")
-  file(WRITE ${file} "${_text}")
+  ksrapo_write_floors_manifest(${_floors} ${_src} "${_widget_headers}" ${file})
 endfunction()

@@ -1,0 +1,3 @@
+// Includes planted sideways: products is beside exchange, not below it.
+#include <products/Register.h>
+#include "products/Register.h"

@@ -1,0 +1,1 @@
+// The clean file's own header.
