@@ -14,8 +14,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace ksrapo::cli {
 
@@ -26,6 +34,64 @@ const QString kFromOption = QStringLiteral("--from");
 const QString kToOption = QStringLiteral("--to");
 // Slips whose PDFs are kept in memory and written together.
 constexpr qsizetype kChunk = 100;
+
+// One slip of the archive as a worker left it.
+struct RenderedSlip {
+    bool opened = false;
+    RenderedPdf pdf;
+    QList<Prompt> prompts;
+};
+
+// Runs make(0 … count − 1) on a pool of one thread per core and hands each result to take on
+// the calling thread, in the order of the indices, as soon as it and those before it are done.
+// At most `window` results wait unhanded, so memory stays bounded whatever the count.
+template <typename Result, typename Make, typename Take>
+void inOrderOnEveryCore(qsizetype count, qsizetype window, const Make& make, const Take& take)
+{
+    const qsizetype workers = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::max<qsizetype>(count, 1));
+    std::vector<std::optional<Result>> results(size_t(std::max<qsizetype>(count, 0)));
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype next = 0;    // the next index a worker takes
+    qsizetype handed = 0;  // results before this index are handed over
+    std::vector<std::thread> pool;
+    for (qsizetype w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (;;) {
+                qsizetype n;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return next >= count || next < handed + window; });
+                    if (next >= count)
+                        return;
+                    n = next++;
+                }
+                Result r = make(n);
+                {
+                    std::lock_guard lock(mutex);
+                    results[size_t(n)].emplace(std::move(r));
+                }
+                changed.notify_all();
+            }
+        });
+    for (qsizetype n = 0; n < count; ++n) {
+        Result r;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return results[size_t(n)].has_value(); });
+            r = std::move(*results[size_t(n)]);
+            results[size_t(n)].reset();
+        }
+        take(n, r);
+        {
+            std::lock_guard lock(mutex);
+            handed = n + 1;
+        }
+        changed.notify_all();
+    }
+    for (std::thread& t : pool)
+        t.join();
+}
 
 // The progress line: one line on a terminal, rewritten for each slip.
 class Progress {
@@ -107,7 +173,8 @@ int runArchive(const QStringList& args, CliIo& io)
     QJsonArray files, unreadable, failed, messages;
     bool errorShown = false;
     Progress progress(io, names.size());
-    // The PDFs of a chunk are made in memory and written together, with one sync to disk.
+    // The PDFs of a chunk are made in memory on every core and written together, with one sync
+    // to disk. The report and the progress line keep the order of the names.
     QList<RenderedPdf> chunk;
     QStringList chunkNames;
     const auto writeChunk = [&] {
@@ -121,30 +188,42 @@ int runArchive(const QStringList& args, CliIo& io)
         chunk.clear();
         chunkNames.clear();
     };
-    for (qsizetype n = 0; n < names.size(); ++n) {
+    // Each slip as `print` would take it: a new slip, the settings, the saved file. Runs on a
+    // worker thread; everything it touches is its own.
+    const auto renderOne = [&](qsizetype n) {
+        RenderedSlip done;
+        CliSlip run;
+        QString settingsError;
+        run.readSettings(parsed, settingsError);
+        SealState seal;
+        done.opened = openSlipWithSeal(QDir(slipFolder).filePath(names.at(n)), run.doc, seal, run.prompter);
+        if (done.opened) {
+            const SlipPrintOptions options = cliSlipPrintOptions(seal);
+            SlipDocument& slip = run.doc;
+            const SlipSettings& slipSettings = run.panel.slip();
+            done.pdf = renderArchivePdf(slipArchiveFacts(slip),
+                                        [&](PrintSurface& surface) { PrintSlip(surface, slip, slipSettings, options); });
+        }
+        done.prompts = run.prompter.prompts();
+        return done;
+    };
+    const auto takeOne = [&](qsizetype n, RenderedSlip& done) {
         const QString& name = names.at(n);
         progress.show(n + 1, name);
-        // Each slip as `print` would take it: a new slip, the settings, the saved file.
-        CliSlip run;
-        auto& [prompter, slip, settings] = run;
-        run.readSettings(parsed, error);
-        SealState seal;
-        const bool opened = openSlipWithSeal(QDir(slipFolder).filePath(name), slip, seal, prompter);
-        if (opened) {
-            const SlipPrintOptions options = cliSlipPrintOptions(seal);
-            chunk.append(renderArchivePdf(slipArchiveFacts(slip),
-                                          [&](PrintSurface& surface) { PrintSlip(surface, slip, settings.slip(), options); }));
+        if (done.opened) {
+            chunk.append(std::move(done.pdf));
             chunkNames.append(name);
             if (chunk.size() >= kChunk)
                 writeChunk();
         } else {
             unreadable.append(
-                QJsonObject{{QStringLiteral("file"), name}, {QStringLiteral("messages"), messagesJson(prompter.prompts())}});
+                QJsonObject{{QStringLiteral("file"), name}, {QStringLiteral("messages"), messagesJson(done.prompts)}});
         }
-        errorShown = errorShown || !opened || hasErrorMessage(prompter.prompts());
-        for (const QJsonValue& m : messagesJson(prompter.prompts()))
+        errorShown = errorShown || !done.opened || hasErrorMessage(done.prompts);
+        for (const QJsonValue& m : messagesJson(done.prompts))
             messages.append(m);
-    }
+    };
+    inOrderOnEveryCore<RenderedSlip>(names.size(), kChunk, renderOne, takeOne);
     writeChunk();
     progress.finish();
 

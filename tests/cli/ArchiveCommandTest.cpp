@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,64 @@ TEST_F(ArchiveCli, EverySlipOfThePeriodBecomesAPdfAndUnreadableSlipsAreReportedA
     EXPECT_EQ(again.rc, ExitOk) << again.err.toStdString();
     EXPECT_EQ(archived().size(), 3);
     EXPECT_TRUE(archived().contains(QStringLiteral("20240115_1000_山田商店_納品書.pdf")));
+}
+
+TEST_F(ArchiveCli, SlipsMadeOnEveryCoreKeepTheirOrderAndTheirOwnPages)
+{
+    // More slips than workers and broken slips between them: the report, the progress line and
+    // the files follow the order of the names, and each PDF is the one of its own slip.
+    QStringList names;
+    for (int k = 1; k <= 24; ++k) {
+        const QString date = QStringLiteral("2024/05/%1").arg(k, 2, 10, QLatin1Char('0'));
+        if (k % 7 == 0) {
+            const QString broken = QStringLiteral("2405%1_%2_壊れた伝票").arg(k, 2, 10, QLatin1Char('0')).arg(k, 8, 10, QLatin1Char('0'));
+            ASSERT_TRUE(test::writeAll(QDir(slips).filePath(broken), "\x01 no slip"));
+            names << broken;
+            continue;
+        }
+        names << QFileInfo(save(date, QStringLiteral("%1").arg(k, 8, 10, QLatin1Char('0')),
+                                QStringLiteral("取引先%1").arg(k), QString::number(k * 100)))
+                     .fileName();
+    }
+    const CliRun r = runCliWith({"archive", slips, out});
+    EXPECT_EQ(r.rc, ExitMessage);
+    const QJsonArray files = r.out["files"].toArray();
+    ASSERT_EQ(files.size(), 21);
+    qsizetype at = 0;
+    int f = 0;
+    for (int k = 1; k <= 24; ++k) {
+        const QString shown = QStringLiteral("\r%1/24 %2").arg(k).arg(names.at(k - 1));
+        const qsizetype found = r.err.indexOf(shown, at);
+        EXPECT_GE(found, at) << "progress of slip " << k;
+        at = std::max(at, found);
+        if (k % 7 == 0)
+            continue;
+        EXPECT_EQ(QFileInfo(files[f++].toString()).fileName(),
+                  QStringLiteral("202405%1_%2_取引先%3_納品書.pdf").arg(k, 2, 10, QLatin1Char('0')).arg(k * 100).arg(k));
+    }
+    const QJsonArray unreadable = r.out["unreadable"].toArray();
+    ASSERT_EQ(unreadable.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(unreadable[i]["file"].toString(), names.at(7 * (i + 1) - 1));
+    // Each slip's PDF draws what a print of that slip alone draws: the same streams (pages,
+    // fonts), whatever their order in the file; the title inside differs.
+    const auto streamsOf = [](const QString& path) {
+        static const QRegularExpression stream(QStringLiteral("stream\\r?\\n(.*?)endstream"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+        QStringList out;
+        const QString text = QString::fromLatin1(test::readAll(path));
+        for (auto it = stream.globalMatch(text); it.hasNext();)
+            out << it.next().captured(1);
+        out.sort();
+        return out;
+    };
+    for (const int k : {1, 12, 24}) {
+        const QString pdf = QDir(box.root()).filePath(QStringLiteral("alone%1.pdf").arg(k));
+        ASSERT_EQ(runCliWith({"print", QDir(slips).filePath(names.at(k - 1)), "--pdf", pdf}).rc, ExitOk);
+        const QString archivedPdf = files[k - 1 - k / 7].toString();
+        EXPECT_EQ(streamsOf(archivedPdf), streamsOf(pdf)) << archivedPdf.toStdString();
+        EXPECT_NE(streamsOf(files[(k + 5) % 21].toString()), streamsOf(pdf));
+    }
 }
 
 TEST_F(ArchiveCli, UsageErrors)
