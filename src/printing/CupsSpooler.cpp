@@ -263,7 +263,22 @@ SpoolResult CupsSpooler::submit(const QString& queue, const QString& jobName, co
         return refused(queue, before.message);
 
     const QByteArray name = local(queue);
-    const CupsOptions cupsOptions(options);
+    // The user's saved choices for the queue (lpoptions) come with the job, as lp adds them;
+    // a paper saved there replaces the A4 of the defaults.
+    PrintJobOptions all = options;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr)) {
+        const bool ownPaper = cupsGetOption("PageSize", dest->num_options, dest->options) ||
+                              cupsGetOption("media", dest->num_options, dest->options);
+        if (ownPaper && all.count(QStringLiteral("media")) && all.at(QStringLiteral("media")) == QLatin1String(kA4))
+            all.erase(QStringLiteral("media"));
+        for (int i = 0; i < dest->num_options; ++i) {
+            const QString option = fromCups(dest->options[i].name);
+            if (!all.count(option))
+                all[option] = fromCups(dest->options[i].value);
+        }
+        cupsFreeDests(1, dest);
+    }
+    const CupsOptions cupsOptions(all);
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), local(jobName).constData(), cupsOptions.count,
                                   cupsOptions.options);
     if (job <= 0)

@@ -308,6 +308,16 @@ QString PrivateCups::jobName(int job) const
 
 int PrivateCups::pdfPages(const QString& file)
 {
+    // pdfinfo (poppler, which the CUPS filters bring along) reads every form of PDF; the
+    // page objects are counted where it is missing.
+    QString info;
+    if (runQuietly(QStringLiteral("pdfinfo"), {file}, &info)) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                                             QRegularExpression::MultilineOption)
+                                              .match(info);
+        if (m.hasMatch())
+            return m.captured(1).toInt();
+    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
