@@ -79,10 +79,11 @@ TEST_F(InvoicePrinterTest, ComesOutWithThePagesOfItsPdfUnderItsName)
 
     CurrentPrinter queue(kQueue);
     ASSERT_EQ(printInvoice(queue), PrintCommandOutcome::Printed) << prompter.prompts().value(0).text.toStdString();
-    const QString paper = cups->waitForJobPdf(1);
+    const int job = cups->lastJob();
+    const QString paper = cups->waitForJobPdf(job);
     ASSERT_FALSE(paper.isEmpty()) << cups->log().toStdString();
     EXPECT_EQ(test::PrivateCups::pdfPages(paper), pages);
-    EXPECT_EQ(cups->jobName(1), QStringLiteral("ご請求書_山田商店"));
+    EXPECT_EQ(cups->jobName(job), QStringLiteral("ご請求書_山田商店"));
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 

@@ -122,12 +122,13 @@ TEST_F(PrinterQueueTest, SlipComesOutWithThePagesOfItsPdfUnderTheSlipFileNameAnd
     EXPECT_EQ(printer.deviceName(), kQueue);
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(kSlipName)));  // saved before the print
 
-    const QString paper = cups->waitForJobPdf(1);
+    const int job = cups->lastJob();
+    const QString paper = cups->waitForJobPdf(job);
     ASSERT_FALSE(paper.isEmpty()) << cups->log().toStdString();
     EXPECT_EQ(test::PrivateCups::pdfPages(paper), pages);
-    EXPECT_EQ(cups->jobName(1), kSlipName);
+    EXPECT_EQ(cups->jobName(job), kSlipName);
     // Placed by the paper's corner: A4 without any scaling.
-    const QByteArray record = cups->jobRecord(1);
+    const QByteArray record = cups->jobRecord(job);
     EXPECT_TRUE(record.contains("print-scaling")) << record.toStdString();
 }
 
@@ -253,10 +254,12 @@ TEST_F(PrinterQueueTest, PropertiesGiveTheQueuesOwnOptionsForThatPrintOnly)
     ASSERT_EQ(runSlipPrintCommand(printer, files, settings, compliance, {}, windowPrintHooks(dialog, fileDialogs),
                                   &prompter),
               PrintCommandOutcome::Printed);
-    EXPECT_TRUE(cups->jobRecord(1).contains("150dpi"));
+    const int first = cups->lastJob();
+    EXPECT_TRUE(cups->jobRecord(first).contains("150dpi"));
     EXPECT_TRUE(printer.printOptions(kQueue).empty());
     ASSERT_EQ(printSlip(kQueue), PrintCommandOutcome::Printed);
-    EXPECT_FALSE(cups->jobRecord(2).contains("150dpi"));
+    EXPECT_EQ(cups->lastJob(), first + 1);
+    EXPECT_FALSE(cups->jobRecord(first + 1).contains("150dpi"));
     // The page is never turned or scaled by them: A4 portrait as the PDF.
     EXPECT_EQ(printer.jobOptions().at(QStringLiteral("print-scaling")), QStringLiteral("none"));
 }

@@ -93,7 +93,6 @@ protected:
 
 TEST_F(ReceiptPrinterTest, ComesOutWithThePagesOfItsPdfUnderItsNameReducedToo)
 {
-    int job = 0;
     for (const bool zoom : {false, true}) {
         SCOPED_TRACE(zoom ? "reduced" : "whole");
         controller.form().setZoom(zoom);
@@ -104,7 +103,8 @@ TEST_F(ReceiptPrinterTest, ComesOutWithThePagesOfItsPdfUnderItsNameReducedToo)
 
         CurrentPrinter queue(kQueue);
         ASSERT_EQ(printReceipt(queue), PrintCommandOutcome::Printed) << prompter.prompts().value(0).text.toStdString();
-        const QString paper = cups->waitForJobPdf(++job);
+        const int job = cups->lastJob();
+        const QString paper = cups->waitForJobPdf(job);
         ASSERT_FALSE(paper.isEmpty()) << cups->log().toStdString();
         EXPECT_EQ(test::PrivateCups::pdfPages(paper), pages);
         EXPECT_EQ(cups->jobName(job), QStringLiteral("領収証_山田商店"));
@@ -119,7 +119,8 @@ TEST_F(ReceiptPrinterTest, AStoppedQueueHoldsTheJobAndSaysSo)
     ASSERT_EQ(prompter.prompts().size(), 1);
     const QString text = prompter.prompts()[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("印刷できませんでした\n") + kStopped + u'\n')) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("は停止しています。印刷ジョブ 1 はキューで待機中"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("は停止しています。印刷ジョブ %1 はキューで待機中").arg(cups->lastJob())))
+        << text.toStdString();
     cups->tool(QStringLiteral("cancel"), {QStringLiteral("-a"), kStopped});
 }
 

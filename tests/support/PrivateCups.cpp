@@ -278,6 +278,18 @@ QString PrivateCups::waitForJobPdf(int job, int ms) const
     return {};
 }
 
+int PrivateCups::lastJob() const
+{
+    int last = 0;
+    static const QRegularExpression control(QStringLiteral("^c(\\d{5,})$"));
+    for (const QString& name : QDir(path(QStringLiteral("spool"))).entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = control.match(name);
+        if (m.hasMatch())
+            last = std::max(last, m.captured(1).toInt());
+    }
+    return last;
+}
+
 QByteArray PrivateCups::jobRecord(int job) const
 {
     // The job's control file in the spool, written as soon as the job changes.

@@ -42,6 +42,8 @@ public:
 
     // The PDF that job came out as, waited for up to ms ("" when none came).
     QString waitForJobPdf(int job, int ms = 15000) const;
+    // The number of the job made last on this server (0 before the first).
+    int lastJob() const;
     // The name of a job, from the server's own record of it (its IPP attributes).
     QString jobName(int job) const;
     QByteArray jobRecord(int job) const;
