@@ -41,9 +41,12 @@ protected:
     // 印刷 of the invoice window of 山田商店's January slips, the print dialog answered with 印刷開始.
     PrintCommandOutcome printInvoice(CurrentPrinter& printer)
     {
-        test::typeYamadaSlip(doc, "2024/01/15", "1", "500");
-        doc.setText(F::TextSuu, 0, QStringLiteral("2"));
-        EXPECT_TRUE(files.SaveSlip(false).saved());
+        if (!saved) {
+            test::typeYamadaSlip(doc, "2024/01/15", "1", "500");
+            doc.setText(F::TextSuu, 0, QStringLiteral("2"));
+            EXPECT_TRUE(files.SaveSlip(false).saved());
+            saved = true;
+        }
         calculate(QStringLiteral("240115_00000001_山田商店"));
         PrintCommandOutcome outcome = PrintCommandOutcome::Cancelled;
         bool ran = false;
@@ -68,6 +71,7 @@ protected:
 
     static inline std::unique_ptr<test::PrivateCups> cups;
     static inline bool ready = false;
+    bool saved = false;
 };
 
 TEST_F(InvoicePrinterTest, ComesOutWithThePagesOfItsPdfUnderItsName)
