@@ -132,7 +132,11 @@ PrivateCups::PrivateCups()
         if (entry.fileName() != QLatin1String("cups-pdf"))
             QFile::link(entry.absoluteFilePath(), path(QStringLiteral("bin/backend/") + entry.fileName()));
     }
-    const bool namespaces = runQuietly(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("true")});
+    // A mount namespace in which a folder can be mounted (needs root, and a container that lets it).
+    const bool namespaces = QFileInfo(QStringLiteral("/etc/cups")).isDir() &&
+                            runQuietly(QStringLiteral("unshare"),
+                                       {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                        QStringLiteral("mount --bind \"$0\" \"$0\""), path(QStringLiteral("etc"))});
     const QString out = outputFolder();
     QString backend = QStringLiteral("#!/bin/sh\n[ $# -eq 0 ] && exec %1\n").arg(kCupsPdfBackend);
     if (namespaces) {
