@@ -71,14 +71,19 @@ int runInvoice(const QStringList& args, CliIo& io)
     }
     ParsedArgs parsed;
     QString error;
-    if (!parseArgs(rest, {kSettingsOption, kClosing, kCarry, kCsv, kPdf}, {kSimplified, kRecord, kReceipt}, parsed, error))
+    if (!parseArgs(rest, {kSettingsOption, kClosing, kCarry, kCsv, kPdf, kPrinterOption}, {kSimplified, kRecord, kReceipt},
+                   parsed, error))
         return usageError(io, error);
+    const bool toPrinter = parsed.options.contains(kPrinterOption);
+    if (toPrinter && parsed.options.value(kPrinterOption).isEmpty())
+        return usageError(io, QStringLiteral("--printer needs a queue name"));
     const bool toPdf = parsed.options.contains(kPdf);
     const bool record = parsed.options.contains(kRecord);
     const bool toCsv = parsed.options.contains(kCsv);
     const bool receipt = parsed.options.contains(kReceipt);
-    if (int(toPdf) + int(record) + int(toCsv) > 1)
-        return usageError(io, QStringLiteral("give only one of --pdf OUT, --record and --csv OUT"));
+    if (int(toPdf) + int(record) + int(toCsv) + int(toPrinter) > 1)
+        return usageError(io, QStringLiteral("give only one of --pdf OUT, --record, --printer QUEUE and --csv OUT"));
+    const PrintTarget target{record, parsed.options.value(kPdf), parsed.options.value(kPrinterOption)};
     if (receipt && toCsv)
         return usageError(io, QStringLiteral("--receipt prints the receipt: --csv does not go with it"));
     if (toPdf && parsed.options.value(kPdf).isEmpty())
@@ -136,18 +141,18 @@ int runInvoice(const QStringList& args, CliIo& io)
             receiptForm.loadSettings();
             controller.setSources(settings.slip(), settings.receipt(), seal);
             controller.handOverFromInvoice(form.receiptSource());
-            if (toPdf || record) {
+            if (toPdf || record || toPrinter) {
                 const ReceiptPrintOptions options = receiptPrintOptions(settings.slip());
-                return printToOutput(record, parsed.options.value(kPdf), receiptDocumentName(receiptForm),
+                return printToOutput(target, receiptDocumentName(receiptForm),
                                      [&](PrintSurface& surface) { PrintReceipt(surface, receiptForm, options); },
                                      prompter, io);
             }
             io.out += QJsonDocument(receiptState(receiptForm, prompter.prompts())).toJson(QJsonDocument::Indented);
             return hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
         }
-        if (toPdf || record) {
+        if (toPdf || record || toPrinter) {
             const InvoicePrintOptions options = invoicePrintOptions(settings.slip(), &seal);
-            return printToOutput(record, parsed.options.value(kPdf), invoiceDocumentName(form),
+            return printToOutput(target, invoiceDocumentName(form),
                                  [&](PrintSurface& surface) { PrintInvoice(surface, form, options); }, prompter, io);
         }
         const InvoiceTotals t = period.totals();
@@ -191,7 +196,7 @@ CliCommand invoiceCommand()
 {
     return CliCommand{QStringLiteral("invoice"),
                       QStringLiteral("invoice FILE [--closing 05|10|15|20|25|end] [--select NAME]... [--simplified]\n"
-                                     "        [--carry N] [--receipt] [--pdf OUT | --record | --csv OUT]\n"
+                                     "        [--carry N] [--receipt] [--pdf OUT | --record | --printer QUEUE | --csv OUT]\n"
                                      "                           the consolidated invoice of the customer of FILE: its state,\n"
                                      "                           its print or CSV, or the receipt filled from it"),
                       runInvoice};

@@ -6,6 +6,7 @@
 #include "common/Folders.h"
 #include "platform/Prompter.h"
 #include "printing/PdfArchive.h"
+#include "printing/PrintSpooler.h"
 #include "printing/QtPrintSurface.h"
 #include "printing/RecordingPrintSurface.h"
 #include "printing/Seal.h"
@@ -68,7 +69,8 @@ int runPrint(const QStringList& allArgs, CliIo& io)
     std::function<void(QJsonObject&)> archive;
     if (!archiveFolder.isEmpty())
         archive = [&](QJsonObject& out) { archivePrint(archiveFolder, slipArchiveFacts(slip), render, prompter, out); };
-    return printToOutput(a.record, a.pdfPath, slipFileNameLeavingSlip(slip), render, prompter, io, archive);
+    return printToOutput(PrintTarget{a.record, a.pdfPath, a.printer}, slipFileNameLeavingSlip(slip), render, prompter,
+                         io, archive);
 }
 
 } // namespace
@@ -84,7 +86,8 @@ bool parseSavedSlipPrintArgs(const QString& command, const QStringList& args, co
                              bool printRequired, SavedSlipPrintArgs& out, CliIo& io)
 {
     QString error;
-    if (!parseArgs(args, {kSettingsOption, kPdfOption}, QStringList{kRecordOption} + flags, out.parsed, error)) {
+    if (!parseArgs(args, {kSettingsOption, kPdfOption, kPrinterOption}, QStringList{kRecordOption} + flags, out.parsed,
+                   error)) {
         commandUsageError(command, io, error);
         return false;
     }
@@ -98,8 +101,12 @@ bool parseSavedSlipPrintArgs(const QString& command, const QStringList& args, co
     out.toPdf = out.parsed.options.contains(kPdfOption);
     out.record = out.parsed.options.contains(kRecordOption);
     out.pdfPath = out.parsed.options.value(kPdfOption);
-    if ((out.toPdf && out.record) || (printRequired && !out.toPdf && !out.record))
-        error = QStringLiteral("give either --pdf OUT or --record");
+    const bool toPrinter = out.parsed.options.contains(kPrinterOption);
+    out.printer = out.parsed.options.value(kPrinterOption);
+    if (int(out.toPdf) + int(out.record) + int(toPrinter) > 1 || (printRequired && !out.prints() && !toPrinter))
+        error = QStringLiteral("give one of --pdf OUT, --record and --printer QUEUE");
+    else if (toPrinter && out.printer.isEmpty())
+        error = QStringLiteral("--printer needs a queue name");
     else if (out.toPdf && out.pdfPath.isEmpty())
         error = QStringLiteral("--pdf needs a file name");
     else if (out.toPdf && sameFile(out.pdfPath, out.file))  // the PDF would overwrite the slip
@@ -179,11 +186,39 @@ int printToOutput(bool record, const QString& pdfPath, const QString& title,
     return !printed || hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
 }
 
+int printToOutput(const PrintTarget& target, const QString& title, const std::function<void(PrintSurface&)>& render,
+                  ScriptedPrompter& prompter, CliIo& io, const std::function<void(QJsonObject&)>& afterPrint)
+{
+    if (target.printer.isEmpty())
+        return printToOutput(target.record, target.pdfPath, title, render, prompter, io, afterPrint);
+
+    // The same PDF as --pdf makes, handed to the queue as one job named after the document.
+    const RenderedDocument document = renderPdfDocument(title, render);
+    SpoolResult job;
+    if (document.ok())
+        job = systemSpooler().submit(target.printer, title, document.pdf, defaultJobOptions());
+    else
+        job.reason = document.error;
+    if (!job.printed())
+        prompter.warn(spoolFailedText(target.printer, job), QStringLiteral("印刷"));
+
+    QJsonObject out;
+    out.insert(QStringLiteral("printer"), target.printer);
+    out.insert(QStringLiteral("job"), job.job > 0 ? QJsonValue(job.job) : QJsonValue());
+    if (job.printed() && afterPrint)
+        afterPrint(out);
+    if (!prompter.prompts().isEmpty())
+        out.insert(QStringLiteral("messages"), messagesJson(prompter.prompts()));
+    io.out += QJsonDocument(out).toJson(QJsonDocument::Indented);
+    return !job.printed() || hasErrorMessage(prompter.prompts()) ? ExitMessage : ExitOk;
+}
+
 CliCommand printCommand()
 {
     return CliCommand{kCommand,
                       QStringLiteral("print FILE --pdf OUT     print a saved slip file into the PDF file OUT\n"
                                      "  print FILE --record      the same print as a JSON array of drawing calls\n"
+                                     "  print FILE --printer QUEUE  the same print to the printer queue QUEUE (CUPS)\n"
                                      "    [--archive DIR]        also keep the print as a PDF in DIR (date_amount_customer_title)"),
                       runPrint};
 }

@@ -16,22 +16,29 @@ class SlipDocument;
 
 namespace ksrapo::cli {
 
-// ksrapo-cli print FILE (--pdf OUT | --record) [--settings FILE]: opens the saved slip FILE
-// as the open command does (seal included) and prints it with the copies, offsets, colours
-// and captions of the settings, into the PDF file OUT or onto the recording surface.
+// ksrapo-cli print FILE (--pdf OUT | --record | --printer QUEUE) [--settings FILE]: opens the
+// saved slip FILE as the open command does (seal included) and prints it with the copies,
+// offsets, colours and captions of the settings, into the PDF file OUT, onto the recording
+// surface or to the printer queue QUEUE (CUPS).
 CliCommand printCommand();
 
 // A usage error of a command: "ksrapo-cli COMMAND: message" and the usage on stderr.
 int commandUsageError(const QString& command, CliIo& io, const QString& message);
 
-// The arguments of a command that prints a saved slip file: FILE, --settings F, --pdf OUT or
-// --record (one of them when printRequired, else at most one), and the command's own flags.
+// The option that sends a print to a printer queue.
+inline const QString kPrinterOption = QStringLiteral("--printer");
+
+// The arguments of a command that prints a saved slip file: FILE, --settings F, --pdf OUT,
+// --record or --printer QUEUE (one of them when printRequired, else at most one), and the
+// command's own flags.
 struct SavedSlipPrintArgs {
     ParsedArgs parsed;
     QString file;
     bool toPdf = false;
     bool record = false;
     QString pdfPath;
+    QString printer;  // the queue of --printer ("" without it)
+    bool prints() const { return toPdf || record || !printer.isEmpty(); }
 };
 // False after writing the usage error to io.err.
 bool parseSavedSlipPrintArgs(const QString& command, const QStringList& args, const QStringList& flags,
@@ -56,5 +63,18 @@ bool sameFile(const QString& a, const QString& b);
 int printToOutput(bool record, const QString& pdfPath, const QString& title,
                   const std::function<void(PrintSurface&)>& render, ScriptedPrompter& prompter, CliIo& io,
                   const std::function<void(QJsonObject&)>& afterPrint = {});
+
+// Where a print goes: the recording, a PDF file, or a printer queue.
+struct PrintTarget {
+    bool record = false;
+    QString pdfPath;
+    QString printer;
+};
+// The same output for any target. For a printer queue the document's PDF becomes a job named
+// title on QUEUE, and the output is {"printer": QUEUE, "job": ID} (and the messages); a job
+// that CUPS refused, aborted or holds, or a queue that is missing, shows "印刷できませんでした"
+// with the reason and gives exit status 1.
+int printToOutput(const PrintTarget& target, const QString& title, const std::function<void(PrintSurface&)>& render,
+                  ScriptedPrompter& prompter, CliIo& io, const std::function<void(QJsonObject&)>& afterPrint = {});
 
 } // namespace ksrapo::cli

@@ -83,9 +83,9 @@ int runReceipt(const QStringList& args, CliIo& io)
     if (a.parsed.options.contains(kZoomOption))
         form.setZoom(true);
 
-    if (a.toPdf || a.record) {
+    if (a.prints()) {
         const ReceiptPrintOptions options = receiptPrintOptions(settings.slip());
-        return printToOutput(a.record, a.pdfPath, receiptDocumentName(form),
+        return printToOutput(PrintTarget{a.record, a.pdfPath, a.printer}, receiptDocumentName(form),
                              [&](PrintSurface& surface) { PrintReceipt(surface, form, options); }, prompter, io);
     }
     io.out += QJsonDocument(receiptState(form, prompter.prompts())).toJson(QJsonDocument::Indented);
@@ -97,7 +97,7 @@ int runReceipt(const QStringList& args, CliIo& io)
 CliCommand receiptCommand()
 {
     return CliCommand{kCommand,
-                      QStringLiteral("receipt FILE [--settings F] [--zoom] [--pdf OUT | --record]\n"
+                      QStringLiteral("receipt FILE [--settings F] [--zoom] [--pdf OUT | --record | --printer QUEUE]\n"
                                      "                           the receipt filled from a saved slip file: its state, or its print"),
                       runReceipt};
 }

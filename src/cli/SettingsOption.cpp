@@ -41,8 +41,14 @@ bool applySettingsOption(const ParsedArgs& parsed, SlipDocument& doc, ProgramSet
                          Prompter& prompter, QString& error)
 {
     const auto it = parsed.options.constFind(kSettingsOption);
-    if (it == parsed.options.constEnd())
+    if (it == parsed.options.constEnd()) {
+        // The user's own settings file, found as start-up finds it (the program folder's
+        // rapo7.ini when there is one, else the data folder's), when there is one.
+        const QString own = chooseSettingsPath(programFolder(), dataFolderPath());
+        if (QFileInfo(own).isFile())
+            readSettingsAsStartup(own, doc, panel, prompter);
         return true;
+    }
     const QString path = it.value();
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("settings file not found: ") + path;

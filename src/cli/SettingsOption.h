@@ -1,7 +1,8 @@
 #pragma once
 // "--settings FILE" of the commands that build a slip: the settings file (rapo7.ini form)
-// is read into the slip and the options first, as start-up reads it; without the option
-// every option keeps its documented default.
+// is read into the slip and the options first, as start-up reads it; without the option the
+// user's own rapo7.ini is read the same way when there is one, and otherwise every option
+// keeps its documented default.
 #include "Cli.h"
 #include "platform/Prompter.h"
 #include "settings/ProgramSettings.h"
@@ -18,8 +19,9 @@ inline const QString kSettingsOption = QStringLiteral("--settings");
 // slip-title list of the program folder (fixed titles and 伝票名.txt), the data root (for the
 // product register a very old file hands products to), ReadSettings, then the label file
 // rapolbl.txt of the drive root when it exists. A reading error shows the reset message
-// through the prompter like any other message of the run. Without the option nothing
-// changes. Returns false with a message in error when FILE is not an existing file.
+// through the prompter like any other message of the run. Without the option the user's own
+// settings file (chooseSettingsPath: the program folder's, else the data folder's) is read
+// when it exists. Returns false with a message in error when FILE is not an existing file.
 bool applySettingsOption(const ParsedArgs& parsed, SlipDocument& doc, ProgramSettings& panel,
                          Prompter& prompter, QString& error);
 

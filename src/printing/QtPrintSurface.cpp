@@ -84,7 +84,23 @@ bool QtPrintSurface::ensureBegun()
     m_painter.setRenderHint(QPainter::Antialiasing, true);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     m_painter.setBackgroundMode(Qt::TransparentMode);
+    drawOverlay();
     return true;
+}
+
+void QtPrintSurface::drawOverlay()
+{
+    if (!m_overlay || m_inOverlay)
+        return;
+    m_inOverlay = true;
+    const PrintFont font = this->font();
+    const ColorValue colour = this->colour();
+    const Mm pen = penWidth();
+    m_overlay(*this);
+    setFont(font);
+    setColour(colour);
+    setPenWidth(pen);
+    m_inOverlay = false;
 }
 
 void QtPrintSurface::text(MmPoint at, const QString& text)
@@ -159,8 +175,10 @@ void QtPrintSurface::newPage()
 {
     if (!ensureBegun())
         return;
-    if (m_device->newPage())
+    if (m_device->newPage()) {
         ++m_pages;
+        drawOverlay();
+    }
 }
 
 MmSize QtPrintSurface::textExtent(const QString& text) const
@@ -201,10 +219,9 @@ QString pdfFailedText(const QString& path, const QString& error)
     return error.isEmpty() ? printFailedText(path) : printFailedText(path) + QLatin1Char('\n') + error;
 }
 
-PdfFileResult writePdfFile(const QString& path, const QString& title,
-                           const std::function<void(PrintSurface&)>& render)
+RenderedDocument renderPdfDocument(const QString& title, const std::function<void(PrintSurface&)>& render)
 {
-    PdfFileResult result;
+    RenderedDocument result;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     bool rendered = false;
@@ -216,13 +233,26 @@ PdfFileResult writePdfFile(const QString& path, const QString& title,
         result.pages = surface.pageCount();
     }
     // A complete PDF ends with its end-of-file marker (and a line end after it).
-    const QByteArray& bytes = buffer.data();
-    if (!rendered || !bytes.trimmed().endsWith("%%EOF")) {
+    if (!rendered || !buffer.data().trimmed().endsWith("%%EOF")) {
         result.pages = 0;
         result.error = QStringLiteral("PDFを作成できませんでした");
         return result;
     }
-    result.error = writeFileAtomically(path, bytes);
+    result.pdf = buffer.data();
+    return result;
+}
+
+PdfFileResult writePdfFile(const QString& path, const QString& title,
+                           const std::function<void(PrintSurface&)>& render)
+{
+    PdfFileResult result;
+    const RenderedDocument document = renderPdfDocument(title, render);
+    if (!document.ok()) {
+        result.error = document.error;
+        return result;
+    }
+    result.pages = document.pages;
+    result.error = writeFileAtomically(path, document.pdf);
     result.ok = result.error.isEmpty();
     if (!result.ok)
         result.pages = 0;

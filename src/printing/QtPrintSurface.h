@@ -45,12 +45,17 @@ public:
     bool ok() const { return !m_failed; }
     int pageCount() const { return m_pages; }
 
+    // Drawn at the start of every page, beneath the document (the preview's printable area);
+    // the surface's font, colour and pen are as the document left them and are put back.
+    void setPageOverlay(std::function<void(PrintSurface&)> overlay) { m_overlay = std::move(overlay); }
+
 private:
     bool ensureBegun();
     double px(Mm mm) const { return mm.value() * m_dpiX / kMmPerInch; }
     double py(Mm mm) const { return mm.value() * m_dpiY / kMmPerInch; }
     QPointF toDevice(MmPoint p) const { return {px(p.x), py(p.y)}; }
     void drawShape(MmPoint a, MmPoint b, Qt::PenStyle style, bool rect);
+    void drawOverlay();
 
     QPagedPaintDevice* m_device;
     QPainter m_painter;
@@ -60,6 +65,8 @@ private:
     bool m_finished = false;
     bool m_failed = false;
     int m_pages = 0;
+    std::function<void(PrintSurface&)> m_overlay;
+    bool m_inOverlay = false;
 };
 
 // A PDF writer for the forms: A4 portrait, 1200 dpi, no margins (positions from the paper
@@ -79,6 +86,15 @@ struct PdfFileResult {
 };
 PdfFileResult writePdfFile(const QString& path, const QString& title,
                            const std::function<void(PrintSurface&)>& render);
+
+// The same PDF in memory (what a printer queue is given); error is set when it could not be made.
+struct RenderedDocument {
+    QByteArray pdf;
+    int pages = 0;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+RenderedDocument renderPdfDocument(const QString& title, const std::function<void(PrintSurface&)>& render);
 
 // The message of a print job that could not be done (target: the printer or the PDF file).
 QString printFailedText(const QString& target);

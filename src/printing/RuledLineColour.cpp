@@ -42,9 +42,13 @@ ColorValue paletteColourAt(int x, int y)
 
 // ---- Dialog --------------------------------------------------------------------------------
 
-ColourDialogModel::ColourDialogModel(ColorValue ecoLineColour, bool ecoTicked)
+ColourDialogModel::ColourDialogModel(ColorValue ecoLineColour, bool ecoTicked, ColorValue start)
     : m_ecoLineColour(ecoLineColour), m_eco(ecoTicked)
 {
+    m_text[0] = QString::number(redOf(start));
+    m_text[1] = QString::number(greenOf(start));
+    m_text[2] = QString::number(blueOf(start));
+    m_preview = start;
 }
 
 void ColourDialogModel::pressPalette(int x, int y)
@@ -95,7 +99,8 @@ void ColourDialogModel::accept()
 
 bool ChooseRuledLineColour(SlipSettings& settings, const ColourDialogRunner& runDialog)
 {
-    ColourDialogModel dialog(settings.ecoLineColour(), settings.ruledLineColour() == kWhite);
+    const bool eco = settings.ruledLineColour() == kWhite;
+    ColourDialogModel dialog(settings.ecoLineColour(), eco, eco ? settings.ecoLineColour() : settings.ruledLineColour());
     if (runDialog)
         runDialog(dialog);
     if (dialog.cancelled())

@@ -29,11 +29,11 @@ inline int redOf(ColorValue c) { return c & 0xFF; }
 inline int greenOf(ColorValue c) { return (c >> 8) & 0xFF; }
 inline int blueOf(ColorValue c) { return (c >> 16) & 0xFF; }
 
-// What the colour dialog holds while it is open. It starts fresh each time: the preview white,
-// the three boxes at "255", the result tag "-1".
+// What the colour dialog holds while it is open. It starts from the colour in use: the preview
+// shows it and the three boxes hold its parts; the result tag is "-1".
 class ColourDialogModel {
 public:
-    explicit ColourDialogModel(ColorValue ecoLineColour, bool ecoTicked);
+    ColourDialogModel(ColorValue ecoLineColour, bool ecoTicked, ColorValue start = kWhite);
 
     QString component(int i) const { return m_text[i]; }  // 0 赤, 1 緑, 2 青
     ColorValue preview() const { return m_preview; }
@@ -68,8 +68,8 @@ private:
 // uses FormCol::exec; tests script the model.
 using ColourDialogRunner = std::function<void(ColourDialogModel& model)>;
 
-// ChooseRuledLineColour: the click on 罫線の色. Opens the dialog (ECO print ticked when the
-// ruled-line colour is white); on OK the ruled-line colour becomes the chosen colour, or with
+// ChooseRuledLineColour: the click on 罫線の色. Opens the dialog on the colour in use (the
+// ruled-line colour, or in ECO print the ECO line colour, with ECO print ticked); on OK the ruled-line colour becomes the chosen colour, or with
 // ECO print white, the ECO line colour then being the chosen colour (&H606060 when that is
 // white). Returns whether anything was chosen; the caller then runs ApplyRuledLineColour.
 bool ChooseRuledLineColour(SlipSettings& settings, const ColourDialogRunner& runDialog);

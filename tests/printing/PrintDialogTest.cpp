@@ -1,5 +1,6 @@
 // The print dialog: printer list, printer choice file, print result, and the window's close.
 #include "common/TextFile.h"
+#include "platform/Prompter.h"
 #include "printing/ui/FormPrt.h"
 #include "printing/ui/PrintDialog.h"
 #include "support/TestSupport.h"
@@ -49,16 +50,18 @@ TEST_F(PrintDialogTest, ChoiceFileLivesInTheDataFolderUnderTheProgramName)
 struct BuildCase {
     const char* name;
     QByteArray choiceFile;  // null: no file
-    QString expectedSelection;
+    QString expectedSelection;  // "": nothing selected
+    QString missing;            // the remembered printer reported as gone
 };
 
 TEST_F(PrintDialogTest, BuildingPreselectsTheRememberedPrinterOrTheCurrentOne)
 {
     const BuildCase cases[] = {
-        {"remembered, not the default", QByteArray("Epson_PX\r\n\r\n\r\n\r\n\r\n"), QStringLiteral("Epson_PX")},
-        {"no file", QByteArray(), QStringLiteral("Canon_iP")},
-        {"printer removed since", QByteArray("Old_Printer\r\n\r\n\r\n\r\n\r\n"), QStringLiteral("Canon_iP")},
-        {"empty file", QByteArray(""), QStringLiteral("Canon_iP")},
+        {"remembered, not the default", QByteArray("Epson_PX\r\n\r\n\r\n\r\n\r\n"), QStringLiteral("Epson_PX"), {}},
+        {"no file", QByteArray(), QStringLiteral("Canon_iP"), {}},
+        // Never silently another printer: reported, and the user chooses.
+        {"printer removed since", QByteArray("Old_Printer\r\n\r\n\r\n\r\n\r\n"), QString(), QStringLiteral("Old_Printer")},
+        {"empty file", QByteArray(""), QStringLiteral("Canon_iP"), {}},
     };
     for (const BuildCase& bc : cases) {
         SCOPED_TRACE(bc.name);
@@ -71,8 +74,19 @@ TEST_F(PrintDialogTest, BuildingPreselectsTheRememberedPrinterOrTheCurrentOne)
         EXPECT_EQ(model.build(), 3);
         EXPECT_EQ(model.entries(), printers + QStringList{kPdfPrinterEntry});
         EXPECT_EQ(model.selectedName(), bc.expectedSelection);
-        // The selection is written at once: the name and four empty lines.
-        EXPECT_EQ(readAll(choiceFile()), bc.expectedSelection.toLatin1() + "\r\n\r\n\r\n\r\n\r\n");
+        EXPECT_EQ(model.missingPrinter(), bc.missing);
+        if (bc.missing.isEmpty()) {
+            // The selection is written at once: the name and four empty lines.
+            EXPECT_EQ(readAll(choiceFile()), bc.expectedSelection.toLatin1() + "\r\n\r\n\r\n\r\n\r\n");
+        } else {
+            EXPECT_EQ(model.selectedIndex(), -1);
+            EXPECT_EQ(readAll(choiceFile()), bc.choiceFile);  // kept until the user chooses
+            // Starting without a choice prints nothing; the current printer stays.
+            model.close(0);
+            EXPECT_EQ(model.result(), QStringLiteral("1"));
+            EXPECT_EQ(current.deviceName(), QStringLiteral("Canon_iP"));
+            continue;
+        }
         EXPECT_EQ(model.result(), QStringLiteral("*"));
     }
 }
@@ -88,19 +102,24 @@ TEST_F(PrintDialogTest, ThePdfEntryCanBeRememberedToo)
     EXPECT_TRUE(current.isPdf());
 }
 
-TEST_F(PrintDialogTest, WithoutPrintersThePdfEntryIsChosenWithoutAMessage)
+TEST_F(PrintDialogTest, WithoutPrintersThePdfEntryIsChosenAndAGoneChoiceIsReported)
 {
-    // Whatever the current printer and the choice file name, the PDF entry is the choice.
+    // Whatever the current printer and the choice file name, the PDF entry is the choice; the
+    // remembered printer that is gone is reported.
     ASSERT_EQ(writeCp932Lines(choiceFile(), {QStringLiteral("Office_Laser"), {}, {}, {}, {}}).ok, true);
     CurrentPrinter current(QStringLiteral("Office_Laser"));
     PrintDialogModel model(current, choiceFile(), lister({}));
     EXPECT_EQ(model.build(), 0);
     EXPECT_EQ(model.entries(), QStringList{kPdfPrinterEntry});
     EXPECT_EQ(model.selectedName(), kPdfPrinterEntry);
+    EXPECT_EQ(model.missingPrinter(), QStringLiteral("Office_Laser"));
     EXPECT_EQ(readCp932Lines(choiceFile()).lines.value(0), kPdfPrinterEntry);
 
     // The window opens straight on it, and printing goes to the PDF entry.
+    ASSERT_EQ(writeCp932Lines(choiceFile(), {QStringLiteral("Office_Laser"), {}, {}, {}, {}}).ok, true);
     FormPrt dialog(current, choiceFile(), nullptr, lister({}));
+    ScriptedPrompter prompter;
+    dialog.setPrompter(&prompter);
     QString shown;
     QTimer::singleShot(0, &dialog, [&] {
         shown = dialog.comboPrt()->currentText();
@@ -109,6 +128,10 @@ TEST_F(PrintDialogTest, WithoutPrintersThePdfEntryIsChosenWithoutAMessage)
     EXPECT_EQ(dialog.run(), QStringLiteral("0"));
     EXPECT_EQ(shown, kPdfPrinterEntry);
     EXPECT_TRUE(current.isPdf());
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].text, PrintDialogModel::missingPrinterText(QStringLiteral("Office_Laser")));
+    EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("印刷"));
+    EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
 }
 
 TEST_F(PrintDialogTest, CancellingAfterChoosingAnotherPrinterStillSwitchesIt)
@@ -161,7 +184,7 @@ TEST_F(PrintDialogTest, ChoiceFileInAMissingFolderIsNotRememberedButTheDialogWor
     EXPECT_EQ(current.deviceName(), QStringLiteral("Canon_iP"));
 }
 
-TEST_F(PrintDialogTest, WindowIsBuiltOnceAndItsCloseBoxCancelsWithoutDestroyingIt)
+TEST_F(PrintDialogTest, ListIsReadAtEveryOpeningAndTheCloseBoxCancelsWithoutDestroyingIt)
 {
     CurrentPrinter current(QStringLiteral("Office_Laser"));
     FormPrt dialog(current, choiceFile(), nullptr, lister(printers));
@@ -186,13 +209,13 @@ TEST_F(PrintDialogTest, WindowIsBuiltOnceAndItsCloseBoxCancelsWithoutDestroyingI
     EXPECT_EQ(dialog.labelBool()->text(), QStringLiteral("1"));
     EXPECT_EQ(current.deviceName(), QStringLiteral("Canon_iP"));
 
-    // Shown again: the same list, the printer last chosen; 印刷開始 gives "0".
+    // Shown again: the list read anew, the printer last chosen; 印刷開始 gives "0".
     QTimer::singleShot(0, &dialog, [&dialog] {
         EXPECT_EQ(dialog.comboPrt()->currentText(), QStringLiteral("Canon_iP"));
         dialog.commandPrt(0)->click();
     });
     EXPECT_EQ(dialog.run(), QStringLiteral("0"));
-    EXPECT_EQ(listings, 1);
+    EXPECT_EQ(listings, 3);
 }
 
 } // namespace

@@ -111,9 +111,10 @@ TEST(ChooseRuledLineColour, EveryWayThroughTheDialog)
         {"red cell with ECO print", kDarkBlue, 0x606060, ecoRedAndOk, true, kWhite, kRed, kWhite, kRed, kRed},
         {"white keeps the ECO colour", kDarkBlue, 0x00C000, whiteAndOk, true, kWhite, 0x00C000, kWhite, 0x00C000,
          0x00C000},
-        {"OK at once gives ECO print", kDarkBlue, 0x00C000, okAtOnce, true, kWhite, 0x00C000, kWhite, 0x00C000,
-         0x00C000},
-        {"OK at once while ECO print", kWhite, 0x00C000, okAtOnce, true, kWhite, 0x606060, kWhite, 0x606060, 0x606060},
+        // The dialog opens on the colour in use, so OK at once changes nothing.
+        {"OK at once keeps the colour", kDarkBlue, 0x00C000, okAtOnce, true, kDarkBlue, 0x00C000, kDarkBlue, kDarkBlue,
+         kWhite},
+        {"OK at once while ECO print", kWhite, 0x00C000, okAtOnce, true, kWhite, 0x00C000, kWhite, 0x00C000, 0x00C000},
         {"cancelled", kDarkBlue, 0x606060, cancel, false, kDarkBlue, 0x606060, kDarkBlue, kDarkBlue, kWhite},
     };
     for (const ChooseCase& c : cases) {
@@ -124,7 +125,11 @@ TEST(ChooseRuledLineColour, EveryWayThroughTheDialog)
         bool ecoAtOpening = false;
         const bool chosen = ChooseRuledLineColour(s, [&](ColourDialogModel& m) {
             ecoAtOpening = m.ecoTicked();
-            EXPECT_EQ(m.preview(), kWhite);  // a fresh dialog every time
+            // The dialog starts from the colour in use: the ECO line colour in ECO print.
+            const ColorValue inUse = c.ruled == kWhite ? c.eco : c.ruled;
+            EXPECT_EQ(m.preview(), inUse);
+            EXPECT_EQ(m.component(0), QString::number(redOf(inUse)));
+            EXPECT_EQ(m.component(2), QString::number(blueOf(inUse)));
             c.user(m);
         });
         EXPECT_EQ(ecoAtOpening, c.ruled == kWhite);
@@ -156,6 +161,14 @@ TEST(FormCol, WidgetsFollowThePaletteAndTheBoxes)
     EXPECT_TRUE(m.ecoTicked());
     dialog.close();
     EXPECT_TRUE(m.cancelled());
+
+    // Opened on a colour in use, the boxes and the preview show it.
+    ColourDialogModel inUse(0x606060, false, kDarkBlue);
+    FormCol opened(inUse);
+    EXPECT_EQ(opened.component(0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(opened.component(1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(opened.component(2)->text(), QStringLiteral("192"));
+    EXPECT_EQ(opened.pictureCol()->palette().color(QPalette::Window), QColor(0, 0, 0xC0));
 }
 
 } // namespace

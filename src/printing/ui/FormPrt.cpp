@@ -2,8 +2,11 @@
 
 #include "common/Folders.h"
 #include "common/Numeric.h"
+#include "platform/ui/QtPrompter.h"
 #include "printing/FormFonts.h"
+#include "printing/PrintableArea.h"
 #include "printing/QtPrintSurface.h"
+#include "printing/ui/PrinterOptionsDialog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -101,8 +103,11 @@ FormPrt::FormPrt(CurrentPrinter& printer, const QString& choiceFilePath, QWidget
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_comboPrt, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_syncing)
-            m_model.select(index);
+        if (m_syncing)
+            return;
+        m_model.select(index);
+        m_commandPrt[0]->setEnabled(m_model.selectedIndex() >= 0);
+        m_command2->setEnabled(m_model.selectedIndex() >= 0 && m_model.selectedName() != kPdfPrinterEntry);
     });
     connect(m_commandPrt[0], &QPushButton::clicked, this, [this] { ClosePrintDialog(0); });
     connect(m_commandPrt[1], &QPushButton::clicked, this, [this] { ClosePrintDialog(1); });
@@ -128,16 +133,29 @@ FormPrt& FormPrt::shared()
     return *dialog;
 }
 
+Prompter* FormPrt::prompter()
+{
+    if (m_prompter)
+        return m_prompter;
+    if (!m_ownPrompter)
+        m_ownPrompter = std::make_unique<QtPrompter>();
+    return m_ownPrompter.get();
+}
+
 void FormPrt::prepare()
 {
-    m_model.build();
+    if (!m_model.built())
+        m_model.build();
     syncControls();
 }
 
 void FormPrt::syncControls()
 {
     m_syncing = true;
-    if (m_comboPrt->count() != m_model.entries().size()) {
+    QStringList shown;
+    for (int i = 0; i < m_comboPrt->count(); ++i)
+        shown << m_comboPrt->itemText(i);
+    if (shown != m_model.entries()) {
         m_comboPrt->clear();
         m_comboPrt->addItems(m_model.entries());
     }
@@ -145,6 +163,8 @@ void FormPrt::syncControls()
     m_textPrt->setText(m_model.copyCountText());
     m_textPrt->setEnabled(m_model.copyCountEnabled());
     m_labelBool->setText(m_model.result());
+    m_commandPrt[0]->setEnabled(m_model.selectedIndex() >= 0);
+    m_command2->setEnabled(m_model.selectedIndex() >= 0 && m_model.selectedName() != kPdfPrinterEntry);
     m_syncing = false;
     followCopyBoxState();
 }
@@ -157,9 +177,13 @@ void FormPrt::followCopyBoxState()
 
 QString FormPrt::run()
 {
-    prepare();
+    // The printer's own options of an earlier print are gone; the list is read anew.
+    m_printer.clearPrintOptions();
+    m_model.build();
     m_model.setCopyCountEnabled(false);
     syncControls();
+    if (!m_model.missingPrinter().isEmpty())
+        prompter()->warn(PrintDialogModel::missingPrinterText(m_model.missingPrinter()), PrintDialogModel::dialogTitle());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         adjustSize();
         move(screen->availableGeometry().center() - rect().center());
@@ -216,10 +240,15 @@ void FormPrt::stepCopies(int delta)
 
 void FormPrt::showProperties()
 {
-    // The printer's own settings dialog; what the user sets there stays with the printer
-    // object for the rest of the run.
-    QPrinter* printer = m_printer.printerFor(m_model.selectedName());
-    QPageSetupDialog dialog(printer, this);
+    // The options of the queue's driver, for this print (or saved as the queue's defaults).
+    const QString queue = m_model.selectedName();
+    if (m_model.selectedIndex() < 0 || queue == kPdfPrinterEntry)
+        return;
+    if (m_optionsRunner) {
+        m_optionsRunner(*this, queue);
+        return;
+    }
+    PrinterOptionsDialog dialog(spooler(), m_printer, queue, prompter(), this);
     dialog.exec();
 }
 
@@ -227,11 +256,20 @@ void FormPrt::showPreview()
 {
     if (!m_renderer)
         return;
-    QPrinter* printer = m_printer.printerFor(m_model.selectedName());
+    const QString queue = m_model.selectedName();
+    QPrinter* printer = m_printer.printerFor(queue);
+    // The page as it lies on the paper, with the part the printer cannot reach marked.
+    PrinterMargins margins;
+    if (m_model.selectedIndex() >= 0 && queue != kPdfPrinterEntry)
+        margins = spooler().margins(queue, m_printer.jobOptionsFor(queue));
     QPrintPreviewDialog preview(printer, this);
     preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, margins](QPrinter* p) {
         QtPrintSurface surface(p);
+        if (margins.known)
+            surface.setPageOverlay([margins, p](PrintSurface& s) {
+                drawPrintableArea(s, margins, p->pageLayout().orientation() == QPageLayout::Landscape);
+            });
         m_renderer(surface);
         surface.finish();
     });

@@ -7,12 +7,19 @@
 // return the print result ("0" print, "1" cancel). Closing the window counts as キャンセル.
 //
 // Besides the listed controls the dialog offers 印刷プレビュー, which shows the pages of the
-// document the caller is about to print (setPreviewRenderer) on the selected printer.
+// document the caller is about to print (setPreviewRenderer) as they lie on the paper, with
+// the printable area of the selected printer drawn in.
+//
+// The printer list is read each time the dialog opens; a remembered printer that is gone is
+// reported and nothing is selected until the user chooses. プロパティ opens the options of the
+// selected queue's driver (PrinterOptionsDialog), which last for this print only unless the
+// user saves them.
 #include "printing/ui/PrintDialog.h"
 #include "printing/PrintSurface.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -20,6 +27,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace ksrapo {
+
+class Prompter;
 
 class FormPrt : public QDialog {
     Q_OBJECT
@@ -34,6 +43,16 @@ public:
     static FormPrt& shared();
 
     PrintDialogModel& model() { return m_model; }
+
+    // Where the dialog's messages go (a message box by default).
+    void setPrompter(Prompter* prompter) { m_prompter = prompter; }
+    Prompter* prompter();
+    // The print system asked for the margins and the options of a queue (the program's by default).
+    void setSpooler(PrintSpooler* spooler) { m_spooler = spooler; }
+    PrintSpooler& spooler() { return m_spooler ? *m_spooler : systemSpooler(); }
+    // Runs the printer's own options dialog modally; tests put a scripted one here.
+    using OptionsRunner = std::function<void(FormPrt& dialog, const QString& queue)>;
+    void setOptionsRunner(OptionsRunner runner) { m_optionsRunner = std::move(runner); }
 
     // Shows the dialog modally and returns the print result.
     QString run();
@@ -54,6 +73,7 @@ public:
     QPushButton* commandPrt(int i) const { return m_commandPrt[i]; }
     QPushButton* commandC(int i) const { return m_commandC[i]; }
     QPushButton* previewButton() const { return m_preview; }
+    QPushButton* command2() const { return m_command2; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,13 +87,20 @@ private:
     void syncControls();
     void followCopyBoxState();
     void stepCopies(int delta);
+public:
     void showProperties();
     void showPreview();
+
+private:
 
     PrintDialogModel m_model;
     CurrentPrinter& m_printer;
     Renderer m_renderer;
     bool m_syncing = false;
+    Prompter* m_prompter = nullptr;
+    std::unique_ptr<Prompter> m_ownPrompter;
+    PrintSpooler* m_spooler = nullptr;
+    OptionsRunner m_optionsRunner;
 
     QComboBox* m_comboPrt = nullptr;
     QLineEdit* m_textPrt = nullptr;

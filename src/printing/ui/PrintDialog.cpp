@@ -8,18 +8,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QPageSize>
 
 namespace ksrapo {
 
 QStringList installedPrinterNames()
 {
-    return QPrinterInfo::availablePrinterNames();
+    return systemSpooler().printers();
 }
 
 QString systemDefaultPrinterName()
 {
-    return QPrinterInfo::defaultPrinterName();
+    return systemSpooler().defaultPrinter();
 }
 
 CurrentPrinter::CurrentPrinter()
@@ -40,18 +40,38 @@ QPrinter* CurrentPrinter::printerFor(const QString& deviceName)
     auto it = m_printers.find(deviceName);
     if (it != m_printers.end())
         return it->second.get();
-    std::unique_ptr<QPrinter> p;
-    if (deviceName == kPdfPrinterEntry || deviceName.isEmpty()) {
-        p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setFullPage(true);  // positions from the paper corner, as in every PDF of the program
-    } else {
-        p = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(deviceName), QPrinter::HighResolution);
-    }
+    // Every print is the document's PDF, placed by the paper's corner; the preview shows that
+    // page for every entry. Nothing is ever printed through this object.
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setPageSize(QPageSize(QPageSize::A4));
+    p->setFullPage(true);
     p->setCreator(QStringLiteral("ksrapo"));
     QPrinter* raw = p.get();
     m_printers.emplace(deviceName, std::move(p));
     return raw;
+}
+
+PrintJobOptions CurrentPrinter::printOptions(const QString& queue) const
+{
+    return queue == m_optionsQueue ? m_options : PrintJobOptions();
+}
+
+void CurrentPrinter::setPrintOptions(const QString& queue, const PrintJobOptions& options)
+{
+    m_optionsQueue = queue;
+    m_options = options;
+}
+
+PrintJobOptions CurrentPrinter::jobOptionsFor(const QString& queue) const
+{
+    PrintJobOptions options = defaultJobOptions();
+    const PrintJobOptions chosen = printOptions(queue);
+    if (chosen.count(QStringLiteral("PageSize")) || chosen.count(QStringLiteral("media")))
+        options.erase(QStringLiteral("media"));
+    for (const auto& [name, value] : chosen)
+        options[name] = value;
+    return options;
 }
 
 CurrentPrinter& applicationPrinter()
@@ -87,16 +107,21 @@ bool PrintDialogModel::isCancel(const QString& result)
     return doubleValue(result) == 1.0;
 }
 
+QString PrintDialogModel::missingPrinterText(const QString& name)
+{
+    return QStringLiteral("前回使ったプリンタ「") + name +
+           QStringLiteral("」が見つかりません（削除されたか、名前が変わりました）。\n印刷するプリンタを選んでください。");
+}
+
 int PrintDialogModel::build()
 {
-    if (m_built)
-        return m_installed;
     m_built = true;
+    m_missing.clear();
 
     QString candidate = m_printer.deviceName();
     if (QFileInfo::exists(m_choiceFile)) {
         const TextReadResult read = readCp932Lines(m_choiceFile);
-        if (read.ok)
+        if (read.ok && !read.lines.value(0).isEmpty())
             candidate = read.lines.value(0);
     }
 
@@ -105,15 +130,17 @@ int PrintDialogModel::build()
     m_entries = installed;
     m_entries.append(kPdfPrinterEntry);
 
-    if (!m_entries.contains(candidate))
-        candidate = m_printer.deviceName();
-    // Without an installed printer the PDF entry is the only way to print.
-    if (m_installed == 0)
-        candidate = kPdfPrinterEntry;
-    // A current printer that is not in the list (it was removed since) gives way to the
-    // first entry, so that the list always shows a selection.
     const int index = int(m_entries.indexOf(candidate));
-    select(index >= 0 ? index : 0);
+    if (index >= 0) {
+        select(index);
+        return m_installed;
+    }
+    // The remembered printer is gone: the dialog says so and the user chooses. Without an
+    // installed printer the PDF entry is the only way to print.
+    m_missing = candidate;
+    m_selected = -1;
+    if (m_installed == 0)
+        select(int(m_entries.indexOf(kPdfPrinterEntry)));
     return m_installed;
 }
 
@@ -141,6 +168,8 @@ void PrintDialogModel::writeChoiceFile() const
 
 void PrintDialogModel::close(int result)
 {
+    if (m_selected < 0)
+        result = 1;
     m_result = QString::number(result);
     m_copyText = toHalfWidth(m_copyText);
     if (doubleValue(m_copyText) < 1)

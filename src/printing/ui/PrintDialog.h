@@ -2,14 +2,17 @@
 // The logic of the print dialog FormPrt, without widgets: the current printer of the
 // program, the printer list, the printer choice file and the print result.
 //
-// The current printer is application-wide: every print draws on it, and the dialog switches
-// it. It is one of the installed printers (QPrinterInfo, in the system's order) or the PDF
-// entry that the list always ends with, which prints into a PDF file the user names.
+// The current printer is application-wide: every print goes to it, and the dialog switches
+// it. It is one of the printer queues of the print system (systemSpooler(), in the system's
+// order) or the PDF entry that the list always ends with, which prints into a PDF file the
+// user names. A print to a queue is the document's PDF handed to the queue (PrintSpooler.h).
 //
 // The printer choice file "ksprt" + the program's base name (ksprtksrapo for the main
 // program) in the data folder holds the chosen name on its first line and four empty lines
 // (code page 932, CR LF). It is rewritten at every selection change, so a choice made before
 // cancelling is remembered too.
+#include "printing/PrintSpooler.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,8 +26,8 @@ namespace ksrapo {
 // The last entry of the printer list: printing into a PDF file.
 inline const QString kPdfPrinterEntry = QStringLiteral("PDFファイルに保存");
 
-// The installed printers in the system's order, and the system's default printer (empty
-// when there is none).
+// The printer queues in the system's order (asked anew at each call), and the system's
+// default printer (empty when there is none).
 QStringList installedPrinterNames();
 QString systemDefaultPrinterName();
 
@@ -42,11 +45,20 @@ public:
     void setDeviceName(const QString& name) { m_name = name; }
     bool isPdf() const { return m_name == kPdfPrinterEntry; }
 
-    // The printer object of an entry, made on first use and kept for the run, so that what
-    // the user sets in the printer's own dialog stays for later prints. The PDF entry gives a
-    // PDF printer whose drawing origin is the paper corner; its file is set by the print.
+    // The page of an entry for the preview: A4 whose drawing origin is the paper corner, as
+    // the document's PDF that every print is made of. Made on first use, kept for the run.
     QPrinter* printerFor(const QString& deviceName);
     QPrinter* printer() { return printerFor(m_name); }
+
+    // What the user chose in the printer's own options (プロパティ) for one queue, for the next
+    // print only: cleared when the print dialog opens again and after the print.
+    PrintJobOptions printOptions(const QString& queue) const;
+    void setPrintOptions(const QString& queue, const PrintJobOptions& options);
+    void clearPrintOptions() { m_optionsQueue.clear(), m_options.clear(); }
+    // The options of a job on the current printer: A4 without scaling, then the choices of
+    // the printer's own options (a paper chosen there replaces A4).
+    PrintJobOptions jobOptions() const { return jobOptionsFor(m_name); }
+    PrintJobOptions jobOptionsFor(const QString& queue) const;
 
     // The folder of the PDF file chosen last in this run (empty before the first), where the
     // next PDF file is proposed.
@@ -56,6 +68,8 @@ public:
 private:
     QString m_name;
     QString m_pdfFolder;
+    QString m_optionsQueue;
+    PrintJobOptions m_options;
     std::map<QString, std::unique_ptr<QPrinter>> m_printers;
 };
 
@@ -74,12 +88,18 @@ public:
     PrintDialogModel(CurrentPrinter& printer, const QString& choiceFilePath,
                      PrinterLister listPrinters = installedPrinterNames);
 
-    // Builds the list on the first call of a run (later calls do nothing): the candidate is
-    // the current printer, replaced by the first line of the choice file when the file exists
-    // and names an entry of the list; the candidate is selected (which writes the choice
-    // file). Without any installed printer the PDF entry is selected, with no message: the
-    // list always offers it, so the print can go on. Returns the number of installed printers.
+    // Reads the printer list anew (each time the dialog opens, so that a printer added or
+    // removed since shows): the candidate is the first line of the choice file when it names
+    // one, else the current printer. A candidate in the list is selected (which writes the
+    // choice file). A candidate that is no longer there is never replaced silently: it is
+    // kept as missingPrinter() for the dialog to report, and nothing is selected until the
+    // user chooses (without any installed printer the PDF entry, the only way to print, is
+    // selected). Returns the number of installed printers.
     int build();
+    // The remembered printer that the last build did not find ("" when it was there).
+    QString missingPrinter() const { return m_missing; }
+    // The message about it.
+    static QString missingPrinterText(const QString& name);
     bool built() const { return m_built; }
 
     QStringList entries() const { return m_entries; }
@@ -103,8 +123,9 @@ public:
     static bool isCancel(const QString& result);
 
     // ClosePrintDialog: the result ("0" or "1"), the copy count made half-width and at least
-    // 1, and the current printer switched to the selected entry (for both results). The
-    // window hides itself afterwards.
+    // 1, and the current printer switched to the selected entry (for both results). With
+    // nothing selected the result is "1": no print goes to a printer nobody chose. The window
+    // hides itself afterwards.
     void close(int result);
 
     static QString dialogTitle();     // "印刷"
@@ -120,6 +141,7 @@ private:
     QStringList m_entries;
     int m_installed = 0;
     int m_selected = -1;
+    QString m_missing;
     QString m_copyText = QStringLiteral("1");
     bool m_copyEnabled = true;
     QString m_result = QStringLiteral("*");

@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "printing/ui/FormPrt.h"
 #include "printing/ui/PrintDialog.h"
+#include "printing/PrintableArea.h"
 #include "printing/QtPrintSurface.h"
 
 #include <QFileInfo>
@@ -18,6 +19,35 @@ QString proposedPdfPath(const QString& documentName, const QString& lastFolder)
     return joinPath(useLast ? lastFolder : desktopFolder(), documentName + QStringLiteral(".pdf"));
 }
 
+QueuePrintResult printToQueue(PrintSpooler& spooler, const QString& queue, const QString& jobName,
+                              const PrintRenderer& renderer, const PrintJobOptions& options)
+{
+    QueuePrintResult result;
+    const RenderedDocument document = renderPdfDocument(jobName, renderer);
+    if (!document.ok()) {
+        result.spool.reason = document.error;
+        result.failure = spoolFailedText(queue, result.spool);
+        return result;
+    }
+    result.pages = document.pages;
+    result.spool = spooler.submit(queue, jobName, document.pdf, options);
+    if (!result.spool.printed())
+        result.failure = spoolFailedText(queue, result.spool);
+    return result;
+}
+
+QString printableAreaQuestion(PrintSpooler& spooler, const QString& queue, const PrintJobOptions& options,
+                              const PrintRenderer& renderer, const std::function<QString(double, double)>& advice)
+{
+    const PrinterMargins margins = spooler.margins(queue, options);
+    if (!margins.known)
+        return {};
+    const AreaCut cut = checkPrintableArea(documentContent(renderer), margins);
+    if (!cut.cuts())
+        return {};
+    return printableAreaWarning(cut, margins, advice ? advice(cut.dx, cut.dy) : QString());
+}
+
 PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer& renderer,
                                     const QString& proposedPdfName, const PrintCommandHooks& hooks,
                                     Prompter* prompter)
@@ -27,6 +57,17 @@ PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer
     const QString result = hooks.showPrintDialog ? hooks.showPrintDialog(renderer) : QStringLiteral("1");
     if (PrintDialogModel::isCancel(result))
         return PrintCommandOutcome::Cancelled;
+    if (!printer.isPdf() && prompter) {
+        // What the printer cannot reach is said before the print; いいえ prints nothing, so that
+        // the offset can be changed first.
+        const QString question = printableAreaQuestion(systemSpooler(), printer.deviceName(), printer.jobOptions(),
+                                                       renderer, hooks.offsetAdvice);
+        if (!question.isEmpty() &&
+            !prompter->askYesNo(question, PrintDialogModel::dialogTitle(), PromptIcon::Exclamation, PromptAnswer::No)) {
+            printer.clearPrintOptions();
+            return PrintCommandOutcome::Cancelled;
+        }
+    }
 
     QString pdfPath;
     if (printer.isPdf()) {
@@ -47,11 +88,12 @@ PrintCommandOutcome runPrintCommand(CurrentPrinter& printer, const PrintRenderer
         printed = pdf.ok;
         failure = pdfFailedText(pdfPath, pdf.error);
     } else {
-        QtPrintSurface surface(printer.printer());
-        renderer(surface);
-        printed = surface.finish();
-        failure = printFailedText(printer.deviceName());
+        const QueuePrintResult job =
+            printToQueue(systemSpooler(), printer.deviceName(), proposedPdfName, renderer, printer.jobOptions());
+        printed = job.printed();
+        failure = job.failure;
     }
+    printer.clearPrintOptions();  // the printer's own options were for this print
     if (printed) {
         if (hooks.afterPrinted)
             hooks.afterPrinted(renderer);

@@ -1,5 +1,6 @@
 #include "printing/ui/SlipPrintCommand.h"
 
+#include "printing/PrintableArea.h"
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "slip/EntryRules.h"
 #include "slipfiles/SlipFile.h"
@@ -22,6 +23,7 @@ PrintCommandOutcome runSlipPrintCommand(CurrentPrinter& printer, SlipFiles& file
     addQualifiedInvoiceSteps(hooks, compliance,
                              {[&slip] { return slipComplianceGaps(slip); }, [&slip] { return slipArchiveFacts(slip); }},
                              prompter);
+    hooks.offsetAdvice = slipOffsetAdvice(slip, settings);
     const PrintRenderer renderer = [&](PrintSurface& surface) { PrintSlip(surface, slip, settings, options); };
     return runPrintCommand(printer, renderer, slipFileNameLeavingSlip(slip), hooks, prompter);
 }
