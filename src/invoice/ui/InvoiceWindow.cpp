@@ -229,6 +229,10 @@ void InvoiceWindow::build()
     m_title = makeEdit(QStringLiteral("TextDenpyou"), titleFont(), Qt::AlignLeft);
     place(m_title, kTitle.left, kTitle.top, 50, lineHeight(titleFont().points));
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& t) { m_form.title = t; });
+    m_period = new QLabel(m_sheet);
+    m_period->setObjectName(QStringLiteral("LabelPeriod"));
+    m_period->setFont(screenFont(periodFont()));
+    place(m_period, kPeriod.left, kPeriod.top, 36, lineHeight(periodFont().points));
     m_month = makeCombo(QStringLiteral("Combo1_0"), InvoiceForm::monthEntries(), monthFont());
     place(m_month, kMonth.left, kMonth.top, 22, lineHeight(monthFont().points) + 0.5);
     connect(m_month, &QComboBox::editTextChanged, this, [this](const QString& t) {
@@ -236,6 +240,7 @@ void InvoiceWindow::build()
             return;
         m_controller.chooseInvoiceMonth(t, QDate::currentDate());
         updateReducedRateNote();
+        m_period->setText(m_form.periodText());
     });
 
     const double customerWidth[5] = {22, 70, 70, 52.5, 70};
@@ -321,6 +326,7 @@ void InvoiceWindow::refresh()
     m_syncing = true;
     setTextIfDifferent(m_title, m_form.title);
     setComboTextIfDifferent(m_month, m_form.month);
+    m_period->setText(m_form.periodText());
     for (int i = 0; i < 11; ++i)
         setTextIfDifferent(m_text1[size_t(i)], m_form.text1[size_t(i)]);
     setComboTextIfDifferent(m_keisyou, m_form.honorific);
