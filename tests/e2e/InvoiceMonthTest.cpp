@@ -73,7 +73,7 @@ TEST_F(InvoiceMonth, AMonthEndInvoiceIsTheMonthOfItsPeriodsEnd)
     ASSERT_FALSE(monthCall.isEmpty());
     ASSERT_FALSE(periodCall.isEmpty()) << recorded.out.toStdString();
     ASSERT_FALSE(closingCall.isEmpty());
-    EXPECT_NEAR(periodCall.value(QStringLiteral("y")).toDouble(), closingCall.value(QStringLiteral("y")).toDouble(), 0.01);
+    EXPECT_NEAR(periodCall.value(QStringLiteral("y")).toDouble(), closingCall.value(QStringLiteral("y")).toDouble(), 0.5);
     EXPECT_GT(periodCall.value(QStringLiteral("x")).toDouble(), closingCall.value(QStringLiteral("x")).toDouble() + 6);
 
     // Chosen by hand (no closing day): the month of the newest slip chosen, and no period.

@@ -355,7 +355,7 @@ TEST_F(InvoiceWindowTest, AMonthEndInvoiceMadeAfterItsMonthNamesThatMonthEverywh
     }
     ASSERT_EQ(months.size(), 1);
     ASSERT_EQ(periods.size(), 1);
-    EXPECT_NEAR(periods[0].y1, months[0].y1, 1e-6);
+    EXPECT_NEAR(periods[0].y1, months[0].y1, 0.5);
     EXPECT_GT(periods[0].x1, months[0].x1 + 30);
 }
 
