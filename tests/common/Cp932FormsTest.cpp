@@ -31,7 +31,7 @@ TEST(Cp932Forms, EachOfTheSevenIsWrittenAsItsFormAndReadBackAsIt)
         EXPECT_EQ(encodeCp932(typed, &ok), encodeCp932(stored));
         EXPECT_TRUE(ok);
         const QString path = dir.filePath(QStringLiteral("f"));
-        ASSERT_TRUE(writeCp932Lines(path, {typed}).ok);
+        EXPECT_TRUE(writeCp932Lines(path, {typed}).ok);
         EXPECT_EQ(readCp932Lines(path).lines, QStringList{stored});
     }
 }
