@@ -298,6 +298,7 @@ TEST_F(InvoiceWindowTest, AMonthEndInvoiceMadeAfterItsMonthNamesThatMonthEverywh
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->month()->currentText(), monthText);
         EXPECT_EQ(w->period()->text(), period);
+        EXPECT_LE(w->period()->sizeHint().width(), w->period()->width());  // whole, on the paper
 
         // The receipt: 但 <month>締分.
         QTimer::singleShot(0, [&] {
