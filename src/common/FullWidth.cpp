@@ -1,5 +1,6 @@
 #include "common/FullWidth.h"
 
+#include "common/Cp932Forms.h"
 #include "common/Formats.h"
 
 namespace ksrapo {
@@ -161,8 +162,8 @@ QString removeFileNameForbidden(const QString& text)
 QString makeNameFileSafe(const QString& text)
 {
     if (!containsFileNameForbidden(text))
-        return text;
-    QString out = toFullWidth(text);
+        return toCp932Forms(text);
+    QString out = toFullWidth(toCp932Forms(text));
     out.replace(QLatin1Char('\\'), QChar(u'￥'));
     return out;
 }
@@ -174,7 +175,7 @@ QString safeCustomerName(const QString& customerName)
         c = toFullWidth(c);
     c.replace(QLatin1Char('\\'), QChar(u'￥'));
     c.replace(QChar(u'，'), QChar(u'、'));
-    return c;
+    return toCp932Forms(c);
 }
 
 QString slipFileDatePart(const QString& dateText)

@@ -33,7 +33,9 @@ QString removeFileNameForbidden(const QString& text);
 
 // The customer part of slip-file and export names: "-" for an empty name; the whole name
 // widened when it holds one of the eleven characters; a remaining "\" as "￥"; every "，" as
-// "、". "A/B商店" -> "Ａ／Ｂ商店", "山田，商店" -> "山田、商店".
+// "、". "A/B商店" -> "Ａ／Ｂ商店", "山田，商店" -> "山田、商店". The seven characters that
+// code page 932 stores in their full-width forms (Cp932Forms.h) take those forms, as the
+// slip file stores the name: "カフェ〜" -> "カフェ～".
 QString safeCustomerName(const QString& customerName);
 
 // The six-character date part of a slip file name: the yymmdd form of the date text,
@@ -51,7 +53,8 @@ QString slipFileName(const QString& dateText, const QString& slipNumber8, const 
 
 // The rule for product names, remarks and supplier-profile names: a text holding one of the
 // eleven characters is widened as a whole, then a remaining "\" becomes "￥". A text without
-// them is returned unchanged, half-width characters included.
+// them is returned unchanged, half-width characters included; only the seven characters of
+// Cp932Forms.h take their code page 932 forms.
 QString makeNameFileSafe(const QString& text);
 
 // True when the name can be used as one file name inside a folder without leaving it:

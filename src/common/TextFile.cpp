@@ -1,5 +1,7 @@
 #include "common/TextFile.h"
 
+#include "common/Cp932Forms.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -55,7 +57,7 @@ QString decodeCp932(const QByteArray& bytes, bool* malformed)
 QByteArray encodeCp932(const QString& text, bool* ok)
 {
     QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
+    QByteArray bytes = encoder.encode(toCp932Forms(text));
     if (ok) {
         bool good = !encoder.hasError();
         // The encoder drops a lone surrogate without reporting it.
@@ -84,7 +86,7 @@ QString firstUnencodableCp932(const QString& text)
             return ch;
         QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
         // The result of encode() is lazy: it has to become a QByteArray for the check to run.
-        const QByteArray probe = encoder.encode(ch);
+        const QByteArray probe = encoder.encode(toCp932Forms(ch));
         if (encoder.hasError())
             return ch;
         i += len;

@@ -165,6 +165,24 @@ void ClosingPeriod::selectClosingDay(int entry)
     m_closingDay = entry;
 }
 
+std::optional<Period> ClosingPeriod::selectedPeriod() const
+{
+    return m_closingDay == 0 ? std::nullopt : closingPeriodOf(m_closingDay, m_reference);
+}
+
+std::optional<QDate> ClosingPeriod::closingDate() const
+{
+    if (const std::optional<Period> p = selectedPeriod())
+        return p->end;
+    std::optional<QDate> latest;
+    for (int i : selection()) {
+        const std::optional<QDate> d = dateOfSlipName(m_candidates.at(i).name);
+        if (d && (!latest || *d > *latest))
+            latest = d;
+    }
+    return latest;
+}
+
 InvoiceTotals ClosingPeriod::totals() const
 {
     InvoiceTotals t{};

@@ -92,6 +92,13 @@ public:
     // choice that applied no period, so that the list never shows a period other than the
     // one selected.
     int closingDay() const { return m_closingDay; }
+    // The period the selection was made by: that of closingDay() around the reference date,
+    // nothing after a selection by hand.
+    std::optional<Period> selectedPeriod() const;
+    // The day the billed period ends, which names the invoice's month: the end of the period
+    // chosen by a closing day, else the latest date among the selected slips (a selection by
+    // hand ends with its newest slip); nothing when no selected slip's name begins with a date.
+    std::optional<QDate> closingDate() const;
 
     InvoiceTotals totals() const;
 

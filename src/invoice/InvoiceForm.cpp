@@ -49,6 +49,15 @@ QStringList InvoiceForm::monthEntries()
     return months;
 }
 
+QString InvoiceForm::periodText() const
+{
+    // A month typed over the hand-over's names another period than the one selected.
+    if (!billedPeriod || month != monthEntries().at(billedPeriod->end.month() - 1))
+        return {};
+    const QString format = QStringLiteral("yyyy/MM/dd");
+    return billedPeriod->start.toString(format) + QStringLiteral("～") + billedPeriod->end.toString(format);
+}
+
 void InvoiceForm::updateReducedRateNote(const QString& slipNote, const QDate& today)
 {
     const int entry = int(monthEntries().indexOf(month));
@@ -74,7 +83,11 @@ bool InvoiceForm::handOver(const ClosingPeriod& period, bool simplified, const Q
         for (int k = 0; k < 5; ++k)
             text1[size_t(k)] = last->customer[k];
         honorific = last->honorific.isEmpty() ? QStringLiteral("様") : last->honorific;
-        month = monthEntries().at(today.month() - 1);
+        // The invoice bills the period that ends on closesOn: a 月末締め invoice for November
+        // made on 12/13 is November's.
+        closesOn = period.closingDate().value_or(today);
+        billedPeriod = period.selectedPeriod();
+        month = monthEntries().at(closesOn.month() - 1);
     }
     for (int k = 5; k <= 10; ++k)
         text1[size_t(k)] = slip.text(F::Text1, k);

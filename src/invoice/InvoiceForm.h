@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace ksrapo {
 
@@ -24,6 +25,11 @@ public:
     // ---- Fields (all texts) ------------------------------------------------------------------
     QString title = QStringLiteral("ご請求書");  // TextDenpyou
     QString month;                              // Combo1(0), "1月" … "12月" or typed
+    // The day the billed period ends (Combo1(0) is set to its month by the hand-over), and
+    // the closing period chosen by a closing day, printed beside the month; a selection by
+    // hand has no period.
+    QDate closesOn;
+    std::optional<Period> billedPeriod;
     std::array<QString, 11> text1;              // customer 0..4, supplier 5..10
     QString honorific = QStringLiteral("様");   // ComboKeisyou
     std::array<QString, 4> text2{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
@@ -39,6 +45,9 @@ public:
 
     // The month list: "1月" … "12月".
     static QStringList monthEntries();
+    // The period as printed beside the month, "2026/10/21～2026/11/20"; empty without one, or
+    // when the month shown is no longer the month the period ends in.
+    QString periodText() const;
     // The reduced-rate note: the slip page's note, or nothing when the clock says a year before
     // 2020 and the month is January to September or no entry of the list.
     void updateReducedRateNote(const QString& slipNote, const QDate& today);
@@ -46,7 +55,9 @@ public:
     // 次へ of the closing-period panel: the nine totals, the amounts, the customer block and
     // honorific of the last selected slip (as they are when nothing is selected), the
     // supplier block of the slip being edited, the detail rows with their headings from the
-    // slip page's captions, the current month. Nothing happens without candidates.
+    // slip page's captions, and the month the billed period ends in (the closing period's
+    // end, else the newest selected slip's date, else today). Nothing happens without
+    // candidates.
     bool handOver(const ClosingPeriod& period, bool simplified, const QString& carriedOver,
                   const SlipDocument& slip, const InvoiceSettings& settings, const QDate& today);
 

@@ -7,6 +7,7 @@ namespace ksrapo::invoice {
 PrintFont captionFont() { return {kFacePGothic, 9, false}; }
 PrintFont titleFont() { return {kFaceGothic, 14.25, false}; }
 PrintFont monthFont() { return {kFacePGothic, 9, false}; }
+PrintFont periodFont() { return {kFacePGothic, 8, false}; }
 
 // The blocks are typed in the same fonts as on the receipt.
 PrintFont text1Font(int i) { return receipt::text1Font(i); }

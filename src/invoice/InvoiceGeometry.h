@@ -61,6 +61,9 @@ constexpr double kFrameRightFromMarker = 19;
 
 constexpr Place kTitle = {114.30, 16.93};   // TextDenpyou
 constexpr Place kMonth = {114.30, 25.40};   // Combo1(0)
+// The closing period's dates, right of "締分" on its line (in a smaller size, lowered to stand
+// on the same line), clear of the page number above and of the supplier block below.
+constexpr Place kPeriod = {146.00, 27.92};
 constexpr std::array<Place, 11> kText1 = {{
     {31.75, 25.40}, {27.52, 29.63}, {27.52, 33.87}, {27.52, 38.10}, {27.52, 44.45},
     {114.30, 33.87}, {114.30, 38.10}, {114.30, 42.33}, {114.30, 46.57}, {114.30, 51.86}, {114.30, 56.09},
@@ -89,6 +92,7 @@ constexpr Place kMessage = {31.75, 146.05};       // TextMss
 PrintFont captionFont();        // LabelQ(0): the face and size every caption prints in
 PrintFont titleFont();          // TextDenpyou: ＭＳ ゴシック 14.25
 PrintFont monthFont();          // Combo1(0)
+PrintFont periodFont();         // the closing period's dates
 PrintFont text1Font(int i);     // Text1(3) ＭＳ Ｐ明朝 11.25, Text1(8) ＭＳ Ｐゴシック 11.25
 PrintFont amountFont();         // Text2(0): ＭＳ 明朝 9
 PrintFont totalsFont();         // LabelShoukei(0)

@@ -126,7 +126,17 @@ QString invoiceDocumentName(const InvoiceForm& form)
 {
     const QString name = form.text1[3].trimmed();
     const QString title = form.title.trimmed().isEmpty() ? QStringLiteral("請求書") : makeNameFileSafe(form.title.trimmed());
-    return name.isEmpty() ? title : title + QLatin1Char('_') + makeNameFileSafe(name);
+    QString document = name.isEmpty() ? title : title + QLatin1Char('_') + makeNameFileSafe(name);
+    // The month the invoice closes, with its year while the month shown is still the one the
+    // hand-over named, so that next month's (and next year's) invoice gets a name of its own.
+    const QString month = form.month.trimmed();
+    if (!month.isEmpty()) {
+        const bool ofClosingDate =
+            form.closesOn.isValid() && month == InvoiceForm::monthEntries().at(form.closesOn.month() - 1);
+        const QString year = ofClosingDate ? QString::number(form.closesOn.year()) + QStringLiteral("年") : QString();
+        document += QLatin1Char('_') + makeNameFileSafe(year + month + form.captions[kMonthCaption].trimmed());
+    }
+    return document;
 }
 
 InvoiceTextBox invoiceTaxAmountBox()
@@ -294,6 +304,8 @@ void PrintInvoiceDetail(PrintSurface& surface, const InvoiceForm& form, const In
         put(surface, {Mm(180), Mm(7)}, QString::number(page) + QStringLiteral(" 頁"));
         surface.setFont(resized(text1Font(4), monthFont().points));
         put(surface, set.at(kMonth.left, kLabelQ[kMonthCaption].at.top), form.month);
+        surface.setFont(periodFont());
+        put(surface, set.at(kPeriod.left, kPeriod.top), form.periodText());
 
         surface.setColour(options.lineColour);
         surface.setPenWidth(kThickPen);

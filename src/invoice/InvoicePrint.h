@@ -53,7 +53,9 @@ void DrawInvoiceFrames(PrintSurface& surface, const InvoiceSet& set, const Invoi
 void PrintInvoiceDetail(PrintSurface& surface, const InvoiceForm& form, const InvoiceSet& set,
                         const InvoicePrintOptions& options);
 
-// The document name the print proposes for a PDF file: the title and the customer's name.
+// The document name the print proposes for a PDF file: the title, the customer's name and
+// the month with 締分, with the year of the closing date while the month is the hand-over's
+// ("ご請求書_山田商店_2024年11月締分").
 QString invoiceDocumentName(const InvoiceForm& form);
 
 } // namespace ksrapo

@@ -203,6 +203,9 @@ OpenOutcome SlipFiles::copyAsNew(const QDate& today)
     // turned into a new slip on top of that.
     if (outcome != OpenOutcome::Opened)
         return outcome;
+    // The copy is a new slip: the file it was read from is another slip's, so saving the copy
+    // under that name again asks before replacing it, as it does after 新規.
+    m_ownName.clear();
     NextSlipNo(0);
     m_doc.setText(SlipField::TextDay, entry::formatSlipDate(today));
     return outcome;

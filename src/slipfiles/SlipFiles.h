@@ -105,8 +105,9 @@ public:
     OpenOutcome openForCalculation();
     // Ctrl alone held while pressing a mouse button in the list: open the selected slip as 開く
     // does; when it was read, propose the next number of its customer (NextSlipNo without Shift)
-    // and put today's date into TextDay. The window hides the panel, and leaves the focus in
-    // TextDay.
+    // and put today's date into TextDay. The copy is a new slip: the source is not its own
+    // file, so a save under the source's name asks the overwrite question. The window hides
+    // the panel, and leaves the focus in TextDay.
     OpenOutcome copyAsNew(const QDate& today);
     // Enter in ComboKensaku or a press on CommandKensaku: searches the list for text, with the
     // Shift state of the key or press (1 = downward, anything else upward). Without a match:

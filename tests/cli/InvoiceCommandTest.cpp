@@ -94,7 +94,7 @@ TEST(InvoiceCommand, PrintsTheInvoiceOrTheReceiptFilledFromIt)
     EXPECT_EQ(receipt.out["Text1"].toArray().at(3).toString(), QStringLiteral("山田商店"));
     const QJsonObject text2 = receipt.out["Text2"].toObject();
     EXPECT_EQ(text2["0"].toString(), QStringLiteral("3,300"));
-    EXPECT_EQ(text2["1"].toString(), QString::number(QDate::currentDate().month()) + QStringLiteral("月締分"));
+    EXPECT_EQ(text2["1"].toString(), QStringLiteral("1月締分"));  // the month of the closing period
     const CliRun receiptPrint = runCliWith(invoice + QStringList{"--receipt", "--record"});
     ASSERT_EQ(receiptPrint.rc, cli::ExitOk) << receiptPrint.err.toStdString();
     EXPECT_EQ(recordedTexts(receiptPrint, QStringLiteral("\\3,300-")).size(), 2);  // the receipt and its copy

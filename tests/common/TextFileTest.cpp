@@ -127,7 +127,7 @@ TEST(TextFile, FindsTheFirstCharacterItCannotHold)
         {QStringLiteral("café"), QStringLiteral("é")},
         {QStringLiteral("りんご🍎と🍌"), QStringLiteral("🍎")},
         {QStringLiteral("¥100"), QStringLiteral("¥")},          // U+00A5 is not the yen of 932
-        {QStringLiteral("10〜20"), QStringLiteral("〜")},        // U+301C, the other wave dash
+        {QStringLiteral("10〜20"), QString()},  // U+301C, the other wave dash: written as ～ (U+FF5E)
         {QString(QChar(0xD83C)) + QStringLiteral("x"), QString(QChar(0xD83C))},
         {QString(), QString()},
     };

@@ -103,9 +103,33 @@ TEST_F(InvoiceHandOver, TheCustomerOfTheLastSlipAndTheSupplierOfTheSlipPage)
     EXPECT_EQ(form.honorific, QStringLiteral("御中"));
 }
 
-TEST_F(InvoiceHandOver, TheMonthIsTheMonthOfToday)
+// Made on 2024/03/01, the invoice is that of the month its period ends in: the closing
+// day's period, or without one the newest slip chosen; the period shows beside 締分 only
+// when a closing day chose it.
+TEST_F(InvoiceHandOver, TheMonthIsTheMonthThePeriodEndsIn)
 {
-    EXPECT_EQ(form.month, QStringLiteral("3月"));
+    EXPECT_EQ(form.month, QStringLiteral("1月"));  // both slips, chosen without a closing day
+    EXPECT_EQ(form.periodText(), QString());
+    const struct {
+        int entry;
+        const char16_t* month;
+        const char16_t* period;
+    } cases[] = {
+        {6, u"1月", u"2024/01/01～2024/01/31"},  // 月末締め
+        {2, u"2月", u"2024/01/11～2024/02/10"},  // 10日締め after the 10th: the period ends in February
+        {4, u"1月", u"2023/12/21～2024/01/20"},  // 20日締め
+    };
+    for (const auto& c : cases) {
+        period.selectClosingDay(c.entry);
+        ASSERT_TRUE(form.handOver(period, false, QStringLiteral("0"), slip, settings, QDate(2024, 3, 1)));
+        EXPECT_EQ(form.month, QString::fromUtf16(c.month)) << c.entry;
+        EXPECT_EQ(form.periodText(), QString::fromUtf16(c.period)) << c.entry;
+    }
+    // By hand, the second slip alone.
+    period.setSelected(0, false);
+    ASSERT_TRUE(form.handOver(period, false, QStringLiteral("0"), slip, settings, QDate(2024, 3, 1)));
+    EXPECT_EQ(form.month, QStringLiteral("1月"));
+    EXPECT_EQ(form.periodText(), QString());
 }
 
 TEST_F(InvoiceHandOver, TheReducedRateNoteIsTheSlipPages)
@@ -122,14 +146,14 @@ TEST_F(InvoiceHandOver, TheHeadingRowTakesTheSlipPagesCaptionsAndALineARow)
 
 TEST_F(InvoiceHandOver, TheCsvFileNameCarriesTitleMonthAndCustomer)
 {
-    EXPECT_EQ(form.csvFileName(QDate(2024, 1, 15)), QStringLiteral("240115 ご請求書 3月締分 山田商店.csv"));
+    EXPECT_EQ(form.csvFileName(QDate(2024, 1, 15)), QStringLiteral("240115 ご請求書 1月締分 山田商店.csv"));
 }
 
 TEST_F(InvoiceHandOver, TheCsvFileLineForLine)
 {
     const QStringList csv = form.csvText(QDate(2024, 1, 15)).lines;
     const QStringList expected = {
-        "ご請求書,3月,締分", "240115", "", "〒100-0001", "", "", "山田商店, 御中", "", "",
+        "ご請求書,1月,締分", "240115", "", "〒100-0001", "", "", "山田商店, 御中", "", "",
         "繰越額,今回お買上額(税込),(うち消費税),今回ご請求額", "2000,1640,140,3640,", "",
         ",本　 体,消費税額,税　 込", "(10%対象),1000,100,1100", "(8%対象※),500,40,540", "(合　 計),1500,140,1640", "",
         ",,※軽減税率適用商品", "(日付),(伝票No),(品名),(),(数量),(単価),(金額)",

@@ -9,6 +9,8 @@
 #include "invoice/ui/ClosingPeriodPanel.h"
 #include "invoice/ui/InvoiceWindow.h"
 #include "platform/ui/PictureButton.h"
+#include "invoice/InvoicePrint.h"
+#include "printing/RecordingPrintSurface.h"
 #include "printing/ui/PrintDialog.h"
 #include "receipt/ui/ReceiptWindow.h"
 #include "common/TextFile.h"
@@ -98,7 +100,9 @@ TEST_F(InvoiceWindowTest, NextShowsTheInvoiceOfTheChosenSlips)
         EXPECT_EQ(w->windowTitle(), InvoiceWindow::caption());
         EXPECT_FALSE(frame->isVisible());
         EXPECT_EQ(w->title()->text(), QStringLiteral("ご請求書"));
-        EXPECT_EQ(w->month()->currentText(), QString::number(QDate::currentDate().month()) + QStringLiteral("月"));
+        // Chosen by hand, the slips of January: the month of the newest one, whatever the day.
+        EXPECT_EQ(w->month()->currentText(), QStringLiteral("1月"));
+        EXPECT_EQ(w->period()->text(), QString());  // no closing day, no period
         EXPECT_EQ(w->text1(3)->text(), QStringLiteral("山田商店"));
         EXPECT_EQ(w->text1(0)->text(), QStringLiteral("123-4567"));
         EXPECT_EQ(w->comboKeisyou()->currentText(), QStringLiteral("様"));
@@ -221,7 +225,7 @@ TEST_F(InvoiceWindowTest, TopBarButtonsHaveCaptionsAndThePdfGoesWhereTheLastWent
         clickInWindow(w.printButton());
         ASSERT_EQ(proposals.size(), 2);
         EXPECT_EQ(QFileInfo(proposals[0]).absolutePath(), QDir(box.desktop()).absolutePath());
-        EXPECT_EQ(proposals[1], folder + QStringLiteral("/ご請求書_山田商店.pdf"));
+        EXPECT_EQ(proposals[1], folder + QStringLiteral("/ご請求書_山田商店_2024年1月締分.pdf"));
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/2.pdf")));
     });
 }
@@ -237,7 +241,7 @@ TEST_F(InvoiceWindowTest, PrintsThroughThePrintDialogAndHandsOverToTheReceipt)
                 PrintCommandHooks hooks;
                 hooks.showPrintDialog = [&](const PrintRenderer&) { return QString::fromLatin1(result); };
                 hooks.askPdfPath = [&](const QString& proposed) {
-                    EXPECT_TRUE(proposed.endsWith(QStringLiteral("ご請求書_山田商店.pdf")));
+                    EXPECT_TRUE(proposed.endsWith(QStringLiteral("ご請求書_山田商店_2024年1月締分.pdf")));
                     return pdf;
                 };
                 return hooks;
@@ -264,6 +268,96 @@ TEST_F(InvoiceWindowTest, PrintsThroughThePrintDialogAndHandsOverToTheReceipt)
         EXPECT_TRUE(receiptShown);
         EXPECT_TRUE(w.isVisible());
     });
+}
+
+// A 月末締め invoice made after its month has ended is that month's invoice: the month list,
+// the receipt's proviso, the CSV file's name and first line and the PDF's proposed name all
+// name the month the closing period ends in, and the period's dates stand beside 締分 in the
+// window and on every page of the print.
+TEST_F(InvoiceWindowTest, AMonthEndInvoiceMadeAfterItsMonthNamesThatMonthEverywhere)
+{
+    // A month of 2024 other than today's, so that the invoice is made in another month.
+    const int m = QDate::currentDate().month() % 12 + 1;
+    const QDate first(2024, m, 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    const QString monthText = QString::number(m) + QStringLiteral("月");
+    const auto day = [](const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")).toLatin1(); };
+    save(day(first.addDays(4)).constData(), "1", "りんご", "500");
+    save(day(last).constData(), "2", "みかん", "1000");
+    save(day(last.addDays(1)).constData(), "3", "ぶどう", "700");  // the next month's
+    calculate(QStringLiteral("%1_00000001_山田商店").arg(first.addDays(4).toString(QStringLiteral("yyMMdd"))));
+    panel->comboGD()->setCurrentIndex(6);  // 月末締め
+    emit panel->comboGD()->activated(6);
+    ASSERT_EQ(panel->listGD()->selectedItems().size(), 2);
+
+    const QString period = day(first) + QStringLiteral("～") + day(last);
+    CurrentPrinter printer(kPdfPrinterEntry);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        InvoiceWindow* w = invoiceWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->month()->currentText(), monthText);
+        EXPECT_EQ(w->period()->text(), period);
+        EXPECT_LE(w->period()->sizeHint().width(), w->period()->width());  // whole, on the paper
+
+        // The receipt: 但 <month>締分.
+        QTimer::singleShot(0, [&] {
+            ReceiptWindow* r = receiptWindow();
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->text2(1)->text(), monthText + QStringLiteral("締分"));
+            r->close();
+        });
+        w->handToReceipt();
+
+        // The CSV: its name and its first line.
+        prompter.queue(PromptAnswer::Yes);
+        const QString csv = w->exportCsvCommand();
+        EXPECT_TRUE(QFileInfo(csv).fileName().endsWith(QStringLiteral(" ご請求書 ") + monthText +
+                                                        QStringLiteral("締分 山田商店.csv")))
+            << csv.toStdString();
+        EXPECT_EQ(readCp932Lines(csv).lines.value(0), QStringLiteral("ご請求書,") + monthText + QStringLiteral(",締分"));
+
+        // The PDF proposed under a name of its own month and year.
+        w->setPrinter(&printer);
+        QString proposed;
+        w->setPrintHooks([&] {
+            PrintCommandHooks hooks;
+            hooks.showPrintDialog = [](const PrintRenderer&) { return QStringLiteral("0"); };
+            hooks.askPdfPath = [&](const QString& p) {
+                proposed = p;
+                return QString();  // the file dialog cancelled
+            };
+            return hooks;
+        });
+        w->printInvoiceCommand();
+        EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("ご請求書_山田商店_2024年") + monthText + QStringLiteral("締分.pdf"));
+
+        // A month typed over it names another period: the dates go, the name keeps no year.
+        w->month()->setEditText(QStringLiteral("13月"));
+        EXPECT_EQ(w->period()->text(), QString());
+        EXPECT_EQ(invoiceDocumentName(invoice.form()), QStringLiteral("ご請求書_山田商店_13月締分"));
+        w->month()->setEditText(monthText);
+        EXPECT_EQ(w->period()->text(), period);
+        ran = true;
+        w->close();
+    });
+    commands.run(Command::HandOverToInvoice);  // 次へ
+    ASSERT_TRUE(ran);
+
+    // The print puts the period beside the month on each page, in the month's line.
+    RecordingPrintSurface surface;
+    PrintInvoice(surface, invoice.form(), InvoicePrintOptions{});
+    QList<RecordedCall> months, periods;
+    for (const RecordedCall& c : surface.calls()) {
+        if (c.op == RecordedCall::Op::Text && c.text == monthText)
+            months << c;
+        if (c.op == RecordedCall::Op::Text && c.text == period)
+            periods << c;
+    }
+    ASSERT_EQ(months.size(), 1);
+    ASSERT_EQ(periods.size(), 1);
+    EXPECT_NEAR(periods[0].y1, months[0].y1, 0.5);
+    EXPECT_GT(periods[0].x1, months[0].x1 + 30);
 }
 
 } // namespace

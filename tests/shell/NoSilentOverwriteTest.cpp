@@ -1,12 +1,14 @@
 // A second slip that takes the name of a saved one (same customer, day and number) never
 // replaces that file without the user's yes: through 保存 and 印刷 of the window's dispatcher.
-// The slip's own file (opened from or last saved as) is saved again without the question.
+// The slip's own file (opened from or last saved as) is saved again without the question; a
+// copy made with Ctrl+click in the open panel is a new slip, whose source is not its own file.
 #include "common/DataRootLock.h"
 #include "common/TextFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
 #include "printing/ui/FormPrt.h"
 #include "printing/ui/PrintDialog.h"
+#include "slipfiles/ui/OpenPanel.h"
 #include "shell/Form1.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
@@ -17,6 +19,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -110,6 +114,43 @@ TEST_F(NoSilentOverwrite, TheFileASlipWasOpenedFromIsSavedWithoutTheOverwriteQue
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts().first().text, SlipFiles::saveQuestionText(kName));
     EXPECT_EQ(storedItem(), QStringLiteral(">テスト品A2"));
+}
+
+TEST_F(NoSilentOverwrite, ACopyAsNewSetBackToItsSourceAsksBeforeReplacingIt)
+{
+    typeSlip(QStringLiteral("テスト品A"));
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);
+    ASSERT_EQ(storedItem(), QStringLiteral(">テスト品A"));
+
+    // Ctrl held while pressing the mouse button on the saved slip in the open panel.
+    form.dispatch(8, 1, 0);
+    QListWidget* list = form.openPanel()->fileRireki();
+    const QList<QListWidgetItem*> found = list->findItems(kName, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    const QPointF at = list->visualItemRect(found.first()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ControlModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    ASSERT_FALSE(form.openPanel()->isVisible());
+    ASSERT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("テスト品A"));
+    ASSERT_EQ(doc.text(F::TextUserNo), QStringLiteral("00000002"));
+
+    // Date and number set back to the source's: 保存 asks, and its default いいえ keeps it.
+    prompter.clear();
+    typeSlip(QStringLiteral("テスト品C"));
+    form.dispatch(20, 1, 0);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts().first().text,
+              SlipFiles::saveQuestionText(kName) + u'\n' + SlipFiles::overwriteQuestionText());
+    EXPECT_EQ(prompter.prompts().first().defaultAnswer, PromptAnswer::No);
+    EXPECT_EQ(storedItem(), QStringLiteral(">テスト品A"));
+
+    // はい replaces it, as after 新規.
+    prompter.clear();
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);
+    EXPECT_EQ(storedItem(), QStringLiteral(">テスト品C"));
 }
 
 TEST_F(NoSilentOverwrite, PrintAsksTheSameAndNoStopsThePrint)

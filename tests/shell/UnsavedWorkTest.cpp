@@ -309,6 +309,33 @@ TEST_F(Draft, KeepsCharactersTheSlipFileCannotHoldAsGetaMarks)
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 
+// The wave dash and its six kin typed into the message, as a Linux input method gives them:
+// the settings file written after the pause and the draft hold their code page 932 forms;
+// nothing is refused and nothing becomes 〓. Saved, the slip file holds the same.
+TEST_F(Draft, TheWaveDashAndItsKinTypedInTheMessageAreKeptInTheirCodePage932Forms)
+{
+    const QString ini = ctx.settingsPath;
+    QFile::remove(ini);
+    typeInto(F::TextMss, 0, QStringLiteral("10時〜18時−‖—¢£¬"));
+    const QString stored = QStringLiteral("10時～18時－∥―￠￡￢");
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(ini) && QFile::exists(draft()); }, 4000));
+    EXPECT_EQ(readCp932Lines(ini).lines.value(101), QLatin1Char('>') + stored);  // line 102: TextMss
+    ScriptedPrompter quiet;
+    SlipDocument back(&quiet);
+    ASSERT_TRUE(readSlipFile(back, draft()).ok());
+    EXPECT_EQ(back.text(F::TextMss), stored);
+
+    doc.setText(F::TextDay, QStringLiteral("2026/12/13"));
+    doc.setText(F::Text1, 3, QStringLiteral("カフェ・ソレイユ"));
+    prompter.queue(PromptAnswer::Yes);
+    form.dispatch(20, 1, 0);  // 保存
+    const QString slip = QDir(form.slipFiles().folder()).filePath(QStringLiteral("261213_00000000_カフェ・ソレイユ"));
+    ASSERT_TRUE(QFile::exists(slip));
+    EXPECT_TRUE(readCp932Lines(slip).lines.contains(QLatin1Char('>') + stored));
+    ASSERT_EQ(prompter.prompts().size(), 1);  // the save's own question, nothing else
+    EXPECT_EQ(prompter.prompts().first().text, SlipFiles::saveQuestionText(QFileInfo(slip).fileName()));
+}
+
 // A session of the window whose prompter answers start-up's questions as queued.
 struct Session {
     explicit Session(std::initializer_list<PromptAnswer> answers = {})

@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +54,19 @@ QFont screenFont(const PrintFont& f)
     font.setPointSizeF(f.points);
     font.setBold(f.bold);
     return font;
+}
+
+// The closing period beside 締分, whole on the paper: in its own size, or smaller where the
+// screen's font runs wider than the print's.
+void showPeriod(QLabel* label, const QString& text)
+{
+    QFont font = screenFont(periodFont());
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    const int room = label->contentsRect().width() - 2;
+    if (needed > room && room > 0)
+        font.setPointSizeF(font.pointSizeF() * room / needed);
+    label->setFont(font);
+    label->setText(text);
 }
 
 void setBackground(QWidget* w, ColorValue colour, QPalette::ColorRole role = QPalette::Window)
@@ -229,6 +243,10 @@ void InvoiceWindow::build()
     m_title = makeEdit(QStringLiteral("TextDenpyou"), titleFont(), Qt::AlignLeft);
     place(m_title, kTitle.left, kTitle.top, 50, lineHeight(titleFont().points));
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& t) { m_form.title = t; });
+    m_period = new QLabel(m_sheet);
+    m_period->setObjectName(QStringLiteral("LabelPeriod"));
+    m_period->setFont(screenFont(periodFont()));
+    place(m_period, kPeriod.left, kPeriod.top, kPaper.left + kPaperWidth - kPeriod.left, lineHeight(periodFont().points));
     m_month = makeCombo(QStringLiteral("Combo1_0"), InvoiceForm::monthEntries(), monthFont());
     place(m_month, kMonth.left, kMonth.top, 22, lineHeight(monthFont().points) + 0.5);
     connect(m_month, &QComboBox::editTextChanged, this, [this](const QString& t) {
@@ -236,6 +254,7 @@ void InvoiceWindow::build()
             return;
         m_controller.chooseInvoiceMonth(t, QDate::currentDate());
         updateReducedRateNote();
+        showPeriod(m_period, m_form.periodText());
     });
 
     const double customerWidth[5] = {22, 70, 70, 52.5, 70};
@@ -321,6 +340,7 @@ void InvoiceWindow::refresh()
     m_syncing = true;
     setTextIfDifferent(m_title, m_form.title);
     setComboTextIfDifferent(m_month, m_form.month);
+    showPeriod(m_period, m_form.periodText());
     for (int i = 0; i < 11; ++i)
         setTextIfDifferent(m_text1[size_t(i)], m_form.text1[size_t(i)]);
     setComboTextIfDifferent(m_keisyou, m_form.honorific);

@@ -74,6 +74,8 @@ public:
     // Controls, for the tests.
     QLineEdit* title() const { return m_title; }
     QComboBox* month() const { return m_month; }
+    // The closing period's dates beside 締分, as the print shows them.
+    QLabel* period() const { return m_period; }
     QLineEdit* text1(int i) const { return m_text1.at(size_t(i)); }
     QComboBox* comboKeisyou() const { return m_keisyou; }
     QLineEdit* text2(int i) const { return m_text2.at(size_t(i)); }
@@ -122,6 +124,7 @@ private:
     PictureButton* m_receiptButton = nullptr;
     QLineEdit* m_title = nullptr;
     QComboBox* m_month = nullptr;
+    QLabel* m_period = nullptr;
     QComboBox* m_keisyou = nullptr;
     std::array<QLineEdit*, 11> m_text1{};
     std::array<QLineEdit*, 4> m_text2{};
