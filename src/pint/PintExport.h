@@ -90,6 +90,8 @@ public:
     }
     void setFileDialogs(FileDialogs* dialogs) { m_dialogs = dialogs; }
     void setPrompter(Prompter* prompter) { m_prompter = prompter; }
+    // The question for the addresses (the window's dialog; a script in tests).
+    void setAsk(AskAddresses ask) { m_ask = std::move(ask); }
 
     // 電子インボイス of the slip page. Returns the outcome (not ok and empty message when the
     // user cancelled).
