@@ -63,7 +63,8 @@ ExportOutcome PintExporter::refuse(const QString& rule, const QString& message)
     return o;
 }
 
-ExportOutcome PintExporter::finish(const Built& built, const QString& path, const ExportRequest& request)
+ExportOutcome PintExporter::finish(const Built& built, const QString& path, const ExportRequest& request,
+                                   const QString& customerName)
 {
     if (!built.ok)
         return refuse(built.rule, built.message);
@@ -74,9 +75,9 @@ ExportOutcome PintExporter::finish(const Built& built, const QString& path, cons
     o.path = path;
     o.profile = built.doc.profile;
     if (request.buyer) {
-        const auto known = PeppolAddressBook::read(m_dataRoot).find(PeppolAddressBook::Kind::Customer, built.doc.buyer.name);
+        const auto known = PeppolAddressBook::read(m_dataRoot).find(PeppolAddressBook::Kind::Customer, customerName);
         if (!known || !(*known == *request.buyer)) {
-            const QString error = PeppolAddressBook::remember(m_dataRoot, PeppolAddressBook::Kind::Customer, built.doc.buyer.name,
+            const QString error = PeppolAddressBook::remember(m_dataRoot, PeppolAddressBook::Kind::Customer, customerName,
                                                               *request.buyer);
             if (!error.isEmpty() && m_prompter)
                 m_prompter->warn(QStringLiteral("取引先のアドレスを覚えられませんでした。\n") + error, refusalTitle());
@@ -88,14 +89,14 @@ ExportOutcome PintExporter::finish(const Built& built, const QString& path, cons
 ExportOutcome PintExporter::exportSlip(const SlipDocument& slip, const QString& path, const ExportRequest& request)
 {
     const Addresses a = resolve(slip.text(SlipField::Text1, 3), slipSupplierLines(slip), request);
-    return finish(fromSlip(slip, a, request.dueDate), path, request);
+    return finish(fromSlip(slip, a, request.dueDate), path, request, slip.text(SlipField::Text1, 3));
 }
 
 ExportOutcome PintExporter::exportInvoice(const InvoiceForm& form, const ClosingPeriod& period, const SlipDocument& slip,
                                           const QString& path, const ExportRequest& request, const QDate& issueDate)
 {
     const Addresses a = resolve(form.text1[3], invoiceSupplierLines(form), request);
-    return finish(fromInvoice(form, period, slip, a, issueDate, request.dueDate), path, request);
+    return finish(fromInvoice(form, period, slip, a, issueDate, request.dueDate), path, request, form.text1[3]);
 }
 
 QString slipFileName(const SlipDocument& slip, const QDate& today)

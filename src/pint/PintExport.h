@@ -70,7 +70,7 @@ public:
     AddressQuestion question(const QString& customerName, const QStringList& supplierLines) const;
 
 private:
-    ExportOutcome finish(const Built& built, const QString& path, const ExportRequest& request);
+    ExportOutcome finish(const Built& built, const QString& path, const ExportRequest& request, const QString& customerName);
     ExportOutcome refuse(const QString& rule, const QString& message);
 
     QString m_dataRoot;

@@ -299,7 +299,7 @@ public:
             fail(QStringLiteral("ibr-126"), what + QStringLiteral("の通貨がJPYではありません"));
         const ExactNumber v = exactValue(t);
         if (!v.isWhole() || t.contains(QLatin1Char('.')))
-            fail(n->name == QStringLiteral("TaxAmount") ? QStringLiteral("aligned-ibr-jp-06") : QStringLiteral("ibr-dec-jpy"),
+            fail(n->name == QStringLiteral("TaxAmount") ? QStringLiteral("aligned-ibr-jp-06") : QStringLiteral("JPY-whole-yen"),
                  what + QStringLiteral("「") + t + QStringLiteral("」に円未満の端数があります"));
         return v;
     }
@@ -392,6 +392,8 @@ public:
         qsizetype last = -1;
         for (const auto& c : inv.children) {
             const qsizetype i = order.indexOf(c->name);
+            if (i < 0)
+                continue;  // an element this program does not write has its own place
             require(i >= last, QStringLiteral("UBL-Invoice-2.1.xsd"), QStringLiteral("要素 %1 の位置がスキーマの順序と違います").arg(c->name));
             last = std::max(last, i);
         }

@@ -108,7 +108,7 @@ TEST(PintCheck, EachSingleFaultIsRefusedWithItsRule)
          "aligned-ibrp-051-jp"},
         {"yen fraction in tax", "<cbc:TaxAmount currencyID=\"JPY\">40<", "<cbc:TaxAmount currencyID=\"JPY\">40.0<", "aligned-ibr-jp-06"},
         {"yen fraction in an amount", "<cbc:PayableAmount currencyID=\"JPY\">1645", "<cbc:PayableAmount currencyID=\"JPY\">1645.00",
-         "ibr-dec-jpy"},
+         "JPY-whole-yen"},
         {"amount currency", "<cbc:PayableAmount currencyID=\"JPY\">", "<cbc:PayableAmount currencyID=\"USD\">", "ibr-126"},
         {"tax category", "<cbc:ID>AA</cbc:ID>\n                <cbc:Percent>8", "<cbc:ID>K</cbc:ID>\n                <cbc:Percent>8",
          "aligned-ibrp-cl-01-jp"},
