@@ -81,8 +81,9 @@ TEST_F(DigitalInvoiceInWindow, TheToolbarCommandWritesTheSlipAndRemembersTheAddr
     EXPECT_EQ(questions[0].buyer, (pint::Endpoint{QStringLiteral("0188"), QString()}));  // a new customer
     EXPECT_EQ(questions[0].seller, (pint::Endpoint{QStringLiteral("0221"), QStringLiteral("T1234567890123")}));
     ASSERT_EQ(dialogs.requests().size(), 1);
-    EXPECT_TRUE(dialogs.requests()[0].proposed.endsWith(QStringLiteral("山田商店_納品書.xml")))
-        << dialogs.requests()[0].proposed.toStdString();
+    const QString proposed = QFileInfo(dialogs.requests()[0].proposed).fileName();
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("20240115_1100_山田商店_")) && proposed.endsWith(QStringLiteral(".xml")))
+        << proposed.toStdString();
     ASSERT_TRUE(QFileInfo::exists(out)) << warnings().toStdString();
     EXPECT_TRUE(pint::checkInvoiceXml(test::readAll(out)).isEmpty());
     EXPECT_TRUE(test::readAll(out).contains("<cbc:PayableAmount currencyID=\"JPY\">1100</cbc:PayableAmount>"));
