@@ -23,6 +23,11 @@ QString profileName(Profile profile)
     return profile == Profile::Billing ? QStringLiteral("billing") : QStringLiteral("nontaxinvoice");
 }
 
+QString invoiceTypeCode(Profile profile)
+{
+    return profile == Profile::Billing ? QStringLiteral("380") : QStringLiteral("480");
+}
+
 std::optional<Endpoint> parseEndpoint(const QString& text)
 {
     const QString t = toHalfWidth(text).trimmed();

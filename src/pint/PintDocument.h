@@ -34,6 +34,9 @@ enum class Profile { Billing, NonTax };
 QString customizationId(Profile profile);
 QString profileName(Profile profile);  // "billing", "nontaxinvoice"
 inline const QString kProfileId = QStringLiteral("urn:peppol:bis:billing");
+// The invoice type code: 380 (commercial invoice) for the qualified invoice; the invoice of a
+// business not registered for tax must carry 480 (the rules of that profile refuse 380).
+QString invoiceTypeCode(Profile profile);
 
 // A Peppol address: the scheme (four digits) and the identifier.
 struct Endpoint {

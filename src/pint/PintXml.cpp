@@ -118,7 +118,7 @@ QByteArray invoiceXml(const Document& doc)
     x.cbc(QStringLiteral("IssueDate"), doc.issueDate.toString(Qt::ISODate));
     if (doc.dueDate.isValid())
         x.cbc(QStringLiteral("DueDate"), doc.dueDate.toString(Qt::ISODate));
-    x.cbc(QStringLiteral("InvoiceTypeCode"), QStringLiteral("380"));
+    x.cbc(QStringLiteral("InvoiceTypeCode"), invoiceTypeCode(doc.profile));
     if (!doc.note.isEmpty())
         x.cbc(QStringLiteral("Note"), doc.note);
     x.cbc(QStringLiteral("DocumentCurrencyCode"), kJpy);
@@ -376,8 +376,14 @@ public:
         for (const QString& d : {issue, inv.textAt(QStringLiteral("DueDate")), inv.textAt(QStringLiteral("InvoicePeriod/StartDate")),
                                  inv.textAt(QStringLiteral("InvoicePeriod/EndDate"))})
             require(d.isEmpty() || dateOk(d), QStringLiteral("ibr-073"), QStringLiteral("日付「%1」の形が YYYY-MM-DD ではありません").arg(d));
-        require(inv.textAt(QStringLiteral("InvoiceTypeCode")) == QStringLiteral("380"), QStringLiteral("aligned-ibrp-cl-02-jp"),
-                QStringLiteral("請求書の種類コードが 380 ではありません"));
+        // The invoice of a business not registered for tax has a type code of its own.
+        const QString typeCode = inv.textAt(QStringLiteral("InvoiceTypeCode"));
+        if (nonTax)
+            require(typeCode == invoiceTypeCode(Profile::NonTax), QStringLiteral("ibr-cl-01-jp-ntr"),
+                    QStringLiteral("請求書の種類コードが 480 ではありません"));
+        else
+            require(typeCode == invoiceTypeCode(Profile::Billing), QStringLiteral("aligned-ibrp-cl-02-jp"),
+                    QStringLiteral("請求書の種類コードが 380 ではありません"));
         require(inv.textAt(QStringLiteral("DocumentCurrencyCode")) == kJpy, QStringLiteral("ibr-005"),
                 QStringLiteral("通貨コードが JPY ではありません"));
         require(inv.all(QStringLiteral("Note")).size() <= 1, QStringLiteral("ibr-sr-51"), QStringLiteral("備考（Note）が二つ以上あります"));

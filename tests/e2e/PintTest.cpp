@@ -212,6 +212,7 @@ protected:
         EXPECT_EQ(one(x, kTotals + QStringLiteral("/PayableAmount")), row("LabelGoukei", 2));
         EXPECT_EQ(one(x, kTotals + QStringLiteral("/TaxExclusiveAmount")), billing ? row("LabelShoukei", 2) : row("LabelGoukei", 2));
         EXPECT_EQ(one(x, QStringLiteral("Invoice/ID")), state.value(QStringLiteral("TextUserNo")).toString());
+        EXPECT_EQ(one(x, QStringLiteral("Invoice/InvoiceTypeCode")), billing ? QStringLiteral("380") : QStringLiteral("480"));
         EXPECT_EQ(one(x, QStringLiteral("Invoice/IssueDate")),
                   QString(state.value(QStringLiteral("TextDay")).toString()).replace(u'/', u'-'));
         // Every JPY amount is whole yen.

@@ -81,6 +81,8 @@ TEST(PintCheck, EachSingleFaultIsRefusedWithItsRule)
         {"customization", "urn:peppol:pint:billing-1@jp-1", "urn:peppol:pint:billing-1@sg-1", "aligned-ibrp-001-jp"},
         {"profile id", "urn:peppol:bis:billing", "urn:peppol:bis:other", "aligned-ibrp-002-jp"},
         {"type code", "<cbc:InvoiceTypeCode>380", "<cbc:InvoiceTypeCode>381", "aligned-ibrp-cl-02-jp"},
+        {"type code without registration", "<cbc:InvoiceTypeCode>480", "<cbc:InvoiceTypeCode>380", "ibr-cl-01-jp-ntr",
+         Profile::NonTax},
         {"currency", "<cbc:DocumentCurrencyCode>JPY", "<cbc:DocumentCurrencyCode>USD", "ibr-005"},
         {"invoice number", "<cbc:ID>00000012</cbc:ID>", "", "ibr-002"},
         {"issue date form", "<cbc:IssueDate>2024-01-15", "<cbc:IssueDate>2024/01/15", "ibr-073"},
