@@ -153,7 +153,10 @@ TEST_F(DigitalInvoiceInWindow, TheInvoiceWindowsButtonWritesTheSummaryInvoice)
     EXPECT_TRUE(pint::checkInvoiceXml(xml).isEmpty());
     EXPECT_EQ(xml.count("<cac:InvoiceLine>"), 2);
     EXPECT_TRUE(xml.contains("<cbc:PayableAmount currencyID=\"JPY\">3300</cbc:PayableAmount>"));
-    EXPECT_TRUE(xml.contains("<cbc:ID>00000001</cbc:ID>")) << xml.toStdString();
+    // Each line carries its slip's number and date.
+    EXPECT_EQ(xml.count("<cac:DocumentReference>"), 2);
+    EXPECT_TRUE(xml.contains("<cac:DocumentReference>\n            <cbc:ID>1</cbc:ID>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<cbc:StartDate>2024-01-15</cbc:StartDate>"));
 }
 
 TEST(PeppolAddressDialog, PrefilledAndAnsweredInJapanese)
