@@ -50,14 +50,23 @@ void BM_PintSlipOf28Lines(benchmark::State& state)
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("slip.xml"));
+    const bool write = state.range(0) != 0;
     for (auto _ : state) {
         const pint::Built built = pint::fromSlip(doc, kAddresses);
-        const auto failure = pint::writeInvoiceFile(path, built.doc);
-        if (!built.ok || failure)
-            state.SkipWithError("the slip was refused");
+        if (write) {
+            if (!built.ok || pint::writeInvoiceFile(path, built.doc))
+                state.SkipWithError("the slip was refused");
+        } else {
+            const QByteArray xml = pint::invoiceXml(built.doc);
+            if (!built.ok || !pint::checkInvoiceXml(xml).isEmpty())
+                state.SkipWithError("the slip was refused");
+            benchmark::DoNotOptimize(xml.data());
+        }
     }
 }
-BENCHMARK(BM_PintSlipOf28Lines)->Unit(benchmark::kMillisecond);
+// 0: made, written as XML and checked in memory; 1: the same written through the atomic
+// writer (whose sync to disk is most of the time on a slow or shared disk).
+BENCHMARK(BM_PintSlipOf28Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PintInvoiceOf1000Slips(benchmark::State& state)
 {
@@ -71,11 +80,14 @@ void BM_PintInvoiceOf1000Slips(benchmark::State& state)
         for (int n = 0; n < 1000; ++n) {
             doc.NewSlip();
             header(doc, QDate(2024, 1, 1).addDays(n % 28), n + 1);
+            // Outer tax with whole tax per slip, so that the sum of the slips' taxes holds the
+            // rule of the rows (inner-tax slips rounded one by one need not).
+            doc.setTaxMode(SlipDocument::OuterTax);
             for (int i = 0; i < 7; ++i) {
                 doc.setText(SlipField::TextHinmei, i, QStringLiteral("商品%1").arg(i));
                 doc.setReducedRate(i, i % 2 == 1);
                 doc.setText(SlipField::TextSuu, i, QString::number(i + 1));
-                doc.setText(SlipField::TextTanka, i, QStringLiteral("1200"));
+                doc.setText(SlipField::TextTanka, i, QStringLiteral("1000"));
             }
             files.SaveSlip(false);
         }
