@@ -6,6 +6,7 @@
 #include "ExportCommands.h"
 #include "InvoiceCommand.h"
 #include "OpenSaveCommands.h"
+#include "PintCommand.h"
 #include "PrintCommand.h"
 #include "ProductsCommand.h"
 #include "ReceiptCommand.h"
@@ -25,6 +26,7 @@ const QList<CliCommand>& commands()
         exportCommand(),
         linesCommand(),
         invoiceCommand(),
+        pintCommand(),
         exchangeCommand(),
         takeoverCommand(),
         archiveCommand(),

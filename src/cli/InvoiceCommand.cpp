@@ -1,5 +1,6 @@
 #include "InvoiceCommand.h"
 
+#include "PintCommand.h"
 #include "PrintCommand.h"
 #include "ReceiptCommand.h"
 #include "SettingsOption.h"
@@ -35,6 +36,7 @@ const QString kSimplified = QStringLiteral("--simplified");
 const QString kPdf = QStringLiteral("--pdf");
 const QString kRecord = QStringLiteral("--record");
 const QString kReceipt = QStringLiteral("--receipt");
+const QString kPint = QStringLiteral("--pint");
 
 int usageError(CliIo& io, const QString& message)
 {
@@ -71,8 +73,21 @@ int runInvoice(const QStringList& args, CliIo& io)
     }
     ParsedArgs parsed;
     QString error;
-    if (!parseArgs(rest, {kSettingsOption, kClosing, kCarry, kCsv, kPdf, kPrinterOption}, {kSimplified, kRecord, kReceipt},
-                   parsed, error))
+    if (!parseArgs(rest, {kSettingsOption, kClosing, kCarry, kCsv, kPdf, kPrinterOption, kPint, kBuyerOption, kSellerOption,
+                          kDueOption},
+                   {kSimplified, kRecord, kReceipt}, parsed, error))
+        return usageError(io, error);
+    const bool toPint = parsed.options.contains(kPint);
+    if (toPint && parsed.options.value(kPint).isEmpty())
+        return usageError(io, QStringLiteral("--pint needs a file name"));
+    if (toPint && (parsed.options.contains(kPdf) || parsed.options.contains(kRecord) || parsed.options.contains(kCsv)
+                   || parsed.options.contains(kReceipt) || parsed.options.contains(kPrinterOption)))
+        return usageError(io, QStringLiteral("--pint writes the digital invoice: --pdf, --record, --printer, --csv and --receipt do not go with it"));
+    if (!toPint && (parsed.options.contains(kBuyerOption) || parsed.options.contains(kSellerOption) || parsed.options.contains(kDueOption)))
+        return usageError(io, QStringLiteral("--buyer, --seller and --due go with --pint only"));
+    pint::ExportRequest pintRequest;
+    QString addressError;
+    if (!readPintOptions(parsed, pintRequest, addressError, error))
         return usageError(io, error);
     const bool toPrinter = parsed.options.contains(kPrinterOption);
     if (toPrinter && parsed.options.value(kPrinterOption).isEmpty())
@@ -133,6 +148,19 @@ int runInvoice(const QStringList& args, CliIo& io)
         }
         const QString carry = parsed.options.value(kCarry, QStringLiteral("0"));
         form.handOver(period, parsed.options.contains(kSimplified), carry, slip, settings.invoice(), today);
+        if (toPint) {
+            // The window's 電子インボイス button: the invoice as it stands after the hand-over.
+            pint::ExportOutcome outcome;
+            if (!addressError.isEmpty()) {
+                outcome.message = pint::refusalText(QStringLiteral("ibr-cl-25"), addressError);
+                prompter.warn(outcome.message, pint::refusalTitle());
+            } else {
+                pint::PintExporter exporter(dataRoot, &prompter);
+                outcome = exporter.exportInvoice(form, period, slip, parsed.options.value(kPint), pintRequest, today);
+            }
+            io.out += QJsonDocument(pintOutput(outcome, prompter.prompts())).toJson(QJsonDocument::Indented);
+            return outcome.ok && !hasErrorMessage(prompter.prompts()) ? ExitOk : ExitMessage;
+        }
         if (receipt) {
             // The receipt button of the invoice window: the receipt as its window holds it
             // after its load and the hand-over (not shown, so its settings file stays).
@@ -197,6 +225,7 @@ CliCommand invoiceCommand()
     return CliCommand{QStringLiteral("invoice"),
                       QStringLiteral("invoice FILE [--closing 05|10|15|20|25|end] [--select NAME]... [--simplified]\n"
                                      "        [--carry N] [--receipt] [--pdf OUT | --record | --printer QUEUE | --csv OUT]\n"
+                                     "        [--pint OUT.xml [--buyer SCHEME:ID] [--seller SCHEME:ID] [--due yyyy/MM/dd]]\n"
                                      "                           the consolidated invoice of the customer of FILE: its state,\n"
                                      "                           its print or CSV, or the receipt filled from it"),
                       runInvoice};

@@ -48,6 +48,15 @@ public:
     void setLauncher(Launcher* launcher) { m_launcher = launcher; }
     void setShowPanel(std::function<void()> show) { m_showPanel = std::move(show); }
     void setChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+    // 電子インボイス of the invoice window: the invoice as a digital invoice, run by the
+    // feature that writes it (the window shows the button only when there is one).
+    void setDigitalInvoice(std::function<void()> run) { m_digitalInvoice = std::move(run); }
+    bool hasDigitalInvoice() const { return bool(m_digitalInvoice); }
+    void exportDigitalInvoice()
+    {
+        if (m_digitalInvoice)
+            m_digitalInvoice();
+    }
 
     ClosingPeriod& period() { return m_period; }
     InvoiceForm& form() { return m_form; }
@@ -84,6 +93,7 @@ private:
     std::function<void()> m_hidePanel;
     std::function<void()> m_showPanel;
     std::function<void()> m_changed;
+    std::function<void()> m_digitalInvoice;
 };
 
 } // namespace ksrapo

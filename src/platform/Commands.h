@@ -40,6 +40,7 @@ enum class Command : int {
     HandOverToReceipt = 26,      // the receipt button beside the grand total
     PrintGroupSlips = 30,        // 連続印刷開始 of the continuous-print bar
     HideSupplierPanel = 31,      // 閉じる of the supplier-profile panel
+    ExportDigitalInvoice = 33,   // 電子インボイス: the slip as a JP PINT file
 };
 
 // The command of picture button `index`, or nothing for an index that runs no command.

@@ -7,6 +7,8 @@
 #include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "pint/PintExport.h"
+#include "pint/ui/PeppolAddressDialog.h"
 #include "printing/Seal.h"
 #include "printing/ui/FormPrt.h"
 #include "printing/ui/PrintDialog.h"
@@ -31,6 +33,8 @@
 #include "slipfiles/SlipFiles.h"
 #include "settings/ComplianceSettingsFile.h"
 
+#include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,6 +87,26 @@ void Features::makeControllers()
     m_exchange->setPrompter(prompter);
     m_exchange->setLauncher(m_window.launcher());
     commands.on(Command::PrintSlip, [this](const CommandEvent&) { printSlip(); });
+    m_pintExporter = std::make_unique<pint::PintExporter>(QString(), prompter);
+    m_pint = std::make_unique<pint::PintCommand>(*m_pintExporter, prompter, nullptr,
+                                                 [](const pint::AddressQuestion& question) {
+                                                     return pint::askPeppolAddresses(question, QApplication::activeWindow());
+                                                 });
+    commands.on(Command::ExportDigitalInvoice, [this](const CommandEvent&) { exportDigitalInvoice(false); });
+    m_invoice->setDigitalInvoice([this] { exportDigitalInvoice(true); });
+}
+
+void Features::exportDigitalInvoice(bool invoice)
+{
+    // The addresses live in the data root that start-up found.
+    m_pintExporter->setDataRoot(m_window.dataRoot());
+    m_pintExporter->setPrompter(m_window.prompter());
+    m_pint->setPrompter(m_window.prompter());
+    m_pint->setFileDialogs(&m_window.fileDialogs());
+    if (invoice)
+        m_pint->exportInvoice(m_invoice->form(), m_invoice->period(), m_window.document(), QDate::currentDate());
+    else
+        m_pint->exportSlip(m_window.document(), QDate::currentDate());
 }
 
 void Features::joinSlipPage()

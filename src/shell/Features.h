@@ -26,6 +26,10 @@ class ProductsController;
 class ReceiptController;
 class SlipExportController;
 class SupplierProfilePanel;
+namespace pint {
+class PintCommand;
+class PintExporter;
+} // namespace pint
 
 class Features : public QObject {
     Q_OBJECT
@@ -39,6 +43,8 @@ public:
 
     ProductsController& products() { return *m_products; }
     ExchangeController& exchange() { return *m_exchange; }
+    // 電子インボイス of the slip page and of the invoice window.
+    pint::PintCommand& digitalInvoice() { return *m_pint; }
     ProductPickerList* productList() const { return m_productList; }
     ProductRegisterFrame* registerFrame() const { return m_registerFrame; }
     CustomerPickerList* customerList() const { return m_customerList; }
@@ -63,6 +69,8 @@ private:
     void printProductList(int firstVisible);
     // 印刷 of the toolbar: the slip on the one print pipeline.
     void printSlip();
+    // 電子インボイス: the slip, or the invoice of the invoice window, as a JP PINT file.
+    void exportDigitalInvoice(bool invoice);
 
     Form1& m_window;
     std::unique_ptr<ProductsController> m_products;
@@ -70,6 +78,8 @@ private:
     std::unique_ptr<InvoiceController> m_invoice;
     std::unique_ptr<ReceiptController> m_receipt;
     std::unique_ptr<ExchangeController> m_exchange;
+    std::unique_ptr<pint::PintExporter> m_pintExporter;
+    std::unique_ptr<pint::PintCommand> m_pint;
 
     ProductRegisterFrame* m_registerFrame = nullptr;
     ProductPickerList* m_productList = nullptr;

@@ -32,7 +32,7 @@ QRadioButton, QCheckBox { color: #2f3b35; spacing: 4px; }
 
 const QList<int>& Toolbar::buttonOrder()
 {
-    static const QList<int> order = {0, 8, 20, 11, -1, 7, 17, -1, 3, 2, 1, -1, 16, 15, 4};
+    static const QList<int> order = {0, 8, 20, 11, -1, 7, 17, 33, -1, 3, 2, 1, -1, 16, 15, 4};
     return order;
 }
 

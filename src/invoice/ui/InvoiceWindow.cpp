@@ -204,10 +204,16 @@ void InvoiceWindow::build()
     // Icons with their captions, as in the main window's toolbar, light on the dark bar.
     m_printButton = makeButton(11, QStringLiteral("印刷"), m_topBar, kPaper.left, 0.5);
     m_csvButton = makeButton(17, QStringLiteral("CSV（エクセル）出力"), m_topBar, kPaper.left + 16, 0.5);
-    for (PictureButton* b : {m_printButton, m_csvButton}) {
+    m_pintButton = makeButton(33, QStringLiteral("電子インボイス（JP PINT）出力"), m_topBar, kPaper.left + 32, 0.5);
+    for (PictureButton* b : {m_printButton, m_csvButton, m_pintButton}) {
         b->resize(px(14), px(kTopBarHeight - 1));
         b->setCaptionColour(toQColor(kTopBarCaptionColour));
     }
+    m_pintButton->setVisible(m_controller.hasDigitalInvoice());
+    connect(m_pintButton, &PictureButton::released, this, [this](int, int button, int) {
+        if (button == 1)
+            digitalInvoiceCommand();
+    });
     connect(m_printButton, &PictureButton::released, this, [this](int, int button, int) {
         if (button == 1)
             printInvoiceCommand();
@@ -494,6 +500,12 @@ QString InvoiceWindow::exportCsvCommand()
     const QString path = m_controller.exportInvoiceCsv(QDate::currentDate());
     refresh();  // the customer's name may have changed its commas
     return path;
+}
+
+void InvoiceWindow::digitalInvoiceCommand()
+{
+    m_mask->hide();
+    m_controller.exportDigitalInvoice();
 }
 
 void InvoiceWindow::handToReceipt()

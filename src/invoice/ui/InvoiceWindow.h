@@ -67,6 +67,9 @@ public:
     // CSV（エクセル）出力 and the receipt button.
     QString exportCsvCommand();
     void handToReceipt();
+    // 電子インボイス beside 印刷 and CSV: the invoice as a digital invoice (JP PINT), through
+    // the controller.
+    void digitalInvoiceCommand();
 
     double pixelsPerMm() const { return m_pxPerMm; }
     const SealState& seal() const { return m_seal; }
@@ -87,6 +90,7 @@ public:
     PictureButton* printButton() const { return m_printButton; }
     PictureButton* csvButton() const { return m_csvButton; }
     PictureButton* receiptButton() const { return m_receiptButton; }
+    PictureButton* digitalInvoiceButton() const { return m_pintButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +126,7 @@ private:
     PictureButton* m_printButton = nullptr;
     PictureButton* m_csvButton = nullptr;
     PictureButton* m_receiptButton = nullptr;
+    PictureButton* m_pintButton = nullptr;
     QLineEdit* m_title = nullptr;
     QComboBox* m_month = nullptr;
     QLabel* m_period = nullptr;

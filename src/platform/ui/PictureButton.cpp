@@ -28,7 +28,7 @@ int shiftStateCode(Qt::KeyboardModifiers m)
 
 bool pictureButtonExists(int index)
 {
-    return index >= 0 && index <= 31 && index != 18 && index != 19 && (index < 27 || index > 29);
+    return (index >= 0 && index <= 31 && index != 18 && index != 19 && (index < 27 || index > 29)) || index == 33;
 }
 
 QString pictureButtonToolTip(int index)
@@ -57,6 +57,7 @@ QString pictureButtonToolTip(int index)
     case 23: return QStringLiteral("次へ");
     case 30: return QStringLiteral("連続印刷開始");
     case 31: return QStringLiteral("閉じる");
+    case 33: return QStringLiteral("電子インボイス（JP PINT）出力");
     default: return {};  // 14, 24, 25, 26 have none
     }
 }
@@ -84,6 +85,7 @@ QString pictureButtonCaption(int index)
     case 24: return QStringLiteral("全選択");
     case 25: return QStringLiteral("繰越リセット");
     case 30: return QStringLiteral("連続印刷開始");
+    case 33: return QStringLiteral("電子請求");
     default: return {};
     }
 }
@@ -91,7 +93,7 @@ QString pictureButtonCaption(int index)
 int highlightMaskFor(int index)
 {
     switch (index) {
-    case 0: case 1: case 2: case 3: case 4: case 7: case 8: case 11: case 15: case 16: case 17: case 20:
+    case 0: case 1: case 2: case 3: case 4: case 7: case 8: case 11: case 15: case 16: case 17: case 20: case 33:
         return 0;
     case 9: case 10: case 12: case 21: return 1;
     case 5: return 2;
@@ -296,6 +298,18 @@ void drawIcon(QPainter& p, int index)
         p.drawRect(QRectF(6, 3, 20, 5));
         textLines(p, 9, 23, 13, 4, 3.6, QColor(0x8a, 0x93, 0x8c));
         break;
+    case 33: {  // digital invoice: a sheet with the marks of a markup file
+        p.setPen(inkPen());
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(5, 4, 22, 24));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kTeal);
+        p.drawRect(QRectF(5.8, 4.8, 20.4, 5));
+        p.setPen(QPen(kTeal, 2.0));
+        p.drawPolyline(QPolygonF{QPointF(13, 13.5), QPointF(9, 18), QPointF(13, 22.5)});
+        p.drawPolyline(QPolygonF{QPointF(19, 13.5), QPointF(23, 18), QPointF(19, 22.5)});
+        break;
+    }
     case 17: {  // CSV export: a green sheet with a grid
         p.setPen(inkPen());
         p.setBrush(kPaper);
