@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kDeadlineMs = 15000;
 
-struct Run {
+struct FilesRun {
     int rc = -1;
     QByteArray out;
     QString err;
@@ -43,10 +43,10 @@ struct Run {
 };
 
 // Runs a program to its end within the deadline; one that does not end is killed and fails.
-Run runWithDeadline(const QString& program, const QStringList& args, const QString& folder,
+FilesRun runWithDeadline(const QString& program, const QStringList& args, const QString& folder,
                     const std::optional<QByteArray>& input = std::nullopt)
 {
-    Run r;
+    FilesRun r;
     QProcess p;
     p.setProgram(program);
     p.setArguments(args);
@@ -99,11 +99,11 @@ protected:
         }
     }
 
-    Run cli(const QStringList& args, const std::optional<QByteArray>& input = std::nullopt)
+    FilesRun cli(const QStringList& args, const std::optional<QByteArray>& input = std::nullopt)
     {
         return runWithDeadline(QStringLiteral(KSRAPO_CLI_BINARY), args, box->root(), input);
     }
-    Run tool(const QStringList& args) { return runWithDeadline(QStringLiteral(KSRAPO_TOOL_BINARY), args, box->root()); }
+    FilesRun tool(const QStringList& args) { return runWithDeadline(QStringLiteral(KSRAPO_TOOL_BINARY), args, box->root()); }
 
     QString file(const QString& name) const { return box->root() + u'/' + name; }
     QString registerFolder() const { return productRegisterFolder(box->driveRoot()); }
@@ -116,17 +116,17 @@ protected:
 
     void prepareRegister()
     {
-        const Run r = cli({QStringLiteral("products"), QStringLiteral("check")});
+        const FilesRun r = cli({QStringLiteral("products"), QStringLiteral("check")});
         ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     }
     void registerProduct(int number, const QByteArray& json)
     {
-        const Run r = cli({QStringLiteral("products"), QStringLiteral("register"), QString::number(number)}, json);
+        const FilesRun r = cli({QStringLiteral("products"), QStringLiteral("register"), QString::number(number)}, json);
         ASSERT_EQ(r.rc, 0) << r.out.toStdString() << r.err.toStdString();
     }
     QJsonArray list()
     {
-        const Run r = cli({QStringLiteral("products"), QStringLiteral("list")});
+        const FilesRun r = cli({QStringLiteral("products"), QStringLiteral("list")});
         EXPECT_EQ(r.rc, 0) << r.err.toStdString();
         return r.array();
     }
@@ -156,7 +156,7 @@ TEST_F(ProductFiles, RowsRepeatingANumberImportedTwiceKeepTheLaterRow)
                               QStringLiteral("007,ぶどう,100"), QStringLiteral("007,もも,200")});
     for (const bool viaTool : {false, true}) {
         for (int round = 1; round <= 2; ++round) {
-            const Run r = viaTool ? tool({QStringLiteral("--import"), rows})
+            const FilesRun r = viaTool ? tool({QStringLiteral("--import"), rows})
                                   : cli({QStringLiteral("products"), QStringLiteral("import"), rows});
             ASSERT_EQ(r.rc, 0) << (viaTool ? "ksrapotool" : "products import") << " round " << round << "\n"
                                << r.out.toStdString() << r.err.toStdString();
@@ -181,7 +181,7 @@ TEST_F(ProductFiles, RowsRepeatingANumberImportedTwiceKeepTheLaterRow)
 TEST_F(ProductFiles, QuotedCellsAreOneCellInBothImports)
 {
     prepareRegister();
-    const Run main = cli({QStringLiteral("products"), QStringLiteral("import"),
+    const FilesRun main = cli({QStringLiteral("products"), QStringLiteral("import"),
                           csv({QStringLiteral("031,\"フルーツサンド（いちご,キウイ）※\",480,要冷蔵"),
                                QStringLiteral("32,\"3\"\"ロール\",300,"), QStringLiteral("34,バゲット,\"1,200\",朝"),
                                QStringLiteral("35,\"閉じていない,100")})});
@@ -199,7 +199,7 @@ TEST_F(ProductFiles, QuotedCellsAreOneCellInBothImports)
     EXPECT_EQ(all[34].toObject(), productJson("034", QStringLiteral("バゲット"), 0, "1200", QStringLiteral("朝")));
     EXPECT_EQ(all[35].toObject(), productJson("035", QString(), 0, "0", QString()));
 
-    const Run viaTool = tool({QStringLiteral("--import"),
+    const FilesRun viaTool = tool({QStringLiteral("--import"),
                               csv({QStringLiteral("13,\"ラスク（シュガー,バター）※\",350"),
                                    QStringLiteral("14,\"閉じていない,1")})});
     EXPECT_EQ(viaTool.rc, 1) << viaTool.out.toStdString();
@@ -224,22 +224,22 @@ TEST_F(ProductFiles, AnExportBroughtBackChangesNothingAndARowWithoutNumberIsNoPr
     const QString exported = file(QStringLiteral("export.csv"));
     ASSERT_EQ(cli({QStringLiteral("products"), QStringLiteral("export"), exported}).rc, 0);
 
-    const Run viaTool = tool({QStringLiteral("--import"), exported});
+    const FilesRun viaTool = tool({QStringLiteral("--import"), exported});
     EXPECT_EQ(viaTool.rc, 0) << viaTool.out.toStdString();
     EXPECT_EQ(viaTool.object().value(QStringLiteral("imported")).toInt(), 1000);
     EXPECT_EQ(viaTool.messages(), QStringList{QStringLiteral("インポートが完了しました")});
     EXPECT_EQ(list(), before);
-    const Run main = cli({QStringLiteral("products"), QStringLiteral("import"), exported});
+    const FilesRun main = cli({QStringLiteral("products"), QStringLiteral("import"), exported});
     EXPECT_EQ(main.rc, 0) << main.out.toStdString();
     EXPECT_EQ(list(), before);
 
     const QStringList noNumber{QStringLiteral("商品No,商品名,単価"), QStringLiteral("abc,x,1"), QStringLiteral(",名前だけ,5"),
                                QStringLiteral(",,")};
-    const Run toolRows = tool({QStringLiteral("--import"), csv(noNumber)});
+    const FilesRun toolRows = tool({QStringLiteral("--import"), csv(noNumber)});
     EXPECT_EQ(toolRows.object().value(QStringLiteral("imported")).toInt(), 0);
     EXPECT_FALSE(toolRows.messages().contains(QStringLiteral("インポートが完了しました")));
     EXPECT_EQ(toolRows.rc, 1);
-    const Run mainRows = cli({QStringLiteral("products"), QStringLiteral("import"), csv(noNumber)});
+    const FilesRun mainRows = cli({QStringLiteral("products"), QStringLiteral("import"), csv(noNumber)});
     EXPECT_EQ(mainRows.object().value(QStringLiteral("imported")).toInt(), 0);
     EXPECT_EQ(mainRows.object().value(QStringLiteral("skipped")).toArray().size(), 2);
     EXPECT_EQ(list(), before);
@@ -252,6 +252,9 @@ TEST_F(ProductFiles, OddFilesInTheRegisterDoNotHoldUpTheSearch)
     prepareRegister();
     registerProduct(12, R"({"name": "りんご", "price": "120", "remark": "", "reduced": 0})");
     const QDir reg(registerFolder());
+    // The odd files take the place of products 005 to 007.
+    for (const char* empty : {"005", "006", "007"})
+        ASSERT_TRUE(QFile::remove(reg.filePath(QString::fromLatin1(empty))));
     ASSERT_EQ(mkfifo(QFile::encodeName(reg.filePath(QStringLiteral("005ふぃふぉ"))).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), reg.filePath(QStringLiteral("006ぜろ"))));
     {
@@ -262,17 +265,17 @@ TEST_F(ProductFiles, OddFilesInTheRegisterDoNotHoldUpTheSearch)
         ::close(fd);
         ASSERT_TRUE(grown);
     }
-    const Run search = cli({QStringLiteral("products"), QStringLiteral("search"), QStringLiteral("りんご")});
+    const FilesRun search = cli({QStringLiteral("products"), QStringLiteral("search"), QStringLiteral("りんご")});
     ASSERT_EQ(search.rc, 0) << search.err.toStdString();
     EXPECT_EQ(search.array(), QJsonArray{QStringLiteral("012")});
     // The odd files' names are still searched.
-    const Run byName = cli({QStringLiteral("products"), QStringLiteral("search"), QStringLiteral("ぜろ")});
+    const FilesRun byName = cli({QStringLiteral("products"), QStringLiteral("search"), QStringLiteral("ぜろ")});
     EXPECT_EQ(byName.array(), QJsonArray{QStringLiteral("006")});
 
     const QJsonArray all = list();
     ASSERT_EQ(all.size(), 1000);
     EXPECT_EQ(all[12].toObject().value(QStringLiteral("price")).toString(), QStringLiteral("120"));
-    const Run exported = cli({QStringLiteral("products"), QStringLiteral("export"), file(QStringLiteral("out.csv"))});
+    const FilesRun exported = cli({QStringLiteral("products"), QStringLiteral("export"), file(QStringLiteral("out.csv"))});
     EXPECT_EQ(exported.object().value(QStringLiteral("products")).toInt(), 1000);
 }
 
@@ -293,14 +296,14 @@ TEST_F(ProductFiles, TheImportToolSaysWhatHappened)
                  {folder, u"フォルダです"},
                  {file(QStringLiteral("none.csv")), u"指定のファイルは存在しません"}};
     for (const auto& c : cases) {
-        const Run r = tool({QStringLiteral("--import"), c.path});
+        const FilesRun r = tool({QStringLiteral("--import"), c.path});
         EXPECT_EQ(r.rc, 1) << c.path.toStdString();
         const QStringList messages = r.messages();
         ASSERT_EQ(messages.size(), 1) << c.path.toStdString();
         EXPECT_TRUE(messages[0].contains(QString::fromUtf16(c.says))) << messages[0].toStdString();
     }
     // Only the header: nothing imported, and no word of a completed import.
-    const Run empty = tool({QStringLiteral("--import"), csv({QStringLiteral("商品No,商品名,単価,備考")})});
+    const FilesRun empty = tool({QStringLiteral("--import"), csv({QStringLiteral("商品No,商品名,単価,備考")})});
     EXPECT_EQ(empty.rc, 1);
     EXPECT_EQ(empty.object().value(QStringLiteral("imported")).toInt(), 0);
     EXPECT_FALSE(empty.messages().contains(QStringLiteral("インポートが完了しました")));

@@ -181,6 +181,14 @@ TEST_F(ImportFixture, OnlyTheFirstThousandLinesAreRead)
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*後")}).isEmpty());
     EXPECT_EQ(readCsvLines(csv).lines.size(), kImportLineLimit);
     EXPECT_EQ(readCsvLines(csv, 1500).lines.size(), 1200);
+
+    // The main program's CSV, its header and 1000 products, is read whole.
+    QStringList exported{QStringLiteral("商品No,商品名,単価,備考")};
+    for (int n = 0; n < kProductCount; ++n)
+        exported.append(QStringLiteral("%1,品%2,%3,").arg(productNumberText(n)).arg(n).arg(n));
+    writeCsv(exported);
+    EXPECT_EQ(import().imported, kProductCount);
+    EXPECT_EQ(filesOf(999), QStringList{"999品999"});
 }
 
 TEST_F(ImportFixture, MissingProductsAreFilledToExactlyOneThousand)

@@ -170,7 +170,16 @@ CsvImportResult ImportCsvIntoRegister(const QString& csvPath, const QString& fol
                                       const RemoveFile& remove)
 {
     CsvImportResult result;
-    const CsvLines csv = readCsvLines(csvPath);
+    // The header line of the main program's CSV is no row and does not count toward the lines
+    // read: the CSV the main program writes (the header and 1000 products) is read whole.
+    CsvLines csv = readCsvLines(csvPath, kImportLineLimit + 1);
+    const bool header = !csv.lines.isEmpty() && splitCsvCells(csv.lines.first()).cells.value(0) == QStringLiteral("商品No");
+    if (!header && csv.lines.size() >= kImportLineLimit) {
+        // What stopped the reading after the last line that counts is no matter.
+        csv.lines.resize(kImportLineLimit);
+        csv.malformed.resize(kImportLineLimit);
+        csv.error.clear();
+    }
     result.opened = csv.opened;
     result.readError = csv.error;
     // The rows that can be written, in CSV order, and their files.

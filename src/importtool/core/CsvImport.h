@@ -7,7 +7,8 @@
 // CSV among them, is not written), the second the product name (a final "※" marks a
 // reduced-rate product and stays in the file name), the third the price line, written
 // unchanged, and a fourth cell (the main program's CSV has it) the remark. A line with one ","
-// only uses the rest as name and price alike. At most the first kImportLineLimit lines are read.
+// only uses the rest as name and price alike. At most the first kImportLineLimit lines are read
+// (after the header line, when the file begins with the main program's header).
 //
 // The product file of a row is written completely before the other files of its number are
 // removed, so a write that fails leaves the number with its old product. Of several rows of
