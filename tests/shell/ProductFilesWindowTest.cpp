@@ -17,6 +17,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QToolButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -124,6 +126,9 @@ protected:
         ASSERT_TRUE(writeCp932Lines(path, lines).ok);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame().command3(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
         prompter.queue(PromptAnswer::Ok);
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(frame().command3(), &drop);
@@ -150,7 +155,7 @@ TEST_F(ProductFilesWindow, ACsvDroppedOnTheCsvButtonKeepsEveryProduct)
         prompter.clear();
         dropOnCsvButton({QStringLiteral("5,みかん,80"), QStringLiteral("5,りんご,90"),
                          QStringLiteral("031,\"フルーツサンド（いちご,キウイ）※\",480,要冷蔵")});
-        ASSERT_EQ(prompter.prompts().size(), 1) << prompter.prompts().last().text.toStdString();
+        ASSERT_EQ(prompter.prompts().size(), 1) << prompter.prompts().value(prompter.prompts().size() - 1).text.toStdString();
         EXPECT_EQ(frame().file1()->item(5)->text(), QStringLiteral("005りんご")) << round;
         EXPECT_EQ(frame().file1()->item(31)->text(), QStringLiteral("031フルーツサンド（いちご，キウイ）※"));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1000);
@@ -181,6 +186,7 @@ TEST_F(ProductFilesWindow, TheProductListsShowPrices)
     frame().file1()->setCurrentRow(13);
     QApplication::processEvents();
     frame().textTouroku(1)->setFocus();
+    QApplication::processEvents();  // the field selects its text once it has the focus
     frame().textTouroku(1)->selectAll();
     type(QStringLiteral("98"));
     frame().command1()->click();
