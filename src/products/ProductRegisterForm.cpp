@@ -39,6 +39,12 @@ QStringList ProductRegisterForm::entryPrices()
     return prices;
 }
 
+void ProductRegisterForm::knowPrices(const QStringList& names, const QStringList& prices)
+{
+    for (int n = 0; n < names.size() && n < prices.size(); ++n)
+        m_prices.insert(names[n], prices[n]);
+}
+
 void ProductRegisterForm::select(int index)
 {
     m_selected = index >= 0 && index < m_register.entries().size() ? index : -1;

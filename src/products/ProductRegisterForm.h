@@ -38,6 +38,9 @@ public:
     // Each product file is read once (by the bounded reader) and kept until the settings panel
     // opens again or the file is rewritten here, so a registration reads one file, not all.
     QStringList entryPrices();
+    // Prices just read elsewhere (the picker's reading of the register at start-up), so that
+    // the list does not read the same files again.
+    void knowPrices(const QStringList& names, const QStringList& prices);
     int selected() const { return m_selected; }  // -1 = none
     // Selects entry n and runs ShowProduct; -1 clears the selection.
     void select(int index);
