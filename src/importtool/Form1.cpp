@@ -2,14 +2,18 @@
 
 #include "importtool/CsvPathEdit.h"
 #include "importtool/Form2.h"
+#include "platform/ui/QtPrompter.h"
 
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ksrapo::rapotool {
 
@@ -30,6 +34,10 @@ Form1::Form1(Prompter& prompter, const QString& registerFolder, QWidget* parent)
       m_command2(new QPushButton(QStringLiteral("説明書"), this))
 {
     setWindowTitle(importToolCaption());
+    // The tool's messages open over its own window, never in the middle of the screen (where
+    // the main program's window usually is) when no window happens to be active.
+    if (auto* boxes = dynamic_cast<QtPrompter*>(&prompter))
+        boxes->setOwner(this);
     auto* label1 = new QLabel(QStringLiteral("登録商品データフォルダ："), this);
     label1->setObjectName(QStringLiteral("Label1_1"));
     auto* label0 = new QLabel(QStringLiteral("インポート元CSVファイル："), this);
@@ -93,7 +101,32 @@ void Form1::showManual()
 {
     if (!m_manual)
         m_manual = new Form2(this);
+    placeManual();
     m_manual->exec();
+}
+
+void Form1::placeManual()
+{
+    // The manual opens beside this window, whole on its screen: its size as far as the screen
+    // has room (less the title bar and frame the window manager adds), its title bar never
+    // above the screen's top, where it could no longer be moved.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const QRect own = frameGeometry();
+    // The frame this window got (title bar and borders); the manual gets the same.
+    const int frameW = std::max(0, own.width() - width());
+    const int frameH = std::max(0, own.height() - height());
+    const QSize wanted = Form2::preferredSize();
+    const QSize size(std::max(m_manual->minimumWidth(), std::min(wanted.width(), avail.width() - frameW)),
+                     std::max(m_manual->minimumHeight(), std::min(wanted.height(), avail.height() - frameH)));
+    m_manual->resize(size);
+    const QSize outer(size.width() + frameW, size.height() + frameH);
+    QPoint at(own.center().x() - outer.width() / 2, own.center().y() - outer.height() / 2);
+    at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outer.height())));
+    m_manual->move(at);
 }
 
 void Form1::changeEvent(QEvent* event)

@@ -38,6 +38,7 @@ protected:
 
 private:
     void showFolderStatus();
+    void placeManual();
 
     ImportToolForm m_form;
     QLineEdit* m_text2;

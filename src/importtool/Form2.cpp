@@ -30,7 +30,12 @@ Form2::Form2(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
     setMinimumSize(300 / kTwipsPerPixel, 300 / kTwipsPerPixel);
-    resize(760, 560);
+    resize(preferredSize());
+}
+
+QSize Form2::preferredSize()
+{
+    return {760, 560};
 }
 
 } // namespace ksrapo::rapotool

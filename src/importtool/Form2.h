@@ -11,6 +11,8 @@ class Form2 : public QDialog {
 public:
     explicit Form2(QWidget* parent = nullptr);
     QPlainTextEdit* text() const { return m_text; }
+    // The size it opens at where the screen has room for it.
+    static QSize preferredSize();
 
 private:
     QPlainTextEdit* m_text;

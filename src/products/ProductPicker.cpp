@@ -8,7 +8,6 @@
 #include "products/core/ProductRegister.h"
 #include "slip/SlipDocument.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace ksrapo {
@@ -46,13 +45,13 @@ QString properCase(const QString& text)
 }
 
 // The searched text of a product: its file name and its whole file, without blanks and line
-// ends. A file that cannot be read adds nothing (its name is still searched).
-QString searchedText(const QString& folder, const QString& fileName)
+// ends. A file that cannot be read (or is no regular file) adds nothing; its name is still
+// searched.
+QString searchedText(const QString& fileName, const TextReadResult& read)
 {
     QString text = fileName;
-    QFile file(joinPath(folder, fileName));
-    if (file.open(QIODevice::ReadOnly))
-        text += decodeCp932(file.readAll());
+    if (read.ok)
+        text += read.lines.join(QString());
     text.removeIf([](QChar c) { return c == QLatin1Char(' ') || c == kWideBlank || c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
     return text;
 }
@@ -73,6 +72,15 @@ ProductPicker::ProductPicker(SlipDocument& slip, const ProductRegister& reg, Pro
 void ProductPicker::reload()
 {
     m_entries = m_register.entries();
+    m_prices.clear();
+    m_searched.clear();
+    const QString folder = m_register.folder();
+    for (int k = 0; k < m_entries.size(); ++k) {
+        const QString& name = m_entries[k];
+        const TextReadResult read = readCp932Lines(joinPath(folder, name));
+        m_prices.append(productListPrice(productFromFile(k, name, read)));
+        m_searched.append(searchedText(name, read));
+    }
     if (m_selected >= m_entries.size())
         m_selected = -1;
 }
@@ -217,9 +225,8 @@ ProductPicker::SearchOutcome ProductPicker::SearchProduct(const QString& text)
         return SearchOutcome::Empty;
     }
     const int s = m_selected < 0 ? 0 : m_selected;
-    const QString folder = m_register.folder();
     for (int k = (s + 1) % count; k != s; k = (k + 1) % count) {
-        const QString searched = searchedText(folder, m_entries[k]);
+        const QString& searched = m_searched[k];
         if (holdsOne(searched, first) && holdsOne(searched, second)) {
             select(k);
             emit beep();

@@ -29,9 +29,14 @@ public:
     bool omitNumber() const { return m_omitNumber; }
 
     // Takes the register's list as it is now (start-up, closing the settings panel after a
-    // registration). Between two reloads the list shows the register as it was then.
+    // registration) and reads every product file once, by the bounded reader (only regular
+    // files of a text file's size), for the prices the list shows and the texts the search
+    // looks through. Between two reloads the list shows the register as it was then, and
+    // neither the search nor the list touches a file.
     void reload();
     const QStringList& entries() const { return m_entries; }
+    // Beside each entry its price as the list shows it ("120円"; empty for an empty product).
+    const QStringList& entryPrices() const { return m_prices; }
 
     int targetLine() const { return m_target; }
     int selected() const { return m_selected; }  // -1 = none
@@ -60,7 +65,8 @@ public:
 
     enum class SearchOutcome { Found, Finished, Empty, NoText };
     // Moves the selection to the next product after the selected one whose number, name, mark,
-    // price or remark holds one spelling of each of the (at most two) words of text.
+    // price or remark holds one spelling of each of the (at most two) words of text. Searches
+    // the texts read at the last reload; no file is opened.
     SearchOutcome SearchProduct(const QString& text);
 
     // Every product the search finds for the name of `line`, in the order F3 reaches them: F3 in
@@ -86,6 +92,8 @@ private:
     const ProductRegister& m_register;
     Prompter* m_prompter = nullptr;
     QStringList m_entries;
+    QStringList m_prices;
+    QStringList m_searched;  // per entry: the file name and the file's text, without blanks
     int m_target = 0;
     int m_selected = -1;
     bool m_visible = false;

@@ -23,6 +23,28 @@ ProductRegisterForm::ProductRegisterForm(ProductRegister& reg, Prompter* prompte
 {
 }
 
+QStringList ProductRegisterForm::entryPrices()
+{
+    const QStringList names = entries();
+    QStringList prices;
+    prices.reserve(names.size());
+    for (int n = 0; n < names.size(); ++n) {
+        auto known = m_prices.constFind(names[n]);
+        if (known == m_prices.constEnd()) {
+            const QString path = joinPath(m_register.folder(), names[n]);
+            known = m_prices.insert(names[n], productListPrice(productFromFile(n, names[n], readCp932Lines(path))));
+        }
+        prices.append(*known);
+    }
+    return prices;
+}
+
+void ProductRegisterForm::knowPrices(const QStringList& names, const QStringList& prices)
+{
+    for (int n = 0; n < names.size() && n < prices.size(); ++n)
+        m_prices.insert(names[n], prices[n]);
+}
+
 void ProductRegisterForm::select(int index)
 {
     m_selected = index >= 0 && index < m_register.entries().size() ? index : -1;
@@ -75,6 +97,7 @@ ProductRegisterForm::RegisterOutcome ProductRegisterForm::registerQuietly(QStrin
         *why = written.message;
         return RegisterOutcome::Refused;
     }
+    m_prices.remove(written.fileName);
     if (!written.message.isEmpty())
         warn(written.message, kRegisterTitle);
     emit listChanged();
@@ -103,6 +126,7 @@ bool ProductRegisterForm::checkOnRequest()
         || !m_prompter->askYesNo(QStringLiteral("登録商品リストを検査しますか？"), {}, PromptIcon::Exclamation))
         return false;
     const RegisterCheckResult result = m_register.check();
+    m_prices.clear();
     emit listChanged();
     // A check the file system refused in part is not done: the register still lacks files
     // or holds duplicates, and the user learns why.
@@ -204,8 +228,13 @@ ProductCsvImport ProductRegisterForm::ImportProductCsv(const QString& path)
     const int count = int(m_register.entries().size());
     for (int k = 0; k < read.lines.size(); ++k) {
         ProductCsvRow row;
-        switch (parseProductCsvRow(read.lines[k], &row)) {
+        QString why;
+        switch (parseProductCsvRow(read.lines[k], &row, &why)) {
         case ProductCsvRowKind::Skipped:
+            continue;
+        case ProductCsvRowKind::NoNumber:
+        case ProductCsvRowKind::Unreadable:
+            result.skipped.append({k + 1, read.lines[k], why});
             continue;
         case ProductCsvRowKind::OutOfRange:
             result.skipped.append({k + 1, read.lines[k], QStringLiteral("商品Noが000～999の範囲にありません")});
@@ -226,6 +255,7 @@ ProductCsvImport ProductRegisterForm::ImportProductCsv(const QString& path)
         for (int i = 0; i < batch.size(); ++i) {
             if (written[i].ok) {
                 ++result.imported;
+                m_prices.remove(written[i].fileName);
                 if (!written[i].message.isEmpty())
                     warn(written[i].message, kRegisterTitle);
             } else {

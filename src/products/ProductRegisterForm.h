@@ -10,6 +10,7 @@
 #include "products/ProductListPrint.h"
 #include "products/core/ProductRegister.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -33,6 +34,13 @@ public:
 
     // File1: the register list as last read, entry n = product n.
     QStringList entries() const { return m_register.entries(); }
+    // Beside each entry its price as the list shows it ("120円"; empty for an empty product).
+    // Each product file is read once (by the bounded reader) and kept until the settings panel
+    // opens again or the file is rewritten here, so a registration reads one file, not all.
+    QStringList entryPrices();
+    // Prices just read elsewhere (the picker's reading of the register at start-up), so that
+    // the list does not read the same files again.
+    void knowPrices(const QStringList& names, const QStringList& prices);
     int selected() const { return m_selected; }  // -1 = none
     // Selects entry n and runs ShowProduct; -1 clears the selection.
     void select(int index);
@@ -65,7 +73,11 @@ public:
     // (Yes registers it, No shows the product as its file holds it); then, when the flag is set, clears it and returns true: the picker
     // list must be read again. Registrations are written at once, so nothing else is said.
     bool changed() const { return m_changed; }
-    void clearChanged() { m_changed = false; }
+    void clearChanged()
+    {
+        m_changed = false;
+        m_prices.clear();
+    }
     bool closeRegister();
     // Whether the fields differ from the selected product's file (name, price as its value,
     // remark, mark), and the question about it.
@@ -104,6 +116,7 @@ private:
     QString m_fields[4];
     bool m_reduced = false;
     bool m_changed = false;
+    QHash<QString, QString> m_prices;  // list price by product file name
 };
 
 } // namespace ksrapo

@@ -11,6 +11,7 @@ void ProductsController::setRegisterFolder(const QString& folder)
 {
     m_register.setFolder(folder);
     m_picker.reload();
+    m_form.knowPrices(m_picker.entries(), m_picker.entryPrices());
 }
 
 void ProductsController::setPrompter(Prompter* prompter)

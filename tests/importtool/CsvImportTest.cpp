@@ -25,16 +25,25 @@ TEST(ImportRow, NumberOfColumnA)
         EXPECT_EQ(importRowNumber(QString::fromUtf8(c.text)), c.number) << c.text;
 }
 
-TEST(ImportRow, SplitsAtTheFirstTwoCommas)
+TEST(ImportRow, SplitsIntoTheCellsASpreadsheetWrites)
 {
-    const ImportRow three = splitImportRow(QStringLiteral("3,菓子,100,extra"));
-    EXPECT_TRUE(three.hasComma);
-    EXPECT_EQ(three.number, QStringLiteral("3"));
-    EXPECT_EQ(three.name, QStringLiteral("菓子"));
-    EXPECT_EQ(three.price, QStringLiteral("100,extra"));
+    const ImportRow four = splitImportRow(QStringLiteral("3,菓子,100,extra"));
+    EXPECT_TRUE(four.hasComma);
+    EXPECT_EQ(four.number, QStringLiteral("3"));
+    EXPECT_EQ(four.name, QStringLiteral("菓子"));
+    EXPECT_EQ(four.price, QStringLiteral("100"));
+    EXPECT_EQ(four.remark, QStringLiteral("extra"));
     const ImportRow two = splitImportRow(QStringLiteral("7,ぶどう"));
     EXPECT_EQ(two.name, QStringLiteral("ぶどう"));
     EXPECT_EQ(two.price, QStringLiteral("ぶどう"));
+    const ImportRow quoted = splitImportRow(QStringLiteral("13,\"ラスク（シュガー,バター）※\",\"1,350\""));
+    EXPECT_EQ(quoted.name, QStringLiteral("ラスク（シュガー,バター）※"));
+    EXPECT_EQ(quoted.price, QStringLiteral("1350"));
+    const ImportRow open = splitImportRow(QStringLiteral("14,\"ラスク,350"));
+    EXPECT_TRUE(open.hasComma);
+    EXPECT_FALSE(open.readable);
+    EXPECT_FALSE(open.why.isEmpty());
+    EXPECT_TRUE(splitImportRow(QStringLiteral(",,")).empty);
     EXPECT_FALSE(splitImportRow(QStringLiteral("7 ぶどう 80")).hasComma);
     EXPECT_FALSE(splitImportRow(QString()).hasComma);
 }
@@ -49,6 +58,7 @@ struct EdgeCase {
     QString priceLine;  // its line 1
     QString price;      // as the register reads it
     bool reduced;
+    QString remark = {};  // its line 2
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os)
@@ -65,7 +75,9 @@ TEST_P(ImportEdgeCases, LeaveTheNumberWithOneFile)
     writeCsv(c.rows);
     import();
     EXPECT_EQ(filesOf(c.number), QStringList{c.file});
-    EXPECT_EQ(linesOf(c.file), sixLines(c.priceLine));
+    QStringList lines = sixLines(c.priceLine);
+    lines[1] = c.remark;
+    EXPECT_EQ(linesOf(c.file), lines);
     const Product p = ProductRegister(folder).product(c.number);
     EXPECT_EQ(p.price(), c.price);
     EXPECT_EQ(p.reduced, c.reduced);
@@ -77,16 +89,63 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EdgeCase{"later row wins", {"5,みかん,80", "5,りんご,90"}, 5, "005りんご", "90", "90", false},
         EdgeCase{"reduced rate", {"12,牛乳※,198"}, 12, "012牛乳※", "198", "198", true},
-        EdgeCase{"empty cells", {"", ",,"}, 0, "000", "", "0", false},
         EdgeCase{"no price column", {"7,ぶどう"}, 7, "007ぶどう", "ぶどう", "0", false},
-        EdgeCase{"extra columns", {"3,菓子,100,extra"}, 3, "003菓子", "100,extra", "100", false},
-        EdgeCase{"header line", {"商品No,商品名,単価"}, 0, "000商品名", "単価", "0", false},
+        EdgeCase{"remark column", {"3,菓子,100,extra"}, 3, "003菓子", "100", "100", false, "extra"},
+        EdgeCase{"quoted name with a comma", {"13,\"ラスク（シュガー,バター）※\",350"}, 13,
+                 "013ラスク（シュガー，バター）※", "350", "350", true},
+        EdgeCase{"doubled quotation mark", {"14,\"3\"\"ロール\",200"}, 14, "014３”ロール", "200", "200", false},
+        EdgeCase{"formatted price", {"15,クッキー,\"1,200\""}, 15, "015クッキー", "1200", "1200", false},
+        EdgeCase{"an export line", {"016,牛乳※,198,冷蔵"}, 16, "016牛乳※", "198", "198", true, "冷蔵"},
         EdgeCase{"leading zeros", {"012,茶,120"}, 12, "012茶", "120", "120", false},
         EdgeCase{"fraction rounds", {"1.5,飴,10"}, 2, "002飴", "10", "10", false},
         EdgeCase{"name changes", {"8,旧,1", "8,新,2"}, 8, "008新", "2", "2", false}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) {
         return QString::fromUtf8(info.param.what).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
     });
+
+// The header of the main program's CSV, a row whose first cell holds no number and a row of
+// empty cells are no product: product 000 stays as it was. Only the row without a number is
+// worth telling.
+TEST_F(ImportFixture, RowsWithoutANumberWriteNothing)
+{
+    fillRegister();
+    put("000パン", {"100", "", "", "", "", ""});
+    QFile::remove(joinPath(folder, "000"));
+    writeCsv({"商品No,商品名,単価,備考", "abc,x,1", ",名前,5", ",,", "", "12,\"閉じていない,1"});
+    const CsvImportResult r = import();
+    EXPECT_EQ(r.imported, 0);
+    ASSERT_EQ(r.skipped.size(), 6);
+    EXPECT_EQ(r.skipped[0].why, headerRowReason());
+    EXPECT_EQ(r.skipped[1].why, QStringLiteral("商品Noがありません"));
+    EXPECT_EQ(r.skipped[2].why, QStringLiteral("商品Noがありません"));
+    EXPECT_EQ(r.skipped[3].why, emptyRowReason());
+    EXPECT_EQ(reportableSkips(r.skipped).size(), 3);
+    EXPECT_EQ(filesOf(0), QStringList{"000パン"});
+    EXPECT_EQ(filesOf(12), QStringList{"012"});
+    EXPECT_EQ(files().size(), kProductCount);
+}
+
+// Two rows of one number, imported twice: the later row each time, and the number never loses
+// its file (the batch once wrote both and let each remove the other).
+TEST_F(ImportFixture, RowsRepeatingANumberImportedTwiceKeepTheLaterRow)
+{
+    fillRegister();
+    writeCsv({"5,みかん,80", "5,りんご,90", "9,一,1", "9,二,2", "9,三,3"});
+    for (int round = 1; round <= 2; ++round) {
+        const CsvImportResult r = import();
+        EXPECT_EQ(r.imported, 5) << round;
+        EXPECT_TRUE(r.skipped.isEmpty()) << round;
+        EXPECT_EQ(filesOf(5), QStringList{"005りんご"}) << round;
+        EXPECT_EQ(linesOf("005りんご").value(0), QStringLiteral("90"));
+        EXPECT_EQ(filesOf(9), QStringList{"009三"}) << round;
+        EXPECT_EQ(files().size(), kProductCount) << round;
+    }
+    // A later row that is refused leaves the earlier one, as one row after the other would.
+    writeCsv({"5,ばなな,70", "5,a/b,1"});
+    const CsvImportResult refused = import();
+    EXPECT_EQ(refused.imported, 1);
+    EXPECT_EQ(filesOf(5), QStringList{"005ばなな"});
+}
 
 TEST_F(ImportFixture, RowsOutsideTheNumberingAreReportedAndNotWritten)
 {
@@ -122,6 +181,14 @@ TEST_F(ImportFixture, OnlyTheFirstThousandLinesAreRead)
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*後")}).isEmpty());
     EXPECT_EQ(readCsvLines(csv).lines.size(), kImportLineLimit);
     EXPECT_EQ(readCsvLines(csv, 1500).lines.size(), 1200);
+
+    // The main program's CSV, its header and 1000 products, is read whole.
+    QStringList exported{QStringLiteral("商品No,商品名,単価,備考")};
+    for (int n = 0; n < kProductCount; ++n)
+        exported.append(QStringLiteral("%1,品%2,%3,").arg(productNumberText(n)).arg(n).arg(n));
+    writeCsv(exported);
+    EXPECT_EQ(import().imported, kProductCount);
+    EXPECT_EQ(filesOf(999), QStringList{"999品999"});
 }
 
 TEST_F(ImportFixture, MissingProductsAreFilledToExactlyOneThousand)

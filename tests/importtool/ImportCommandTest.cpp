@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+
 using namespace ksrapo;
 using ksrapo::test::ImportFixture;
 
@@ -53,16 +55,49 @@ TEST_F(ImportCommand, DropTakesTheFirstFileWhenItEndsInLowerCaseCsv)
 
 TEST_F(ImportCommand, AMissingFileIsAMessageAndWritesNothing)
 {
-    for (const QString& path : {QString(), dir.filePath("none.csv"), dir.path()}) {
+    const QString fifo = dir.filePath("fifo.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A folder, a FIFO or a device is said as what it is, not as a missing file; none is opened.
+    const struct {
+        QString path;
+        QString says;
+    } cases[] = {
+        {QString(), QStringLiteral("指定のファイルは存在しません。パスが正しいか確認して下さい")},
+        {dir.filePath("none.csv"), QStringLiteral("指定のファイルは存在しません。パスが正しいか確認して下さい")},
+        {dir.path(), QStringLiteral("指定のパスはフォルダです。CSVファイルを指定して下さい\n") + dir.path()},
+        {fifo, QStringLiteral("指定のパスは通常のファイルではありません（FIFOや装置など）。読み込まずに終了しました\n") + fifo},
+        {QStringLiteral("/dev/zero"),
+         QStringLiteral("指定のパスは通常のファイルではありません（FIFOや装置など）。読み込まずに終了しました\n/dev/zero")},
+    };
+    for (const auto& c : cases) {
         prompter.clear();
-        form.setCsvPath(path);
+        form.setCsvPath(c.path);
         EXPECT_FALSE(form.importCsv().ran);
         ASSERT_EQ(prompter.prompts().size(), 1);
-        EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("指定のファイルは存在しません。パスが正しいか確認して下さい"));
+        EXPECT_EQ(prompter.prompts()[0].text, c.says);
         EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
         EXPECT_EQ(prompter.prompts()[0].title, kTitle);
     }
     EXPECT_TRUE(files().isEmpty());
+}
+
+// The import is said to be complete only when it imported a product; otherwise the user learns
+// that nothing was registered (and why, row by row).
+TEST_F(ImportCommand, NothingImportedIsNoCompletedImport)
+{
+    writeCsv({"商品No,商品名,単価,備考", "abc,x,1"});
+    form.setCsvPath(csv);
+    const ImportOutcome outcome = form.importCsv();
+    EXPECT_TRUE(outcome.ran);
+    EXPECT_EQ(outcome.csv.imported, 0);
+    QStringList texts;
+    for (const Prompt& p : prompter.prompts())
+        texts << p.text;
+    EXPECT_FALSE(texts.contains(QStringLiteral("インポートが完了しました")));
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[1], QStringLiteral("登録できる行がなかったため、商品は登録されませんでした"));
+    EXPECT_EQ(prompter.prompts()[1].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(texts[2], QStringLiteral("次の行は登録しませんでした\n2行目 abc,x,1：商品Noがありません"));
 }
 
 TEST_F(ImportCommand, AMissingRegisterFolderIsAMessage)

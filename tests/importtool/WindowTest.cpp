@@ -6,14 +6,20 @@
 #include "importtool/Form1.h"
 #include "importtool/Form2.h"
 #include "importtool/core/Manual.h"
+#include "platform/ui/QtPrompter.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDropEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -180,6 +186,91 @@ TEST_F(Window, TheManualFillsItsResizableWindow)
     });
     w.command2()->click();
     EXPECT_NE(w.manual(), nullptr);
+}
+
+// The question and the completion box of an import open over the tool's window, within the
+// screen, also while another window is the active one (or none is).
+TEST_F(Window, MessageBoxesOpenOverTheToolsWindow)
+{
+    fillRegister();
+    writeCsv({"5,りんご,90"});
+    QtPrompter boxes;
+    Form1 w(boxes, folder);
+    w.move(40, 40);
+    w.show();
+    QWidget other;
+    other.setGeometry(300, 200, 400, 300);
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    w.text1()->setText(csv);
+
+    QList<QPointer<QWidget>> owners;
+    QList<QRect> frames;
+    QStringList texts;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        owners << box->parentWidget();
+        frames << box->frameGeometry();
+        texts << box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start();
+    w.command1()->click();
+    answer.stop();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[1], QStringLiteral("インポートが完了しました"));
+    const QRect screen = w.screen()->availableGeometry();
+    for (int k = 0; k < owners.size(); ++k) {
+        EXPECT_EQ(owners[k].data(), &w) << texts[k].toStdString();
+        EXPECT_TRUE(screen.contains(frames[k])) << texts[k].toStdString();
+        // Over the tool's window, not over the other one.
+        EXPECT_TRUE(frames[k].intersects(w.frameGeometry())) << texts[k].toStdString();
+    }
+}
+
+// The manual opens whole on a screen smaller than its usual size, its title bar on the screen.
+// The screen is that of a child run of this test on an offscreen screen of 640 × 420.
+TEST(ManualWindow, OpensWholeOnASmallScreen)
+{
+    if (!qEnvironmentVariableIsSet("KSRAPO_SMALL_SCREEN_RUN")) {
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        ASSERT_TRUE(ksrapo::test::writeAll(
+            config, R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 640, "height": 420, "logicalDpi": 96}]})"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        env.insert(QStringLiteral("KSRAPO_SMALL_SCREEN_RUN"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ManualWindow.OpensWholeOnASmallScreen")});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        return;
+    }
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    Form1 w(prompter, dir.path());
+    const QRect screen = w.screen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(640, 420));
+    for (const QPoint at : {QPoint(0, 0), QPoint(320, 200)}) {
+        w.move(at);
+        w.show();
+        QCoreApplication::processEvents();
+        QRect frame;
+        QTimer::singleShot(0, [&] {
+            frame = w.manual()->frameGeometry();
+            w.manual()->accept();
+        });
+        w.command2()->click();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_GE(frame.top(), screen.top());
+    }
 }
 
 } // namespace

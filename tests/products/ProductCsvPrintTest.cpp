@@ -75,20 +75,111 @@ TEST_F(CsvTest, ImportRows)
     EXPECT_EQ(linesOf(QStringLiteral("005みかん")).mid(0, 2), QStringList({" 80", ""}));
     EXPECT_EQ(reg.fileNameOf(7), QStringLiteral("007"));
     EXPECT_EQ(reg.product(7).price(), QStringLiteral("0"));
-    EXPECT_EQ(reg.fileNameOf(0), QStringLiteral("000x"));
+    // A first cell without a number is no product: nothing falls to product 000.
+    EXPECT_EQ(reg.fileNameOf(0), QStringLiteral("000"));
     EXPECT_EQ(reg.fileNameOf(13), QStringLiteral("013牛乳※"));
     EXPECT_EQ(reg.product(13).price(), QStringLiteral("200"));
     EXPECT_EQ(reg.fileNameOf(20), QStringLiteral("020"));
     EXPECT_EQ(reg.fileNameOf(999), QStringLiteral("999"));
-    EXPECT_EQ(r.imported, 4);
-    ASSERT_EQ(r.skipped.size(), 3);
-    EXPECT_EQ(r.skipped[0].line, 6);
-    EXPECT_EQ(r.skipped[1].line, 7);
-    EXPECT_EQ(r.skipped[2].line, 9);
+    EXPECT_EQ(r.imported, 3);
+    ASSERT_EQ(r.skipped.size(), 4);
+    EXPECT_EQ(r.skipped[0].line, 5);
+    EXPECT_EQ(r.skipped[0].why, QStringLiteral("商品Noがありません"));
+    EXPECT_EQ(r.skipped[1].line, 6);
+    EXPECT_EQ(r.skipped[2].line, 7);
+    EXPECT_EQ(r.skipped[3].line, 9);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1000);
     ASSERT_EQ(prompter.prompts().size(), 2);
     EXPECT_TRUE(prompter.prompts()[0].text.endsWith(QStringLiteral("\n をインポートします")));
     EXPECT_TRUE(prompter.prompts()[1].text.contains(QStringLiteral("6行目 1000,y,2")));
+}
+
+// Two rows of one number, imported twice: the later row is the product each time. The batch
+// once wrote both files and let each remove the other as the number's old file.
+TEST_F(CsvTest, RowsRepeatingANumberImportedTwiceKeepTheLaterRow)
+{
+    const QString path = csv({"5,みかん,80", "5,りんご,90", "13,一,1", "13,二,2", "13,三※,3,冷凍"});
+    for (int round = 1; round <= 2; ++round) {
+        const ProductCsvImport r = form.ImportProductCsv(path);
+        EXPECT_EQ(r.imported, 5) << round;
+        EXPECT_TRUE(r.skipped.isEmpty()) << round;
+        reg.reload();
+        EXPECT_EQ(reg.fileNameOf(5), QStringLiteral("005りんご")) << round;
+        EXPECT_EQ(reg.product(5).price(), QStringLiteral("90"));
+        EXPECT_EQ(reg.fileNameOf(13), QStringLiteral("013三※")) << round;
+        EXPECT_EQ(reg.product(13).remark, QStringLiteral("冷凍"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1000) << round;
+    }
+    // A later row that cannot be written leaves the earlier one, as one after the other would.
+    const ProductCsvImport refused = form.ImportProductCsv(csv({"20,まる,10", QStringLiteral("20,%1,1").arg(QString(200, QChar(0x3042)))}));
+    EXPECT_EQ(refused.imported, 1);
+    ASSERT_EQ(refused.skipped.size(), 1);
+    EXPECT_EQ(refused.skipped[0].line, 2);
+    EXPECT_EQ(reg.fileNameOf(20), QStringLiteral("020まる"));
+}
+
+// Cells as a spreadsheet writes them: a quoted cell holds its commas and doubled quotation
+// marks; the name's final "※" is the mark as in an unquoted name; a line whose quotation mark
+// does not close, or that has text after a closing mark, is reported and not counted.
+TEST_F(CsvTest, QuotedCellsAreOneCell)
+{
+    const ProductCsvImport r = form.ImportProductCsv(
+        csv({"\"商品No\",\"商品名\",\"単価\",\"備考\"", "031,\"フルーツサンド（いちご,キウイ）※\",480,要冷蔵",
+             "32,\"3\"\"ロール\",\"1,200\",\"\"", "33,\"開いたまま,1", "34,\"閉じた\"後ろ,1", "35,5\"inch,3"}));
+    EXPECT_EQ(r.imported, 3);
+    ASSERT_EQ(r.skipped.size(), 2);
+    EXPECT_EQ(r.skipped[0].line, 4);
+    EXPECT_EQ(r.skipped[1].line, 5);
+    EXPECT_EQ(reg.fileNameOf(31), QStringLiteral("031フルーツサンド（いちご，キウイ）※"));
+    EXPECT_TRUE(reg.product(31).reduced);
+    EXPECT_EQ(reg.product(31).price(), QStringLiteral("480"));
+    EXPECT_EQ(reg.product(31).remark, QStringLiteral("要冷蔵"));
+    EXPECT_EQ(reg.fileNameOf(32), QStringLiteral("032３”ロール"));
+    EXPECT_EQ(reg.product(32).price(), QStringLiteral("1200"));
+    EXPECT_EQ(reg.fileNameOf(33), QStringLiteral("033"));
+    EXPECT_EQ(reg.fileNameOf(34), QStringLiteral("034"));
+    // A quotation mark inside an unquoted cell stays part of it (and is widened).
+    EXPECT_EQ(reg.fileNameOf(35), QStringLiteral("035５”ｉｎｃｈ"));
+    EXPECT_EQ(reg.fileNameOf(0), QStringLiteral("000"));
+}
+
+TEST(CsvCells, SplitAsASpreadsheetWritesThem)
+{
+    const struct {
+        const char* line;
+        bool ok;
+        QStringList cells;
+    } cases[] = {
+        {"a,b,c", true, {"a", "b", "c"}},
+        {"", true, {""}},
+        {"a,", true, {"a", ""}},
+        {",,", true, {"", "", ""}},
+        {"\"a,b\",c", true, {"a,b", "c"}},
+        {"\"\",x", true, {"", "x"}},
+        {"\"say \"\"hi\"\"\",1", true, {"say \"hi\"", "1"}},
+        {"1,\"x\"", true, {"1", "x"}},
+        {"1,\"x\",", true, {"1", "x", ""}},
+        {"a\"b,c", true, {"a\"b", "c"}},
+        {"\"open,1", false, {}},
+        {"\"a\"b,1", false, {}},
+        {"1,\"\"\"", false, {}},
+    };
+    for (const auto& c : cases) {
+        const CsvCells cells = splitCsvCells(QString::fromUtf8(c.line));
+        EXPECT_EQ(cells.ok, c.ok) << c.line;
+        if (c.ok)
+            EXPECT_EQ(cells.cells, c.cells) << c.line;
+        else
+            EXPECT_FALSE(cells.why.isEmpty()) << c.line;
+    }
+    for (const char* text : {"12", " 5", "-1", ".5", "１２", "+3", "12kg"})
+        EXPECT_TRUE(beginsWithNumber(QString::fromUtf8(text))) << text;
+    for (const char* text : {"", "abc", "商品No", "-", ".", " "})
+        EXPECT_FALSE(beginsWithNumber(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(priceWithoutGrouping(QStringLiteral("1,200")), QStringLiteral("1200"));
+    EXPECT_EQ(priceWithoutGrouping(QStringLiteral("-12,345,678.5")), QStringLiteral("-12345678.5"));
+    EXPECT_EQ(priceWithoutGrouping(QStringLiteral("1,20")), QStringLiteral("1,20"));
+    EXPECT_EQ(priceWithoutGrouping(QStringLiteral("100,extra")), QStringLiteral("100,extra"));
 }
 
 TEST_F(CsvTest, AnUnreadableFileImportsNothing)

@@ -10,8 +10,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace ksrapo;
@@ -64,6 +71,45 @@ TEST(ProductRegisterPrepare, DuplicatesGapsAndLegacyProductsEndWithOneFilePerNum
     EXPECT_TRUE(QFileInfo(adoptedLegacyProductFolder(root)).isDir());
     EXPECT_FALSE(QFileInfo::exists(legacyProductFolder(root)));
     EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// A FIFO in the legacy folder is not opened (it would hold up the start until someone wrote
+// to it): it stays behind in the renamed folder, and the other products are adopted.
+TEST(ProductRegisterPrepare, AFifoInTheLegacyFolderDoesNotHoldUpTheStart)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QDir().mkpath(legacyProductFolder(root));
+    ASSERT_TRUE(writeCp932Lines(joinPath(legacyProductFolder(root), QStringLiteral("05みかん")), {QStringLiteral("80")}).ok);
+    const QByteArray fifo = QFile::encodeName(joinPath(legacyProductFolder(root), QStringLiteral("06ふぃふぉ")));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    // Should the start open the FIFO, a writer comes after three seconds and the time tells.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int k = 0; k < 300 && !done; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            const int fd = ::open(QFile::encodeName(joinPath(adoptedLegacyProductFolder(root), QStringLiteral("06ふぃふぉ"))).constData(),
+                                  O_RDWR | O_NONBLOCK);
+            const int fd2 = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (int f : {fd, fd2})
+                if (f >= 0)
+                    ::close(f);
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const RegisterCheckResult r = prepareProductRegister(root, false);
+    const qint64 took = clock.elapsed();
+    done = true;
+    writer.join();
+    EXPECT_LT(took, 3000);
+    const QString folder = productRegisterFolder(root);
+    EXPECT_TRUE(QFileInfo::exists(joinPath(folder, QStringLiteral("005みかん"))));
+    EXPECT_FALSE(QFileInfo::exists(joinPath(folder, QStringLiteral("006ふぃふぉ"))));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1000);
+    EXPECT_TRUE(r.failures.contains(QStringLiteral("読み込めません: 06ふぃふぉ"))) << r.failures.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ProductRegisterPrepare, AThousandFilesWithADuplicateAreCheckedOnlyWhenAlwaysChecking)

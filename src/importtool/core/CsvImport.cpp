@@ -1,6 +1,7 @@
 #include "importtool/core/CsvImport.h"
 
 #include "common/Folders.h"
+#include "common/FullWidth.h"
 #include "common/Numeric.h"
 #include "common/TextFile.h"
 
@@ -25,11 +26,20 @@ bool sameFile(const QString& a, const QString& b)
     return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
 }
 
-QStringList importedFileLines(const QString& price)
+QStringList importedFileLines(const QString& price, const QString& remark)
 {
     QStringList lines(kImportedFileLines, QString());
     lines[0] = price;
+    lines[1] = remark;
     return lines;
+}
+
+// A name or remark with a "," or a quotation mark (which a quoted cell brings) would split
+// or quote the lines of the main program's CSV: it is widened as the main program's 登録
+// widens it.
+QString withoutCsvMarks(const QString& text)
+{
+    return text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ? makeNameFileSafe(text) : text;
 }
 
 QString cannotRemoveMessage(const QStringList& names)
@@ -62,21 +72,36 @@ void RegisterListing::removed(int number, const QString& fileName)
 ImportRow splitImportRow(const QString& line)
 {
     ImportRow row;
-    const qsizetype first = line.indexOf(QLatin1Char(','));
-    if (first < 0)
+    const CsvCells cells = splitCsvCells(line);
+    if (!cells.ok) {
+        row.hasComma = line.contains(QLatin1Char(','));
+        row.readable = false;
+        row.why = cells.why;
+        return row;
+    }
+    if (cells.cells.size() < 2)
         return row;
     row.hasComma = true;
-    row.number = line.left(first);
-    const QString rest = line.mid(first + 1);
-    const qsizetype second = rest.indexOf(QLatin1Char(','));
-    if (second < 0) {
-        row.name = rest;
-        row.price = rest;
-    } else {
-        row.name = rest.left(second);
-        row.price = rest.mid(second + 1);
+    row.empty = isEmptyCsvRow(cells);
+    row.number = cells.cells[0];
+    row.name = cells.cells[1];
+    if (cells.cells.size() == 2) {
+        row.price = row.name;
+        return row;
     }
+    row.price = priceWithoutGrouping(cells.cells[2]);
+    row.remark = cells.cells.mid(3).join(QLatin1Char(','));
     return row;
+}
+
+QString emptyRowReason()
+{
+    return QStringLiteral("空の行です");
+}
+
+QString headerRowReason()
+{
+    return QStringLiteral("見出しの行です");
 }
 
 int importRowNumber(const QString& numberText)
@@ -145,7 +170,16 @@ CsvImportResult ImportCsvIntoRegister(const QString& csvPath, const QString& fol
                                       const RemoveFile& remove)
 {
     CsvImportResult result;
-    const CsvLines csv = readCsvLines(csvPath);
+    // The header line of the main program's CSV is no row and does not count toward the lines
+    // read: the CSV the main program writes (the header and 1000 products) is read whole.
+    CsvLines csv = readCsvLines(csvPath, kImportLineLimit + 1);
+    const bool header = !csv.lines.isEmpty() && splitCsvCells(csv.lines.first()).cells.value(0) == QStringLiteral("商品No");
+    if (!header && csv.lines.size() >= kImportLineLimit) {
+        // What stopped the reading after the last line that counts is no matter.
+        csv.lines.resize(kImportLineLimit);
+        csv.malformed.resize(kImportLineLimit);
+        csv.error.clear();
+    }
     result.opened = csv.opened;
     result.readError = csv.error;
     // The rows that can be written, in CSV order, and their files.
@@ -161,11 +195,27 @@ CsvImportResult ImportCsvIntoRegister(const QString& csvPath, const QString& fol
         auto skip = [&](const QString& why) { result.skipped.append(ProductCsvSkip{i + 1, line, why}); };
         const ImportRow row = splitImportRow(line);
         if (!row.hasComma) {
-            skip(line.isEmpty() ? QStringLiteral("空の行です") : QStringLiteral("「,」で区切られていません"));
+            skip(line.isEmpty() ? emptyRowReason() : QStringLiteral("「,」で区切られていません"));
             continue;
         }
         if (csv.malformed[i]) {
             skip(QStringLiteral("読めない文字が含まれています"));
+            continue;
+        }
+        if (!row.readable) {
+            skip(row.why);
+            continue;
+        }
+        if (row.empty) {
+            skip(emptyRowReason());
+            continue;
+        }
+        if (row.number == QStringLiteral("商品No")) {
+            skip(headerRowReason());
+            continue;
+        }
+        if (!beginsWithNumber(row.number)) {
+            skip(csvNoNumberReason());
             continue;
         }
         const int number = importRowNumber(row.number);
@@ -173,31 +223,59 @@ CsvImportResult ImportCsvIntoRegister(const QString& csvPath, const QString& fol
             skip(QStringLiteral("商品番号が0から999の範囲にありません"));
             continue;
         }
-        const QString name = productNumberText(number) + row.name;
+        const QString name = productNumberText(number) + withoutCsvMarks(row.name);
         const QString problem = productFileNameProblem(name);
         if (!problem.isEmpty()) {
             skip(problem);
             continue;
         }
+        QString remark = withoutCsvMarks(row.remark);
+        remark.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         QByteArray bytes;
-        const TextWriteResult encoded = cp932FileBytes(importedFileLines(row.price), {}, bytes);
+        const TextWriteResult encoded = cp932FileBytes(importedFileLines(row.price, remark), {}, bytes);
         if (!encoded.ok) {
-            skip(encoded.error);
+            skip(encoded.error.isEmpty() && !encoded.character.isEmpty()
+                     ? QStringLiteral("登録できない文字 %1 が含まれています").arg(describeCharacter(encoded.character))
+                     : encoded.error);
             continue;
         }
         rows.append(Written{i, number, name});
         files.append(FileToWrite{joinPath(folder, name), bytes});
     }
 
+    // Of several rows of one number only the last is written, as if the rows were written one
+    // after the other: two new files of one number would each remove the other as the
+    // number's old file. An earlier row shares the outcome of the row that replaces it.
+    QList<int> replacedBy(rows.size(), -1);
+    {
+        QVector<int> last(kProductCount, -1);
+        for (int k = 0; k < rows.size(); ++k)
+            last[rows[k].number] = k;
+        for (int k = 0; k < rows.size(); ++k)
+            if (last[rows[k].number] != k)
+                replacedBy[k] = last[rows[k].number];
+    }
+    QList<FileToWrite> batch;
+    QList<int> batchIndex(rows.size(), -1);
+    for (int k = 0; k < rows.size(); ++k) {
+        if (replacedBy[k] >= 0)
+            continue;
+        batchIndex[k] = int(batch.size());
+        batch.append(files[k]);
+    }
+
     // Every product file of the import is written in one batch (one sync to disk for all of
     // them, as the first start writes the empty register), each one still all or nothing.
-    const QStringList errors = writeFilesAtomically(files);
+    const QStringList errors = writeFilesAtomically(batch);
+    QList<QString> refusal(rows.size());  // why a written row did not count; empty when it did
     for (int k = 0; k < rows.size(); ++k) {
+        if (batchIndex[k] < 0)
+            continue;
         const Written& w = rows[k];
-        const QString& line = csv.lines[w.line];
-        auto skip = [&](const QString& why) { result.skipped.append(ProductCsvSkip{w.line + 1, line, why}); };
-        if (!errors.value(k).isEmpty()) {
-            skip(errors.value(k));
+        auto refuse = [&](const QString& why) { refusal[k] = why; };
+        const QString error = errors.value(batchIndex[k]);
+        if (!error.isEmpty()) {
+            refuse(error);
             continue;
         }
         const int number = w.number;
@@ -221,12 +299,18 @@ CsvImportResult ImportCsvIntoRegister(const QString& csvPath, const QString& fol
                 // The row does not count: the number keeps the old product it could not lose.
                 if (remove(path))
                     listing.removed(number, name);
-                skip(cannotRemoveMessage(stayed));
+                refuse(cannotRemoveMessage(stayed));
                 continue;
             }
             result.failures.append(productNumberText(number) + QStringLiteral("：") + cannotRemoveMessage(stayed));
         }
-        ++result.imported;
+    }
+    for (int k = 0; k < rows.size(); ++k) {
+        const QString& why = refusal[replacedBy[k] >= 0 ? replacedBy[k] : k];
+        if (why.isEmpty())
+            ++result.imported;
+        else
+            result.skipped.append(ProductCsvSkip{rows[k].line + 1, csv.lines[rows[k].line], why});
     }
     std::stable_sort(result.skipped.begin(), result.skipped.end(),
               [](const ProductCsvSkip& x, const ProductCsvSkip& y) { return x.line < y.line; });

@@ -1,14 +1,18 @@
 #pragma once
 // Filling the product register from a CSV file prepared in a spreadsheet.
 //
-// Each line of the CSV is "number,name,price": the text before the first "," is the product
-// number (read as a number, 0 to 999), the text up to the next "," the product name (a final
-// "※" marks a reduced-rate product and stays in the file name), and everything after it the
-// price line, written unchanged. A line with one "," only uses the rest as name and price alike.
-// At most the first kImportLineLimit lines are read.
+// Each line of the CSV is "number,name,price[,remark]", its cells as a spreadsheet writes them
+// (a cell in quotation marks may hold ","): the first cell is the product number (read as a
+// number, 0 to 999; a row whose first cell holds no number, the header of the main program's
+// CSV among them, is not written), the second the product name (a final "※" marks a
+// reduced-rate product and stays in the file name), the third the price line, written
+// unchanged, and a fourth cell (the main program's CSV has it) the remark. A line with one ","
+// only uses the rest as name and price alike. At most the first kImportLineLimit lines are read
+// (after the header line, when the file begins with the main program's header).
 //
 // The product file of a row is written completely before the other files of its number are
-// removed, so a write that fails leaves the number with its old product.
+// removed, so a write that fails leaves the number with its old product. Of several rows of
+// one number only the last is written (a later row replaces an earlier one).
 #include "common/TextFile.h"
 #include "products/core/ProductCsv.h"
 
@@ -42,11 +46,20 @@ private:
 // The pieces of one CSV line.
 struct ImportRow {
     bool hasComma = false;
+    bool readable = true;  // false: a quoted cell that does not close (why says so)
+    QString why;
+    bool empty = false;    // every cell is empty (",,", a spreadsheet's empty row)
     QString number;  // column A
     QString name;    // column B
-    QString price;   // column C with anything after it
+    QString price;   // column C (column B when there is none)
+    QString remark;  // column D and anything after it
 };
 ImportRow splitImportRow(const QString& line);
+
+// The reasons given for rows that are not worth telling the user about: an empty row, which a
+// spreadsheet leaves at the end, and the header line of the main program's CSV.
+QString emptyRowReason();
+QString headerRowReason();
 
 // The product number a column-A text stands for: its numeric value to the nearest whole
 // number (a half away from zero); -1 when that lies outside 0..999.

@@ -62,7 +62,7 @@ QList<ProductCsvSkip> reportableSkips(const QList<ProductCsvSkip>& skipped)
 {
     QList<ProductCsvSkip> shown;
     for (const ProductCsvSkip& s : skipped)
-        if (!s.text.isEmpty())
+        if (!s.text.isEmpty() && s.why != emptyRowReason() && s.why != headerRowReason())
             shown.append(s);
     return shown;
 }
@@ -71,8 +71,22 @@ ImportOutcome runImport(Prompter& prompter, const QString& csvPath, const QStrin
 {
     ImportOutcome outcome;
     const QString title = importToolCaption();
-    if (csvPath.isEmpty() || !QFileInfo(csvPath).isFile()) {
+    const QFileInfo csvInfo(csvPath);
+    if (csvPath.isEmpty() || !csvInfo.exists()) {
         prompter.warn(QStringLiteral("指定のファイルは存在しません。パスが正しいか確認して下さい"), title);
+        return outcome;
+    }
+    // Only a regular file is read: a FIFO would wait for a writer and a device never end.
+    if (csvInfo.isDir()) {
+        prompter.warn(QStringLiteral("指定のパスはフォルダです。CSVファイルを指定して下さい") + QLatin1Char('\n') +
+                          QDir::toNativeSeparators(csvPath),
+                      title);
+        return outcome;
+    }
+    if (!csvInfo.isFile()) {
+        prompter.warn(QStringLiteral("指定のパスは通常のファイルではありません（FIFOや装置など）。読み込まずに終了しました") +
+                          QLatin1Char('\n') + QDir::toNativeSeparators(csvPath),
+                      title);
         return outcome;
     }
     const QString folderProblem = registerFolderProblem(registerFolder);
@@ -105,7 +119,10 @@ ImportOutcome runImport(Prompter& prompter, const QString& csvPath, const QStrin
     outcome.ran = true;
     outcome.fill = FillMissingProducts(registerFolder, listing);
     lock.release();
-    prompter.inform(QStringLiteral("インポートが完了しました"), PromptIcon::Information, title);
+    if (outcome.csv.imported > 0)
+        prompter.inform(QStringLiteral("インポートが完了しました"), PromptIcon::Information, title);
+    else
+        prompter.warn(QStringLiteral("登録できる行がなかったため、商品は登録されませんでした"), title);
     if (!outcome.csv.readError.isEmpty())
         prompter.warn(outcome.csv.readError, title);
     const QString skips = productCsvSkipReport(reportableSkips(outcome.csv.skipped));

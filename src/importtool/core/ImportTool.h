@@ -31,7 +31,7 @@ struct ImportOutcome {
 };
 
 // The rows an import did not take that are worth telling the user about (every one but the
-// empty lines, which a spreadsheet leaves at the end).
+// empty rows, which a spreadsheet leaves at the end, and the header of the main program's CSV).
 QList<ProductCsvSkip> reportableSkips(const QList<ProductCsvSkip>& skipped);
 
 // インポート: checks the path and the register folder, asks when `ask` is set, imports the CSV,

@@ -46,7 +46,7 @@ void fitMessageBoxToItsLines(QMessageBox& box)
 
 PromptAnswer QtPrompter::ask(const Prompt& p)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(m_owner ? m_owner.data() : QApplication::activeWindow());
     box.setWindowTitle(p.title);
     // Every message is plain text: a file name with "<" is not markup.
     box.setTextFormat(Qt::PlainText);

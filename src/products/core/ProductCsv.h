@@ -25,6 +25,32 @@ struct ProductCsvExport {
     QString error;  // a message for the user when not ok
 };
 
+// The cells of one CSV line as a spreadsheet writes it: cells are separated by ","; a cell that
+// begins with a quotation mark runs to the quotation mark that closes it and may hold "," (a
+// doubled quotation mark inside it stands for one). A quotation mark inside a cell that does
+// not begin with one is kept as it stands. A quoted cell that is not closed on its line, or text
+// between its closing mark and the next ",", makes the line unreadable (ok false, why says so).
+struct CsvCells {
+    bool ok = true;
+    QStringList cells;
+    QList<bool> quoted;  // per cell: it was written in quotation marks
+    QString why;
+};
+CsvCells splitCsvCells(const QString& line);
+// True when every cell of the line is empty (a spreadsheet's empty row: "", ",,,").
+bool isEmptyCsvRow(const CsvCells& cells);
+
+// True when the text begins, after blanks, with a number that the numeric reading takes
+// ("12", " 5", "-1", ".5", "１２"); false for "", "abc" or the header's "商品No".
+bool beginsWithNumber(const QString& text);
+
+// A price cell as a spreadsheet writes a formatted number: "1,200" (only possible in a quoted
+// cell) stands for 1200. Anything else is returned as it is.
+QString priceWithoutGrouping(const QString& cell);
+
+// The reasons a row is not imported that both imports give.
+QString csvNoNumberReason();
+
 // One row of an import.
 struct ProductCsvRow {
     int number = 0;
@@ -33,11 +59,13 @@ struct ProductCsvRow {
     QString price;
     QString remark;
 };
-enum class ProductCsvRowKind { Skipped, Row, OutOfRange };
-// Splits a line at every ","; an empty line and the header are skipped; the first field read as
-// a number (to the nearest whole number, 0 when it is none) is the product number, and a number
-// outside 000..999 is OutOfRange. A final "※" of the name is the reduced-rate mark.
-ProductCsvRowKind parseProductCsvRow(const QString& line, ProductCsvRow* row);
+enum class ProductCsvRowKind { Skipped, Row, OutOfRange, NoNumber, Unreadable };
+// Splits a line into its cells (splitCsvCells); an empty row and the header are skipped; a line
+// whose quotation marks do not close is Unreadable (the reason in *why); a first cell that
+// does not begin with a number is NoNumber (no row may fall to product 000 by accident); the
+// first cell read as a number (to the nearest whole number) is the product number, and a
+// number outside 000..999 is OutOfRange. A final "※" of the name is the reduced-rate mark.
+ProductCsvRowKind parseProductCsvRow(const QString& line, ProductCsvRow* row, QString* why = nullptr);
 
 struct ProductCsvSkip {
     int line = 0;  // from 1

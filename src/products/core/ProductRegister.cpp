@@ -200,6 +200,23 @@ QString Product::price() const
     return exactValue(priceText).toPlainText();
 }
 
+QString productListPrice(const Product& product)
+{
+    if (!product.readable || product.fileName.isEmpty())
+        return {};
+    const ExactNumber value = exactValue(product.priceText);
+    if (product.name.isEmpty() && value.isZero())
+        return {};
+    QString text = value.toPlainText();
+    const qsizetype digitsStart = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = text.size();
+    for (qsizetype at = point - 3; at > digitsStart; at -= 3)
+        text.insert(at, QLatin1Char(','));
+    return text + QStringLiteral("円");
+}
+
 // ---- The register ----------------------------------------------------------------------------
 
 ProductRegister::ProductRegister(const QString& folder)
@@ -353,13 +370,21 @@ RegisterCheckResult ProductRegister::adoptLegacy(const QString& legacyFolder, co
         const QString target = joinPath(m_folder, name);
         if (QFileInfo::exists(target))
             continue;
-        QFile in(joinPath(legacyFolder, old));
-        if (!in.open(QIODevice::ReadOnly)) {
+        // The bounded reader opens only a regular file of a text file's size (a FIFO or a
+        // device in the folder would hang the start); once it has, the bytes are copied as
+        // they are.
+        const QString source = joinPath(legacyFolder, old);
+        QFile in(source);
+        if (!readCp932Lines(source).ok || !in.open(QIODevice::ReadOnly) || in.isSequential()) {
             failures.append(QStringLiteral("読み込めません: ") + old);
             continue;
         }
-        const QByteArray bytes = in.readAll();
+        const QByteArray bytes = in.read(kMaxTextFileBytes + 1);
         in.close();
+        if (bytes.size() > kMaxTextFileBytes) {
+            failures.append(QStringLiteral("読み込めません: ") + old);
+            continue;
+        }
         if (writeFileAtomically(target, bytes).isEmpty())
             ++adopted;
         else
@@ -421,6 +446,40 @@ QList<ProductRegister::WriteResult> ProductRegister::writeMany(const QList<Produ
         fileOf[k] = int(files.size());
         files.append(FileToWrite{joinPath(m_folder, result.fileName), bytes});
     }
+    // A number that comes more than once ends with its last product, as if the products were
+    // written one after the other. Only that one is written: writing the earlier ones too would
+    // put two new files of one number into the folder, and each would then remove the other
+    // as the number's old file. The earlier ones share the outcome of the one that replaces them.
+    QList<int> replacedBy(products.size(), -1);
+    {
+        QVector<int> last(kProductCount, -1);
+        for (int k = 0; k < products.size(); ++k)
+            if (fileOf[k] >= 0)
+                last[products[k].number] = k;
+        QList<FileToWrite> kept;
+        for (int k = 0; k < products.size(); ++k) {
+            if (fileOf[k] < 0)
+                continue;
+            const int winner = last[products[k].number];
+            if (winner != k) {
+                replacedBy[k] = winner;
+                fileOf[k] = -1;
+                continue;
+            }
+            kept.append(files[fileOf[k]]);
+            fileOf[k] = int(kept.size()) - 1;
+        }
+        files = kept;
+    }
+    const auto shareOutcome = [&] {
+        for (int k = 0; k < products.size(); ++k) {
+            if (replacedBy[k] < 0)
+                continue;
+            const WriteResult& winner = results[replacedBy[k]];
+            results[k].ok = winner.ok;
+            results[k].message = winner.ok ? QString() : winner.message;
+        }
+    };
     if (files.isEmpty())
         return results;
 
@@ -429,6 +488,7 @@ QList<ProductRegister::WriteResult> ProductRegister::writeMany(const QList<Produ
         for (int k = 0; k < products.size(); ++k)
             if (fileOf[k] >= 0)
                 results[k].message = DataRootLock::busyText();
+        shareOutcome();
         return results;
     }
     // The folder as it is now: another PC may have registered one of the numbers meanwhile.
@@ -467,6 +527,7 @@ QList<ProductRegister::WriteResult> ProductRegister::writeMany(const QList<Produ
     for (int k = 0; k < products.size(); ++k)
         if (results[k].ok)
             m_byNumber[products[k].number] = byNumber[products[k].number];
+    shareOutcome();
     return results;
 }
 

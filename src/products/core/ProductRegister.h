@@ -67,6 +67,10 @@ struct Product {
     QString price() const;
 };
 
+// The price as the product lists show it beside the name: "1,200円", grouped by thousands;
+// empty for an empty product (no name, price 0) and for a file that could not be read.
+QString productListPrice(const Product& product);
+
 // The product of number from its file's name and its content as read.
 Product productFromFile(int number, const QString& fileName, const TextReadResult& read);
 

@@ -1,7 +1,7 @@
 #include "products/ui/ProductPickerList.h"
 
 #include "products/ProductPicker.h"
-#include "platform/ui/ListEntries.h"
+#include "products/ui/ProductListEntries.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -23,6 +23,7 @@ ProductPickerList::ProductPickerList(ProductPicker& picker, PickerListPage page)
 {
     setObjectName(QStringLiteral("File2"));
     setUniformItemSizes(true);
+    setItemDelegate(new ProductPriceDelegate(this));
     setFocusPolicy(Qt::StrongFocus);
     resize(m_page.px(kListWidthMm), m_page.px(kListHeightMm));
     hide();
@@ -68,7 +69,7 @@ void ProductPickerList::showEntries()
 {
     // The picker's list changes only when it reads the register again.
     m_updating = true;
-    showListEntries(this, m_picker.entries());
+    showProductEntries(this, m_picker.entries(), m_picker.entryPrices());
     m_updating = false;
 }
 

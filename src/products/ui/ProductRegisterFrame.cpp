@@ -1,7 +1,7 @@
 #include "products/ui/ProductRegisterFrame.h"
 
 #include "products/ProductRegisterForm.h"
-#include "platform/ui/ListEntries.h"
+#include "products/ui/ProductListEntries.h"
 #include "products/ProductSettings.h"
 
 #include <QCheckBox>
@@ -47,9 +47,11 @@ ProductRegisterFrame::ProductRegisterFrame(ProductRegisterForm& form, ProductSet
     // The list with its header and the note under it.
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("No　商品名"), this));
+    // Each entry shows its price at the right of its row (ProductPriceDelegate).
     m_file1 = new QListWidget(this);
     m_file1->setObjectName(QStringLiteral("File1"));
     m_file1->setUniformItemSizes(true);
+    m_file1->setItemDelegate(new ProductPriceDelegate(m_file1));
     m_file1->setMinimumSize(170, 150);
     m_file1->installEventFilter(this);
     left->addWidget(m_file1, 1);
@@ -144,7 +146,7 @@ int ProductRegisterFrame::firstVisibleEntry() const
 void ProductRegisterFrame::showEntries()
 {
     m_updating = true;
-    showListEntries(m_file1, m_form.entries());
+    showProductEntries(m_file1, m_form.entries(), m_form.entryPrices());
     showRow(m_form.selected());
     m_updating = false;
 }
