@@ -126,7 +126,11 @@ int runArchive(const QStringList& args, CliIo& io)
         progress.show(n + 1, name);
         // Each slip as `print` would take it: a new slip, the settings, the saved file.
         CliSlip run;
-        auto& [prompter, slip, settings] = run;
+        // Plain references: the print lambda below captures them, and clang 14 lets no lambda
+        // capture a structured binding.
+        ScriptedPrompter& prompter = run.prompter;
+        SlipDocument& slip = run.doc;
+        ProgramSettings& settings = run.panel;
         run.readSettings(parsed, error);
         SealState seal;
         const bool opened = openSlipWithSeal(QDir(slipFolder).filePath(name), slip, seal, prompter);
