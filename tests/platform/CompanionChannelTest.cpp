@@ -99,7 +99,7 @@ TEST(CompanionChannel, MessagesWaitWhileAQuestionIsOpen)
         mostOpen = std::max(mostOpen, ++open);
         QMessageBox question(QMessageBox::Question, QStringLiteral("テスト"), QStringLiteral("よろしいですか？"),
                              QMessageBox::Yes | QMessageBox::No);
-        QTimer::singleShot(20, &question, [&question] { question.done(QMessageBox::Yes); });
+        QTimer::singleShot(30, &question, [&question] { question.done(QMessageBox::Yes); });
         question.exec();
         --open;
         ++handled;
@@ -109,12 +109,13 @@ TEST(CompanionChannel, MessagesWaitWhileAQuestionIsOpen)
 
     constexpr int kMessages = 40;  // fewer than may wait
     test::RawSenders senders(localChannelName(kCaption));
-    for (int i = 0; i < kMessages; ++i)
-        ASSERT_TRUE(senders.send("123_1"));
+    senders.start("123_1", kMessages);
     QElapsedTimer t;
     t.start();
-    while (senders.answered() < kMessages && t.elapsed() < 20000)
+    while ((!senders.done() || senders.answered() < kMessages) && t.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    senders.join();
+    EXPECT_FALSE(senders.failed());
     EXPECT_EQ(senders.answered(), kMessages);
     EXPECT_EQ(handled, kMessages);
     EXPECT_EQ(mostOpen, 1);

@@ -200,18 +200,22 @@ TEST_F(CompanionTexts, TextsThatComeWhileAQuestionIsOpenWaitForIt)
     QMessageBox question(QMessageBox::Question, QStringLiteral("ラポタ"), QStringLiteral("保存しますか？"),
                          QMessageBox::Yes | QMessageBox::No, &form);
     QTimer::singleShot(0, &form, [&] {
-        for (int i = 0; i < 200; ++i)
-            ASSERT_TRUE(senders.send("120_1"));
-        // Long enough for the window to read every message.
+        senders.start("120_1", 200);
+        // Until every message is sent and a while longer, for the window to read them all.
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 1500)
+        while (!senders.done() && t.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        t.restart();
+        while (t.elapsed() < 500)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         duringQuestion = senders.answered();
         postalDuringQuestion = doc.text(F::Text1, 0);
         question.done(QMessageBox::No);
     });
     question.exec();
+    senders.join();
+    EXPECT_FALSE(senders.failed());
     EXPECT_EQ(duringQuestion, 0);
     EXPECT_TRUE(postalDuringQuestion.isEmpty());
 
