@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -785,11 +786,16 @@ int removeStaleTemporaries(const QString& folder, int minAgeSeconds)
         return 0;
     int removed = 0;
     const qint64 changedBefore = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
-    // One listing of the names; only those of this PC's own form are looked at closer.
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                     QDir::NoDotAndDotDot);
-    for (const QString& name : names)
-        if (isOwnTemporaryName(name) && removeOwnTemporary(QDir(folder).filePath(name), changedBefore))
+    // One listing of the names, unsorted; only those of this PC's own form are looked at closer.
+    QStringList own;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        if (isOwnTemporaryName(it.fileName()))
+            own.append(it.filePath());
+    }
+    for (const QString& path : own)
+        if (removeOwnTemporary(path, changedBefore))
             ++removed;
     return removed;
 }

@@ -60,8 +60,9 @@ TEST(HostileFiles, AWriterNeverWritesThroughASymbolicLink)
         QTemporaryDir outside;
         QTemporaryDir folder;
         const QString target = outside.filePath(QStringLiteral("elsewhere"));
-        if (!c.dangling)
+        if (!c.dangling) {
             ASSERT_TRUE(writeAll(target, "somebody else's file\n"));
+        }
         const QString link = folder.filePath(QStringLiteral("240115_00000012_山田商店"));
         ASSERT_TRUE(QFile::link(target, link));
 
@@ -95,10 +96,11 @@ TEST(HostileFiles, AWriterNeverWritesThroughASymbolicLink)
         // nothing was left behind in either folder.
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
-        if (c.dangling)
+        if (c.dangling) {
             EXPECT_FALSE(QFileInfo::exists(target));
-        else
+        } else {
             EXPECT_EQ(readAll(target), QByteArray("somebody else's file\n"));
+        }
         EXPECT_EQ(namesIn(outside.path()), c.dangling ? QStringList() : QStringList{QStringLiteral("elsewhere")});
         for (const QString& name : namesIn(folder.path()))
             EXPECT_FALSE(name.startsWith(QLatin1String(".ksrapo-"))) << name.toStdString();

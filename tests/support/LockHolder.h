@@ -16,7 +16,9 @@ class LockHolder {
 public:
     explicit LockHolder(const QString& path)
     {
-        m_process.start(QStringLiteral("flock"), {QStringLiteral("-x"), path, QStringLiteral("sleep"), QStringLiteral("60")});
+        // flock holds the lock itself (-o: the command does not inherit it) until cat ends,
+        // which is when its standard input is closed.
+        m_process.start(QStringLiteral("flock"), {QStringLiteral("-x"), QStringLiteral("-o"), path, QStringLiteral("cat")});
         if (!m_process.waitForStarted(5000))
             return;
         // Held once a lock of this process's own cannot be had.
@@ -32,8 +34,11 @@ public:
     }
     ~LockHolder()
     {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
     }
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
