@@ -162,7 +162,7 @@ protected:
         // The postal-code search's result, which Shift+F9 takes over into the customer block.
         QDir().mkpath(box.dataFolder());
         EXPECT_TRUE(writeCp932Lines(QDir(box.dataFolder()).filePath(exchange::kPostalResultFile),
-                                    {QStringLiteral("タピエ"), QStringLiteral("100-0001"), QStringLiteral("東京都千代田区")})
+                                    {QStringLiteral("100-0001"), QStringLiteral("東京都千代田区")})
                         .ok);
         form.connectCompanionChannel(&channel);
         form.runStartup();
