@@ -118,7 +118,11 @@ int runInvoice(const QStringList& args, CliIo& io)
     }
 
     CliSlip run;
-    auto& [prompter, slip, settings] = run;
+    // Plain references: the lambdas below capture them, and clang 14 lets no lambda capture a
+    // structured binding.
+    ScriptedPrompter& prompter = run.prompter;
+    SlipDocument& slip = run.doc;
+    ProgramSettings& settings = run.panel;
     if (!run.readSettings(parsed, error))
         return usageError(io, error);
     const QFileInfo file(parsed.positional.first());

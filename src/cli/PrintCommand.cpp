@@ -56,7 +56,11 @@ int runPrint(const QStringList& allArgs, CliIo& io)
     QString error;
 
     CliSlip run;
-    auto& [prompter, slip, settings] = run;
+    // Plain references: the lambdas below capture them, and clang 14 lets no lambda capture a
+    // structured binding.
+    ScriptedPrompter& prompter = run.prompter;
+    SlipDocument& slip = run.doc;
+    ProgramSettings& settings = run.panel;
     if (!run.readSettings(parsed, error))
         return usageError(io, error);
 

@@ -1,5 +1,7 @@
 // ksrapo-cli: headless batch tool (see Cli.h).
 #include "cli/Cli.h"
+#include "common/Folders.h"
+#include "startup/Startup.h"
 
 #include <QGuiApplication>
 #include <QFile>
@@ -23,6 +25,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    // What writes of this PC that a kill interrupted left behind goes, as at the window's start
+    // (one listing per folder; nothing is created).
+    ksrapo::removeInterruptedWrites(ksrapo::foldersWrittenInto(ksrapo::programFolder(), ksrapo::dataFolderPath(),
+                                                               ksrapo::locateDataRoot(), ksrapo::desktopFolderPath()));
 
     ksrapo::cli::CliIo io;
     io.progress = [](const QByteArray& text) {

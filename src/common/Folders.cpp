@@ -165,10 +165,15 @@ std::optional<QString> groupFolder(const QString& dataRoot, const QString& group
     return joinPath(dataRoot, QStringLiteral("Add_Data/Gro") + groupNumber);
 }
 
+QString desktopFolderPath()
+{
+    const QString path = redirected("KSRAPO_DESKTOP");
+    return cleanFolder(path.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : path);
+}
+
 QString desktopFolder()
 {
-    QString path = redirected("KSRAPO_DESKTOP");
-    path = cleanFolder(path.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : path);
+    const QString path = desktopFolderPath();
     QDir().mkpath(path);
     return path;
 }

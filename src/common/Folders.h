@@ -60,6 +60,8 @@ std::optional<QString> groupFolder(const QString& dataRoot, const QString& group
 
 // The user's desktop folder, created when missing.
 QString desktopFolder();
+// The same path without creating it.
+QString desktopFolderPath();
 
 // Joins a folder and a name with exactly one separator (the folder may end with one).
 QString joinPath(const QString& folder, const QString& name);

@@ -168,9 +168,21 @@ QString makeNameFileSafe(const QString& text)
     return out;
 }
 
+QString removeControlCharacters(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control)
+            out += c;
+    return out;
+}
+
 QString safeCustomerName(const QString& customerName)
 {
-    QString c = customerName.isEmpty() ? QStringLiteral("-") : customerName;
+    QString c = removeControlCharacters(customerName);
+    if (c.isEmpty())
+        c = QStringLiteral("-");
     if (containsFileNameForbidden(c))
         c = toFullWidth(c);
     c.replace(QLatin1Char('\\'), QChar(u'￥'));
@@ -184,7 +196,7 @@ QString slipFileDatePart(const QString& dateText)
         return QStringLiteral("------");
     // The forbidden characters go before the padding: removed afterwards from the whole
     // name they would shorten the date part and shift the slip number out of its place.
-    QString d = removeFileNameForbidden(dateTextToYymmdd(dateText));
+    QString d = removeControlCharacters(removeFileNameForbidden(dateTextToYymmdd(dateText)));
     if (d.size() < 6)
         d += QString(6 - d.size(), u'-');
     return d.left(6);

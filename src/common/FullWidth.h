@@ -31,17 +31,22 @@ bool containsFileNameForbidden(const QString& text);
 // The text with every one of the eleven characters removed.
 QString removeFileNameForbidden(const QString& text);
 
-// The customer part of slip-file and export names: "-" for an empty name; the whole name
-// widened when it holds one of the eleven characters; a remaining "\" as "￥"; every "，" as
-// "、". "A/B商店" -> "Ａ／Ｂ商店", "山田，商店" -> "山田、商店". The seven characters that
-// code page 932 stores in their full-width forms (Cp932Forms.h) take those forms, as the
-// slip file stores the name: "カフェ〜" -> "カフェ～".
+// The text without control characters (tab, BEL, ESC, DEL and the other C0 and C1 codes),
+// which no file name should hold.
+QString removeControlCharacters(const QString& text);
+
+// The customer part of slip-file and export names: control characters dropped; "-" for a name
+// left empty; the whole name widened when it holds one of the eleven characters; a remaining
+// "\" as "￥"; every "，" as "、". "A/B商店" -> "Ａ／Ｂ商店", "山田，商店" -> "山田、商店". The
+// seven characters that code page 932 stores in their full-width forms (Cp932Forms.h) take
+// those forms, as the slip file stores the name: "カフェ〜" -> "カフェ～".
 QString safeCustomerName(const QString& customerName);
 
 // The six-character date part of a slip file name: the yymmdd form of the date text,
 // "------" for an empty date. A text that is no date keeps its own characters less the
-// eleven forbidden ones, padded on the right with "-" and cut to six, so that the slip
-// number always stands at characters 8 to 15 of the name ("2024/13/45" -> "202413").
+// eleven forbidden ones and control characters, padded on the right with "-" and cut to six,
+// so that the slip number always stands at characters 8 to 15 of the name ("2024/13/45" ->
+// "202413").
 QString slipFileDatePart(const QString& dateText);
 
 // The name of a slip file: date part (yymmdd, "------" when empty), "_", the eight-digit

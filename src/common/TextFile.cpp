@@ -4,9 +4,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -18,6 +20,8 @@
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -316,6 +320,7 @@ QString systemError(int error)
     case EDQUOT: return QStringLiteral("ディスクの使用量の上限に達しています");
 #endif
     case EFBIG: return QStringLiteral("ファイルが大きすぎます");
+    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます");
     case EACCES:
     case EPERM: return QStringLiteral("書き込む権限がありません");
     case EROFS: return QStringLiteral("読み取り専用の場所です");
@@ -325,26 +330,70 @@ QString systemError(int error)
     }
 }
 
-// The file a path names: the target of a symbolic link is replaced, never the link.
-QString resolvedTarget(const QString& path)
+// A symbolic link in place of a file is never written through: the write would land wherever
+// the link points, outside the program's folders.
+QString symLinkRefusal(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString target = info.symLinkTarget();
-    return target.isEmpty() ? path : target;
+    return cannotWriteMessage(path, QStringLiteral("シンボリックリンクには書き込みません"));
+}
+
+// The part of a temporary name that names this PC: the host name in letters, digits, "_" and
+// "." (anything else becomes "_"), so that the start-up's removal in a shared folder takes only
+// what this PC's own writes left.
+QString temporaryHostPart()
+{
+    static const QString part = [] {
+        QString host = QSysInfo::machineHostName().left(64);
+        for (QChar& c : host)
+            if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.'))))
+                c = QLatin1Char('_');
+        return host.isEmpty() ? QStringLiteral("_") : host;
+    }();
+    return part;
+}
+
+constexpr int kTemporaryRandomLength = 13;  // a 64-bit number in base 36
+
+// ".ksrapo-<host>-<random>.tmp": the name of every temporary file and staging folder.
+QString temporaryPathIn(const QString& folder)
+{
+    return folder + QStringLiteral("/.ksrapo-") + temporaryHostPart() + QLatin1Char('-') +
+           QString::number(QRandomGenerator::global()->generate64(), 36)
+               .rightJustified(kTemporaryRandomLength, QLatin1Char('0')) +
+           QStringLiteral(".tmp");
+}
+
+// Whether name is one temporaryPathIn makes on this PC.
+bool isOwnTemporaryName(const QString& name)
+{
+    const QString head = QStringLiteral(".ksrapo-") + temporaryHostPart() + QLatin1Char('-');
+    const QString tail = QStringLiteral(".tmp");
+    if (name.size() != head.size() + kTemporaryRandomLength + tail.size() || !name.startsWith(head) ||
+        !name.endsWith(tail))
+        return false;
+    for (qsizetype i = head.size(); i < head.size() + kTemporaryRandomLength; ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z')))
+            return false;
+    }
+    return true;
 }
 
 // A new file of its own beside target, under a name no other writer uses, opened unbuffered
-// so that every write reaches the file system (and fails) at once.
+// so that every write reaches the file system (and fails) at once. It is held with an
+// exclusive flock while it is open, which tells the start-up's removal of another copy on this
+// PC that the write is still going on however slow it is.
 bool createTemporaryBeside(const QString& target, QFile& file)
 {
     const QString folder = QFileInfo(target).absolutePath();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        file.setFileName(folder + QStringLiteral("/.ksrapo-") +
-                         QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp"));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        file.setFileName(temporaryPathIn(folder));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+#if defined(Q_OS_UNIX)
+            ::flock(file.handle(), LOCK_EX | LOCK_NB);  // a file system without flock writes all the same
+#endif
             return true;
+        }
         if (!QFileInfo::exists(file.fileName()))
             return false;  // not a clash of names: the folder refuses new files
     }
@@ -483,7 +532,11 @@ QStringList writeFilesAtomically(const QList<FileToWrite>& files)
     staged.reserve(files.size());
     QStringList folders;
     for (const FileToWrite& f : files) {
-        staged.append(StagedFile{resolvedTarget(f.path), QString(), QString()});
+        staged.append(StagedFile{f.path, QString(), QString()});
+        if (QFileInfo(f.path).isSymLink()) {
+            staged.last().error = symLinkRefusal(f.path);
+            continue;
+        }
         const QString folder = QFileInfo(staged.constLast().target).absolutePath();
         if (!folders.contains(folder))
             folders.append(folder);
@@ -493,7 +546,8 @@ QStringList writeFilesAtomically(const QList<FileToWrite>& files)
     // flush instead of one per file.
     const bool batch = files.size() > 1;
     for (qsizetype i = 0; i < files.size(); ++i)
-        stage(staged[i], files.at(i).bytes, !batch);
+        if (staged.at(i).error.isEmpty())
+            stage(staged[i], files.at(i).bytes, !batch);
     if (batch)
         syncStagedBatch(staged, folders);
     for (StagedFile& s : staged)
@@ -660,8 +714,7 @@ NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToW
     const QString parent = info.absolutePath();
     QString staging;
     for (int attempt = 0; attempt < 16 && staging.isEmpty(); ++attempt) {
-        const QString candidate = parent + QStringLiteral("/.ksrapo-") +
-                                  QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
+        const QString candidate = temporaryPathIn(parent);
         if (QDir().mkdir(candidate))
             staging = candidate;
         else if (!QFileInfo::exists(candidate))
@@ -693,25 +746,65 @@ NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToW
     return result;
 }
 
+namespace {
+
+// Removes one temporary file of this PC's writes: a regular file (never a folder, a link or
+// anything else), last changed before the limit, and not held by a write of another copy on
+// this PC (the writer keeps an exclusive flock on it while it is open).
+bool removeOwnTemporary(const QString& path, qint64 changedBefore)
+{
+#if defined(Q_OS_UNIX)
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || qint64(st.st_mtime) > changedBefore)
+        return false;
+    // O_NOFOLLOW and O_NONBLOCK: a name swapped for a link or a FIFO since the look is left alone.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    bool gone = false;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == st.st_ino &&
+        opened.st_dev == st.st_dev) {
+        // A file system without flock cannot say; the name, the PC and the age have spoken.
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        gone = !held && ::unlink(name.constData()) == 0;
+    }
+    ::close(fd);
+    return gone;
+#else
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.lastModified().toSecsSinceEpoch() > changedBefore)
+        return false;
+    return QFile::remove(path);
+#endif
+}
+
+} // namespace
+
 int removeStaleTemporaries(const QString& folder, int minAgeSeconds)
 {
     if (folder.isEmpty())
         return 0;
     int removed = 0;
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
-    const QFileInfoList found = QDir(folder).entryInfoList({QStringLiteral(".ksrapo-*.tmp")},
-                                                          QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
-                                                              QDir::NoDotAndDotDot);
-    for (const QFileInfo& info : found) {
-        if (info.lastModified().toUTC() > before)
-            continue;
-        // A link of that name is removed as a link; its target is never followed.
-        const bool gone = info.isDir() && !info.isSymLink() ? QDir(info.absoluteFilePath()).removeRecursively()
-                                                            : QFile::remove(info.absoluteFilePath());
-        if (gone)
-            ++removed;
+    const qint64 changedBefore = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
+    // One listing of the names, unsorted; only those of this PC's own form are looked at closer.
+    QStringList own;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        if (isOwnTemporaryName(it.fileName()))
+            own.append(it.filePath());
     }
+    for (const QString& path : own)
+        if (removeOwnTemporary(path, changedBefore))
+            ++removed;
     return removed;
+}
+
+QString ownTemporaryFileName()
+{
+    return QFileInfo(temporaryPathIn(QStringLiteral("."))).fileName();
 }
 
 TextWriteResult writeCp932Lines(const QString& path, const QStringList& lines, const QStringList& fields)

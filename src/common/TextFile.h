@@ -108,9 +108,11 @@ TextWriteResult cp932FileBytes(const QStringList& lines, const QStringList& fiel
 
 // Writes bytes all or nothing: into a temporary file in the same folder, every write checked
 // as it happens, the size on disk checked, the file synced to disk, and only then renamed
-// over the old file (a symbolic link's target is replaced; an existing file keeps its
-// permissions). Returns an empty string on success, else a message; a write that failed
-// once the file was made (a full disk, most likely) says "ディスクがいっぱいの可能性があります".
+// over the old file (an existing file keeps its permissions). A path that is a symbolic link
+// is refused with a message and neither the link nor its target is touched: a write through
+// it would land outside the program's folders. Returns an empty string on success, else a
+// message; a write that failed once the file was made (a full disk, most likely) says
+// "ディスクがいっぱいの可能性があります".
 // On any failure the old file stays byte for byte and no temporary file is left.
 QString writeFileAtomically(const QString& path, const QByteArray& bytes);
 
@@ -118,7 +120,8 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes);
 // temporary file beside it, synced to disk, which then takes the name only when no file of
 // that name exists (an atomic rename or link that never replaces). Two writers racing for
 // one name cannot overwrite each other: one of them gets exists=true and nothing is written
-// for it. On any failure no temporary file is left.
+// for it (a symbolic link of that name counts as a file there, and is neither replaced nor
+// followed). On any failure no temporary file is left.
 struct NewFileResult {
     bool ok = false;
     bool exists = false;  // a file of that name was already there
@@ -150,7 +153,7 @@ struct FileToWrite {
 // then the file systems of their folders are synced once, then each temporary file is renamed
 // over its target and the folders are synced. After a crash at any moment each target is
 // either its old self or whole. Returns one message per file, in order (empty when written);
-// a file that fails is skipped alone.
+// a file that fails (a symbolic link among them) is skipped alone.
 QStringList writeFilesAtomically(const QList<FileToWrite>& files);
 
 struct NewFolderResult {
@@ -167,10 +170,18 @@ struct NewFolderResult {
 NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToWrite>& files);
 
 // Removes what the writers above leave behind when the program is killed in the middle of a
-// write: the temporary files and staging folders (".ksrapo-*.tmp") in folder that were last
-// changed more than minAgeSeconds ago (a copy writing at this moment is left alone). Nothing
-// else is touched. Returns how many were removed.
-int removeStaleTemporaries(const QString& folder, int minAgeSeconds = 60);
+// write: their temporary files in folder, and nothing else. A file goes only when its name has
+// the writers' own form made on this PC (ownTemporaryFileName: ".ksrapo-", this PC's host name,
+// "-", the random part, ".tmp"; another PC may still be writing its own on a shared folder), it
+// is a regular file (never a folder, a link or a device), it was last changed more than
+// minAgeSeconds ago (enough for any stalled write on a slow share), and no writer of another
+// copy holds it open (the writer keeps a lock on the file while it writes). The staging folder
+// of createFolderWithFiles is a folder and so stays. One listing of the folder. Returns how
+// many were removed.
+int removeStaleTemporaries(const QString& folder, int minAgeSeconds = 3600);
+
+// A new name of the writers' own form on this PC (the name of no file yet).
+QString ownTemporaryFileName();
 
 // A character for a message that names it: "「😀」(U+1F600)", since some characters cannot be
 // seen on screen.

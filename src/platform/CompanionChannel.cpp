@@ -48,6 +48,10 @@ std::optional<CompanionKey> parseCompanionText(const QString& text)
     const qsizetype bar = t.indexOf(QLatin1Char('_'));
     if (bar < 0)
         return std::nullopt;
+    // The numeric reading takes full-width digits as a typed field would; a key is ASCII.
+    for (const QChar c : t)
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
     // Each side is read as a numeric value: "abc_1" is key 0, which no window acts on.
     const QStringView key = QStringView(t).left(bar);
     const QStringView shift = QStringView(t).mid(bar + 1);
@@ -145,6 +149,25 @@ void CompanionChannel::readMessage(QLocalSocket* socket)
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->setProperty(kBufferProperty, QVariant());
     const QString text = decodeCp932(buffer.left(nul));
+    // A message that may not run now (a question is open), or one behind such a message,
+    // waits for its turn instead of opening a question over the question.
+    if (m_handler && (!m_held.isEmpty() || (m_ready && !m_ready(text)))) {
+        if (m_held.size() >= kMaxWaitingMessages) {
+            socket->abort();
+            return;
+        }
+        m_held.append(WaitingMessage{socket, text});
+        if (!m_retryPlanned) {
+            m_retryPlanned = true;
+            QTimer::singleShot(kRetryIntervalMs, this, &CompanionChannel::handleWaiting);
+        }
+        return;
+    }
+    handle(socket, text);
+}
+
+void CompanionChannel::handle(QLocalSocket* socket, const QString& text)
+{
     const QPointer<QLocalSocket> guard(socket);
     const bool handled = bool(m_handler);
     if (m_handler)
@@ -156,6 +179,27 @@ void CompanionChannel::readMessage(QLocalSocket* socket)
         socket->flush();
     }
     socket->disconnectFromServer();
+}
+
+void CompanionChannel::handleWaiting()
+{
+    m_retryPlanned = false;
+    while (!m_held.isEmpty()) {
+        const WaitingMessage& next = m_held.constFirst();
+        // A sender that gave up waiting has its answer already: nothing runs for it.
+        if (!next.socket || next.socket->state() != QLocalSocket::ConnectedState) {
+            m_held.removeFirst();
+            continue;
+        }
+        if (m_ready && !m_ready(next.text)) {
+            m_retryPlanned = true;
+            QTimer::singleShot(kRetryIntervalMs, this, &CompanionChannel::handleWaiting);
+            return;
+        }
+        const WaitingMessage taken = m_held.takeFirst();
+        handle(taken.socket, taken.text);
+        // The command may have opened a question; the next one waits for it (checked above).
+    }
 }
 
 bool CompanionChannel::waitForReceiver(const QString& caption, int timeoutMs)

@@ -22,8 +22,9 @@ class QLocalSocket;
 namespace ksrapo {
 
 // The key code and shift state of a companion text "key_shift", each side read as a numeric
-// value rounded halves to even (a NUL ends the text); nothing for a text without "_" or with
-// a number beyond the range of a whole number.
+// value rounded halves to even (a NUL ends the text); nothing for a text without "_", with a
+// number beyond the range of a whole number, or with any character outside ASCII (the
+// companions write plain ASCII digits; a full-width "１２３_１" is no key).
 struct CompanionKey {
     int keyCode = 0;
     int shift = 0;
@@ -58,6 +59,14 @@ public:
 
     // What a received text runs. Without a handler a message is read and answered unhandled.
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // Whether a text may be handled at this moment (the window: no question is open). A text
+    // that may not waits, its sender with it, and so does every text after it, in the order
+    // they came; they are handled one by one as soon as the check allows (it is asked again
+    // every kRetryIntervalMs). At most kMaxWaitingMessages wait; one more is closed unhandled.
+    // Without a check every text is handled at once.
+    void setReadyCheck(std::function<bool(const QString& text)> check) { m_ready = std::move(check); }
+    static constexpr int kMaxWaitingMessages = 64;
+    static constexpr int kRetryIntervalMs = 100;
 
     // Listens on the channel of caption (a socket left by a program that died is replaced;
     // a running program on that caption is not). False when it cannot listen.
@@ -75,8 +84,19 @@ public:
 
 private:
     void readMessage(QLocalSocket* socket);
+    void handle(QLocalSocket* socket, const QString& text);
+    void handleWaiting();
+
+    struct WaitingMessage {
+        QPointer<QLocalSocket> socket;
+        QString text;
+    };
 
     Handler m_handler;
+    std::function<bool(const QString&)> m_ready;
+    // The messages read but not handled yet (a question was open), oldest first.
+    QList<WaitingMessage> m_held;
+    bool m_retryPlanned = false;
     // The connections whose message has not arrived yet, oldest first.
     QList<QPointer<QLocalSocket>> m_waiting;
     std::unique_ptr<QLocalServer> m_server;

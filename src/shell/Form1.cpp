@@ -150,6 +150,16 @@ void Form1::ReceiveCompanionText(const QString& text)
     WindowKeys(key->keyCode, key->shift);
 }
 
+bool Form1::mayReceiveCompanionText(const QString& text) const
+{
+    // A request for the window only raises it (and the question in front of it).
+    if (text.left(text.indexOf(QChar(0))) == SingleInstance::showWindowRequest())
+        return true;
+    // A companion's command may ask questions of its own: while one is open (a message, the
+    // print dialog, a file dialog) it waits, so that questions never pile up over each other.
+    return QApplication::activeModalWidget() == nullptr;
+}
+
 void Form1::bringForward()
 {
     if (m_shutDown)

@@ -190,6 +190,9 @@ public:
     // pressed in this window. The request of a second copy of the program
     // (SingleInstance::showWindowRequest) brings the window forward. Anything else does nothing.
     void ReceiveCompanionText(const QString& text);
+    // Whether a companion text may run now: not while a question (a modal dialog) is open,
+    // except the request of a second copy to show the window.
+    bool mayReceiveCompanionText(const QString& text) const;
     // Shows the window when hidden, restores it when minimised, raises and activates it (and
     // the dialog open over it).
     void bringForward();

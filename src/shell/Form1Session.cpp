@@ -76,8 +76,10 @@ StartupSteps Form1::windowSteps()
     StartupSteps steps;
     // Companion texts reach the window from here on until shutdown.
     steps.installMessageHook = [this](StartupContext&) {
-        if (m_channel)
+        if (m_channel) {
             m_channel->setHandler([this](const QString& text) { ReceiveCompanionText(text); });
+            m_channel->setReadyCheck([this](const QString& text) { return mayReceiveCompanionText(text); });
+        }
     };
     steps.applyDateAndRates = [this](StartupContext&) {
         m_page->commanddZei()->setToolTip(SlipDocument::commanddZeiToolTip());
@@ -148,8 +150,10 @@ ShutdownSteps Form1::windowShutdownSteps()
 {
     ShutdownSteps steps;
     steps.removeMessageHook = [this](StartupContext&) {
-        if (m_channel)
+        if (m_channel) {
             m_channel->setHandler({});
+            m_channel->setReadyCheck({});
+        }
     };
     plugSettingsShutdown(steps, settingsBinding());
     for (const auto& contribute : m_shutdownContributors)

@@ -42,6 +42,9 @@ inline const QString kSlipFileTag = QStringLiteral("[Ver.20260301]");
 inline const QString kSlipFileTag2019 = QStringLiteral("[Ver.20191001]");
 inline const QString kOldestFormContinuation = QStringLiteral("--ex--");
 inline constexpr int kSlipFileLines = 283;
+// The longest slip file name a save takes, in bytes of the file system's encoding (what every
+// common file system allows for one name).
+inline constexpr int kMaxSlipFileNameBytes = 255;
 
 // The error numbers of the read-error message "ファイル読込エラー" + number + "-" + stage.
 // They are the codes the classic Windows runtime gives for the same failures, which is what

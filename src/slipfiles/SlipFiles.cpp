@@ -82,6 +82,16 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm, Replace replace)
         return result;
     }
 
+    // A file system takes names of at most 255 bytes; a longer customer name would only end in
+    // the system's own words after the question.
+    if (QFile::encodeName(result.name).size() > kMaxSlipFileNameBytes) {
+        result.status = SaveSlipResult::Refused;
+        warn(QStringLiteral("納品先の名前が長すぎるため、ファイル名にできません（ファイル名は %1 バイトまで）。\n")
+                 .arg(kMaxSlipFileNameBytes) +
+             QStringLiteral("納品先の名前を短くしてから保存してください。\n（伝票は保存されていません）"));
+        return result;
+    }
+
     // Without a folder the name alone would be a path relative to wherever the program runs.
     if (folder().isEmpty()) {
         result.status = SaveSlipResult::Failed;

@@ -4,6 +4,8 @@
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -142,6 +144,10 @@ bool UnsavedSlip::writeDraftNow()
         removeDraft();
         return true;
     }
+    // The writer never writes through a symbolic link; one in the draft's place is no draft of
+    // ours, and the link (never what it points to) gives way to the draft.
+    if (QFileInfo(m_draftPath).isSymLink())
+        QFile::remove(m_draftPath);
     const TextWriteResult written = writeCp932Lines(m_draftPath, draftLines());
     if (!written.ok) {
         // Said once: the next change tries again, without a message on every pause in typing.
@@ -157,10 +163,67 @@ bool UnsavedSlip::writeDraftNow()
     return true;
 }
 
+QString UnsavedSlip::unreadableDraftText(const QString& keptAs)
+{
+    QString text = QStringLiteral("前回の下書きを読み込めませんでした。");
+    if (!keptAs.isEmpty())
+        text += QStringLiteral("\n下書きは「") + keptAs + QStringLiteral("」として残してあります。");
+    return text;
+}
+
+QByteArray UnsavedSlip::readableDraftBytes() const
+{
+    // Only a regular file of its own: a link is not followed out of the data folder, and a
+    // FIFO or a device is never opened.
+    const QFileInfo info(m_draftPath);
+    if (info.isSymLink() || !info.isFile() || info.size() == 0 || info.size() > kMaxTextFileBytes)
+        return {};
+    QFile file(m_draftPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxTextFileBytes)
+        return {};
+    // A draft is always written in the current form; read into a slip of its own first, so
+    // that a damaged one is found before anything is asked or changed.
+    SlipDocument trial;
+    const SlipReadResult read = readSlipBytes(trial, bytes);
+    return read.ok() && read.form == SlipFileForm::Current ? bytes : QByteArray();
+}
+
+QString UnsavedSlip::setDraftAside()
+{
+    const QFileInfo info(m_draftPath);
+    const QString stem = info.fileName() + QLatin1Char('.') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        const QString aside = info.dir().filePath(name);
+        const QFileInfo taken(aside);
+        if (taken.exists() || taken.isSymLink())
+            continue;
+        // A rename moves the file (or the link itself); nothing is deleted.
+        return QFile::rename(m_draftPath, aside) ? name : QString();
+    }
+    return {};
+}
+
 bool UnsavedSlip::offerLeftDraft(Prompter* prompter, const std::function<void()>& loadSeal)
 {
-    if (m_draftPath.isEmpty() || !QFileInfo(m_draftPath).isFile())
+    if (m_draftPath.isEmpty())
         return false;
+    const QFileInfo info(m_draftPath);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    const QByteArray bytes = readableDraftBytes();
+    if (bytes.isEmpty()) {
+        // An empty, damaged or oversized draft, or none that is a file: no question that could
+        // only end in a read error. It is kept beside, under a dated name, for whoever wants it.
+        const QString keptAs = setDraftAside();
+        if (prompter)
+            prompter->warn(unreadableDraftText(keptAs));
+        return false;
+    }
     // The draft on disk is this run's from now on: restored it is rewritten, declined removed.
     m_draftOnDisk = true;
     const PromptAnswer answer = prompter ? prompter->ask(restoreQuestion()) : restoreQuestion().defaultAnswer;
@@ -168,11 +231,13 @@ bool UnsavedSlip::offerLeftDraft(Prompter* prompter, const std::function<void()>
         removeDraft();
         return false;
     }
-    const SlipReadResult read = openSlipFile(m_doc, m_draftPath, prompter, loadSeal);
+    const SlipReadResult read = readSlipBytes(m_doc, bytes, loadSeal);
     // The number comes back as it was typed (opening a saved slip shows it with eight digits,
     // which would turn an empty number into 00000000).
     if (read.ok())
         m_doc.setText(SlipField::TextUserNo, read.storedSlipNumber);
+    else if (prompter)
+        prompter->inform(read.message(), PromptIcon::None);
     return true;
 }
 

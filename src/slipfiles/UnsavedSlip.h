@@ -77,11 +77,15 @@ public:
 
     // At start-up: when a draft lies in the draft path, asks "前回保存されていない伝票が
     // あります。復元しますか？" (Yes/No, question, main caption, Yes by default). Yes reads it
-    // into the slip as OpenSlip reads a slip file (a damaged draft gives the read-error message
-    // and keeps what was read) and leaves it a changed slip; No removes the draft. Returns
-    // whether it was restored.
+    // into the slip as OpenSlip reads a slip file and leaves it a changed slip; No removes the
+    // draft. A draft that cannot be restored (empty, damaged, larger than any slip file, or no
+    // regular file: a symbolic link is not followed) is not offered: it is renamed beside
+    // itself to "ksrapo.draft.yyyyMMdd-HHmmss" (never deleted) and unreadableDraftText says so.
+    // Returns whether it was restored.
     bool offerLeftDraft(Prompter* prompter, const std::function<void()>& loadSeal = {});
     static Prompt restoreQuestion();
+    // "前回の下書きを読み込めませんでした。" and, when it was kept, the name it was kept under.
+    static QString unreadableDraftText(const QString& keptAs);
 
     // The draft's lines: the slip file's lines, each character that code page 932 cannot hold
     // replaced by "〓" (a save refuses such a slip with a message; the draft keeps the rest).
@@ -93,6 +97,10 @@ signals:
 
 private:
     QStringList currentLines() const;
+    // The draft's bytes when it is a slip file of the current form, else nothing.
+    QByteArray readableDraftBytes() const;
+    // Renames the draft to a dated name beside it; returns that name, or empty when it failed.
+    QString setDraftAside();
     void removeDraft();
     void changeSeen();
 

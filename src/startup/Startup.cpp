@@ -48,6 +48,26 @@ QStringList fixedSlipTitles()
             QStringLiteral("領収証"), QStringLiteral("請求書")};
 }
 
+QStringList foldersWrittenInto(const QString& programFolder, const QString& dataFolder, const QString& dataRoot,
+                               const QString& desktop)
+{
+    QStringList folders;
+    for (const QString& folder : {dataFolder, programFolder, rapoDataFolder(dataRoot), slipFilesFolder(dataRoot),
+                                  productRegisterFolder(dataRoot), supplierProfileFolder(dataRoot),
+                                  supplierSealFolder(dataRoot), desktop}) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!folder.isEmpty() && !folders.contains(clean))
+            folders.append(clean);
+    }
+    return folders;
+}
+
+void removeInterruptedWrites(const QStringList& folders)
+{
+    for (const QString& folder : folders)
+        removeStaleTemporaries(folder);
+}
+
 QString chooseSettingsPath(const QString& programFolder, const QString& dataFolder)
 {
     const QString inProgram = joinPath(programFolder, kSettingsFileName);
@@ -138,13 +158,9 @@ void StartupContext::run(const StartupSteps& steps)
     // The slip folders and the register: made when missing (the new register in one piece
     // with its 1000 empty products), a legacy product folder adopted, and the register
     // checked unless it holds exactly 1000 files. The lists are pointed at it afterwards.
-    // Temporary files of a write that a kill or a power cut interrupted would stay for good
-    // (and make the register look incomplete at every start): the ones older than a minute
-    // go, from every folder the program writes into.
-    for (const QString& folder : {dataFolder, rapoDataFolder(dataRoot), slipFilesFolder(dataRoot),
-                                  productRegisterFolder(dataRoot), supplierProfileFolder(dataRoot),
-                                  supplierSealFolder(dataRoot), desktopFolder()})
-        removeStaleTemporaries(folder);
+    // Temporary files of a write that a kill or a power cut interrupted would stay for good:
+    // this PC's own go, from every folder the program writes into.
+    removeInterruptedWrites(foldersWrittenInto(programFolder, dataFolder, dataRoot, desktopFolder()));
     const bool registerExisted = QFileInfo::exists(productRegisterFolder(dataRoot));
     registerPrepared = prepareProductRegister(dataRoot, false);
     registerCreated = !registerExisted && QFileInfo(productRegisterFolder(dataRoot)).isDir();

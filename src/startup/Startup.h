@@ -119,6 +119,17 @@ private:
 
 // The pieces of start-up, usable on their own (ksrapo-cli, tests).
 
+// The folders the program writes its files into through the atomic writer, as far as they are
+// known before the settings are read (the window adds the folder of its PDF archive): the
+// data folder, the program folder, ラポタ_Data and its slip and register folders, the supplier
+// profiles and their seals, and the desktop (exports). Folders the user picks for a single
+// file are not among them.
+QStringList foldersWrittenInto(const QString& programFolder, const QString& dataFolder, const QString& dataRoot,
+                               const QString& desktop);
+// Removes, from each of the folders, what writes that a kill or a power cut interrupted left
+// behind (removeStaleTemporaries: only this PC's own temporary files, older than an hour).
+void removeInterruptedWrites(const QStringList& folders);
+
 // "Ver. 28.00" followed by five blanks for version 28.0.
 QString versionLabelText(int major, int minor);
 

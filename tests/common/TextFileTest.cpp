@@ -238,7 +238,7 @@ TEST(TextFile, AWriteThatRunsOutOfSpaceKeepsTheOldFileAndSaysTheDiskMayBeFull)
     EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("slip"), QStringLiteral("small")}));
 }
 
-TEST(TextFile, ABatchWritesEveryFileWholeKeepingPermissionsAndLinks)
+TEST(TextFile, ABatchWritesEveryFileWholeKeepingPermissionsAndRefusesALink)
 {
     QTemporaryDir dir;
     QList<FileToWrite> files;
@@ -252,13 +252,16 @@ TEST(TextFile, ABatchWritesEveryFileWholeKeepingPermissionsAndLinks)
     files.append({dir.filePath(QStringLiteral("link")), QByteArray("through the link\r\n")});
 
     const QStringList errors = writeFilesAtomically(files);
-    EXPECT_EQ(errors, QStringList(files.size(), QString()));
+    ASSERT_EQ(errors.size(), files.size());
+    EXPECT_EQ(errors.mid(0, 50), QStringList(50, QString()));
+    // The link is refused alone: what it points to is never written through it.
+    EXPECT_TRUE(errors.last().contains(QStringLiteral("シンボリックリンク"))) << errors.last().toStdString();
     for (int n = 0; n < 50; ++n)
         EXPECT_EQ(readAll(files[n].path), QByteArray::number(n) + "\r\n");
     const QFile::Permissions seen = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     EXPECT_EQ(QFileInfo(files[0].path).permissions() & seen, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("link"))).isSymLink());
-    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("target"))), QByteArray("through the link\r\n"));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("target"))), QByteArray("old"));
     EXPECT_EQ(filesIn(dir.path()).size(), 52);
 }
 

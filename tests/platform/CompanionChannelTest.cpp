@@ -1,8 +1,13 @@
 #include "platform/ChannelName.h"
 #include "platform/CompanionChannel.h"
+#include "support/RawSenders.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +44,11 @@ TEST(CompanionText, ReadsKeyAndShiftAsNumbers)
         {QString(), std::nullopt},
         {QStringLiteral("SEND"), std::nullopt},
         {QStringLiteral("99999999999_1"), std::nullopt},
+        // Only ASCII makes a key: full-width digits (which a typed number would take) do not.
+        {QStringLiteral("１２３_１"), std::nullopt},
+        {QStringLiteral("123_１"), std::nullopt},
+        {QStringLiteral("１２３_1"), std::nullopt},
+        {QStringLiteral("123_1　"), std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<CompanionKey> key = parseCompanionText(c.text);
@@ -76,6 +86,39 @@ TEST(CompanionChannel, SenderReturnsOnlyOnceTheReceiverHandledTheText)
     // No handler (before start-up or after shutdown): read, but answered as not handled.
     receiver.setHandler({});
     EXPECT_EQ(CompanionChannel::send(kCaption, QStringLiteral("123_1"), 5000), CompanionSend::NotHandled);
+}
+
+// Each message runs a command that asks a question. Messages that come while one is open wait
+// for it, one question at a time, instead of piling questions over each other.
+TEST(CompanionChannel, MessagesWaitWhileAQuestionIsOpen)
+{
+    test::Sandbox box;
+    CompanionChannel receiver;
+    int open = 0, mostOpen = 0, handled = 0;
+    receiver.setHandler([&](const QString&) {
+        mostOpen = std::max(mostOpen, ++open);
+        QMessageBox question(QMessageBox::Question, QStringLiteral("テスト"), QStringLiteral("よろしいですか？"),
+                             QMessageBox::Yes | QMessageBox::No);
+        QTimer::singleShot(30, &question, [&question] { question.done(QMessageBox::Yes); });
+        question.exec();
+        --open;
+        ++handled;
+    });
+    receiver.setReadyCheck([](const QString&) { return QApplication::activeModalWidget() == nullptr; });
+    ASSERT_TRUE(receiver.listen(kCaption));
+
+    constexpr int kMessages = 40;  // fewer than may wait
+    test::RawSenders senders(localChannelName(kCaption));
+    senders.start("123_1", kMessages);
+    QElapsedTimer t;
+    t.start();
+    while ((!senders.done() || senders.answered() < kMessages) && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    senders.join();
+    EXPECT_FALSE(senders.failed());
+    EXPECT_EQ(senders.answered(), kMessages);
+    EXPECT_EQ(handled, kMessages);
+    EXPECT_EQ(mostOpen, 1);
 }
 
 TEST(CompanionChannel, NobodyListeningIsToldAtOnce)

@@ -73,7 +73,7 @@ TEST(Startup, InterruptedWritesLeaveNothingBehindAfterTheNextStart)
         form.settings().compliance().setArchiveFolder(archive);
         form.shutDown();
     }
-    // Left two minutes ago by a write that was cut off.
+    // Left two hours ago by a write of this PC that was cut off.
     const auto stale = [](const QString& path, bool folder) {
         if (folder) {
             ASSERT_TRUE(QDir().mkpath(path));
@@ -81,29 +81,38 @@ TEST(Startup, InterruptedWritesLeaveNothingBehindAfterTheNextStart)
         } else {
             ASSERT_TRUE(writeAll(path, "%PDF-1.4 cut"));
         }
-        const time_t old = time_t(QDateTime::currentDateTime().addSecs(-120).toSecsSinceEpoch());
+        const time_t old = time_t(QDateTime::currentDateTime().addSecs(-7200).toSecsSinceEpoch());
         const struct timeval times[2] = {{old, 0}, {old, 0}};
         ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
     };
-    const QStringList old = {reg + QStringLiteral("/.ksrapo-a1.tmp"), slipFilesFolder(drive) + QStringLiteral("/.ksrapo-b2.tmp"),
-                             box.dataFolder() + QStringLiteral("/.ksrapo-c3.tmp"), archive + QStringLiteral("/.ksrapo-d4.tmp")};
+    const auto own = [](const QString& folder) { return folder + QLatin1Char('/') + ownTemporaryFileName(); };
+    const QStringList old = {own(reg), own(slipFilesFolder(drive)), own(box.dataFolder()), own(archive),
+                             own(box.desktop()), own(rapoDataFolder(drive))};
     for (const QString& path : old)
         stale(path, false);
-    const QString staging = rapoDataFolder(drive) + QStringLiteral("/.ksrapo-e5.tmp");
+    // A staging folder is a folder: it stays (it could as well be the user's).
+    const QString staging = own(rapoDataFolder(drive));
     stale(staging, true);
-    // A write of another copy going on right now, and a file of the user's that only looks alike.
-    const QString fresh = reg + QStringLiteral("/.ksrapo-f6.tmp");
+    // A write of another copy going on right now, files of the user's that only look alike, and
+    // the same in the user's folder elsewhere, which the program never writes into.
+    const QString fresh = own(reg);
     ASSERT_TRUE(writeAll(fresh, "x"));
     const QString users = archive + QStringLiteral("/ksrapo-g7.tmp");
     stale(users, false);
+    const QString notes = box.desktop() + QStringLiteral("/.ksrapo-notes.tmp");
+    stale(notes, false);
+    const QString project = box.desktop() + QStringLiteral("/.ksrapo-project.tmp");
+    stale(project, true);
+    const QString elsewhere = own(box.root());
+    stale(elsewhere, false);
 
     StartupContext ctx;
     Form1 form(ctx);
     form.runStartup();
-    for (const QString& path : old + QStringList{staging})
+    for (const QString& path : old)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(fresh));
-    EXPECT_TRUE(QFileInfo::exists(users));
+    for (const QString& path : {staging, fresh, users, notes, project, elsewhere})
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
 // The real program, started twice with the sandbox folders: the second copy ends at once.

@@ -370,13 +370,22 @@ TEST_F(SlipFileTest, FailuresToWriteAreReported)
     EXPECT_EQ(prompter.prompts().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("240115_00000012_山田商店"))));
 
-    // A name that would not stay a plain file name in the folder.
+    // A control character (NUL included) has no place in a file name: it is left out of it.
     prompter.clear();
     doc.setText(F::Text1, 3, QStringLiteral("山田") + QChar(u'\0'));
+    const SaveSlipResult withNul = files.SaveSlip(false);
+    EXPECT_EQ(withNul.status, SaveSlipResult::Saved);
+    EXPECT_EQ(withNul.name, QStringLiteral("240115_00000012_山田"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{withNul.name});
+
+    // A name longer than a file system takes: refused with a message of its own, nothing written.
+    prompter.clear();
+    doc.setText(F::Text1, 3, QString(90, QChar(u'商')));
     EXPECT_EQ(files.SaveSlip(true).status, SaveSlipResult::Refused);
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts().first().icon, PromptIcon::Exclamation);
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(prompter.prompts().first().text.startsWith(QStringLiteral("納品先の名前が長すぎるため")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{withNul.name});
 }
 
 // ---- Older forms -------------------------------------------------------------------------------------
