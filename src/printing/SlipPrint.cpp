@@ -83,7 +83,7 @@ constexpr double kThirdSheetFactor = 2.0 / 3.0;
 
 double totalsShift(int layout) { return layout == SlipDocument::FullSheet28 ? 0.0 : kSevenLineShift; }
 
-int lastLine(int layout) { return layout == SlipDocument::FullSheet28 ? SlipDocument::kLines - 1 : 6; }
+int lastLine(int layout) { return SlipDocument::linesOf(layout) - 1; }
 
 double lineTop(int r) { return kLineTop + kLinePitch * r; }
 

@@ -997,7 +997,7 @@ void SlipPage::paintEvent(QPaintEvent*)
 
     // The band behind the column headings and the line table. The table ends at the rule
     // Line1 under the lines, which is its bottom edge in every layout.
-    const int lines = m_doc.layout() == SlipDocument::FullSheet28 ? SlipDocument::kLines : 7;
+    const int lines = SlipDocument::linesOf(m_doc.layout());
     const double top = at(kBandTop);
     const double bottom = at(kRuleTop + m_shiftMm);
     const double left = at(kTableLeft);

@@ -33,7 +33,7 @@ QString encodableText(const QString& text)
 bool linesBeyondSevenHoldText(const SlipDocument& doc)
 {
     using F = SlipField;
-    for (int i = 7; i < SlipDocument::kLines; ++i)
+    for (int i = SlipDocument::kShortLayoutLines; i < SlipDocument::kLines; ++i)
         for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})
             if (!doc.text(f, i).isEmpty())
                 return true;

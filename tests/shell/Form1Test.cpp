@@ -227,6 +227,33 @@ TEST_F(Form1Test, LayoutsMoveTheTotalsResizeThePageAndEmptyTheLowerLines)
     EXPECT_EQ(edit(F::TextHinmei, 20)->text(), QStringLiteral("残る"));
 }
 
+// The boundary of the 7-line layouts: line 7 stays, shown and counted; line 8 goes, and
+// nothing hidden is left in the totals.
+TEST_F(Form1Test, ASevenLineLayoutKeepsLineSevenAndEmptiesLineEightOn)
+{
+    for (int layout : {SlipDocument::HalfSheet7, SlipDocument::ThirdSheet7}) {
+        SCOPED_TRACE(layout);
+        form.layoutOptionClicked(SlipDocument::FullSheet28);
+        doc.setText(F::TextHinmei, 6, QStringLiteral("7行目"));
+        doc.setText(F::TextSuu, 6, QStringLiteral("1"));
+        doc.setText(F::TextTanka, 6, QStringLiteral("100"));
+        doc.setText(F::TextHinmei, 7, QStringLiteral("8行目"));
+        doc.setText(F::TextSuu, 7, QStringLiteral("1"));
+        doc.setText(F::TextTanka, 7, QStringLiteral("300"));
+        ASSERT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("400"));
+
+        prompter.queue(PromptAnswer::Yes);  // 8行目以降の入力が消えます。切り替えますか？
+        form.layoutOptionClicked(layout);
+        EXPECT_EQ(doc.text(F::TextHinmei, 6), QStringLiteral("7行目"));
+        EXPECT_TRUE(page().fieldWidget(F::TextHinmei, 6)->isVisibleTo(&page()));
+        EXPECT_EQ(doc.text(F::TextKingaku, 6), QStringLiteral("100"));
+        for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku})
+            EXPECT_EQ(doc.text(f, 7), QString());
+        EXPECT_FALSE(page().fieldWidget(F::TextHinmei, 7)->isVisibleTo(&page()));
+        EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("100"));
+    }
+}
+
 TEST_F(Form1Test, EveryPartBelowTheLinesStandsAtItsTopInEveryLayout)
 {
     struct Part {
