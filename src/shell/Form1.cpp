@@ -536,10 +536,25 @@ void Form1::run(Command command, const CommandEvent& event)
     case Command::HideSupplierPanel:
         m_supplierPanel->hide();
         break;
+    case Command::PrintSlip:
+        m_commands.run(command, event);
+        // The print's dialogs (the printer, the PDF file and the question whether to replace
+        // it) can close without handing the activation back: the keys (Ctrl+O …) must reach
+        // this window at once, not after a click.
+        takeActivationBack();
+        return;
     default:
         break;
     }
     m_commands.run(command, event);
+}
+
+void Form1::takeActivationBack()
+{
+    if (m_shutDown || !isVisible() || QApplication::activeModalWidget() || QApplication::activeWindow() == this)
+        return;
+    raise();
+    activateWindow();
 }
 
 void Form1::nextSlipNo(int shift)

@@ -193,6 +193,8 @@ public:
     // Shows the window when hidden, restores it when minimised, raises and activates it (and
     // the dialog open over it).
     void bringForward();
+    // Activates the window again when a command's dialogs left no window of the program active.
+    void takeActivationBack();
     // The channel whose companion texts this window handles, from start-up (the message
     // hook step) until shutdown.
     void connectCompanionChannel(CompanionChannel* channel) { m_channel = channel; }

@@ -48,6 +48,7 @@ QString layoutSwitchQuestionText()
 UnsavedSlip::UnsavedSlip(SlipDocument& doc, QObject* parent) : QObject(parent), m_doc(doc)
 {
     m_clean = currentLines();
+    m_cleanOwn = ownTexts();
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDraftDelayMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { writeDraftNow(); });
@@ -71,14 +72,37 @@ void UnsavedSlip::changeSeen()
         m_timer.start();
 }
 
+QStringList UnsavedSlip::ownTexts() const
+{
+    using F = SlipField;
+    QStringList texts{m_doc.text(F::TextDay)};
+    for (int k = 0; k <= 4; ++k)
+        texts << m_doc.text(F::Text1, k);
+    texts << m_doc.text(F::TextUserNo);
+    for (int i = 0; i < SlipDocument::kLines; ++i)
+        for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})
+            texts << m_doc.text(f, i);
+    return texts;
+}
+
 bool UnsavedSlip::isChanged() const
 {
-    return currentLines() != m_clean;
+    if (currentLines() == m_clean)
+        return false;
+    // Only settings changed on a slip without work of its own: nothing to lose.
+    const QStringList own = ownTexts();
+    if (own != m_cleanOwn)
+        return true;
+    for (qsizetype i = 1; i < own.size(); ++i)
+        if (!own.at(i).isEmpty())
+            return true;
+    return false;
 }
 
 void UnsavedSlip::markClean()
 {
     m_clean = currentLines();
+    m_cleanOwn = ownTexts();
     m_timer.stop();
     removeDraft();
 }
