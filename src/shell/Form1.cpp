@@ -629,11 +629,19 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         // Only the first delivery of a key (to the focused widget of this window) counts;
-        // the key then goes on to that widget whatever happens here.
+        // the key then goes on to that widget whatever happens here. A key that no widget
+        // took goes up to the window: the same key, not one pressed without a focus widget,
+        // even when a message in between left the window without one (Shift+F12's message
+        // would come twice).
         auto* w = qobject_cast<QWidget*>(watched);
+        auto* k = static_cast<QKeyEvent*>(event);
+        bool goingUp = false;
+        if (w && w->window() == this) {
+            goingUp = w == this && m_keyOnItsWay.event == event && m_keyOnItsWay.timestamp == k->timestamp();
+            m_keyOnItsWay = w == this ? KeyOnItsWay{} : KeyOnItsWay{event, k->timestamp()};
+        }
         QWidget* focus = QApplication::focusWidget();
-        if (w && w->window() == this && (w == focus || (!focus && w == this))) {
-            auto* k = static_cast<QKeyEvent*>(event);
+        if (w && w->window() == this && (w == focus || (!focus && w == this && !goingUp))) {
             // Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+P run their toolbar command, the very path of a
             // click on the button, and go no further (a field has no use for them). A held
             // key does not repeat the command.

@@ -287,6 +287,12 @@ private:
     std::unique_ptr<SlipDocument> m_ownDoc;
     SlipDocument* m_doc = nullptr;
     ProgramSettings m_settings;
+    // The key press last seen on a widget inside the window, on its way up to the window.
+    struct KeyOnItsWay {
+        const QEvent* event = nullptr;
+        quint64 timestamp = 0;
+    };
+    KeyOnItsWay m_keyOnItsWay;
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
     std::unique_ptr<FileDialogs> m_ownFileDialogs;

@@ -56,7 +56,29 @@ QString shown(QWidget* w)
 
 struct Session : test::StartedSession {
     QWidget* field(F f, int i = 0) { return form.page()->fieldWidget(f, i); }
-    // Shift+F12 pressed and released in the date box.
+};
+
+// Messages that take the focus away as a real message box does: when one closes, the window
+// has no focus widget until the window manager activates it again.
+struct FocusTakingPrompter : ScriptedPrompter {
+    PromptAnswer ask(const Prompt& prompt) override
+    {
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        return ScriptedPrompter::ask(prompt);
+    }
+};
+
+// A session of the window whose messages take the focus away.
+struct FocusTakingSession {
+    FocusTakingSession()
+    {
+        form.runStartup();
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+    }
+    QWidget* field(F f, int i = 0) { return form.page()->fieldWidget(f, i); }
     void shiftF12()
     {
         QWidget* day = field(F::TextDay);
@@ -65,9 +87,13 @@ struct Session : test::StartedSession {
         QCoreApplication::sendEvent(day, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_F12, Qt::ShiftModifier);
         QCoreApplication::sendEvent(day, &release);
-        QApplication::processEvents();
-        QApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
     }
+    FocusTakingPrompter prompter;
+    SlipDocument doc{&prompter};
+    StartupContext ctx{{}, &doc};
+    Form1 form{ctx};
 };
 
 // The address book's program in the program folder (its version file is another matter).
@@ -222,7 +248,7 @@ TEST(Restart, ShiftF12WithoutTheAddressBookEndsLikeClosingAndKeepsTheSettings)
 TEST(Restart, ShiftF12WithoutAnyAddressBookSaysItIsNotInstalledOnce)
 {
     test::Sandbox box;
-    Session s;
+    FocusTakingSession s;
     typeInto(s.field(F::Text1, 3), QStringLiteral("未保存商店"));
     s.prompter.clear();
     s.prompter.queue(PromptAnswer::No);  // not to the home page
@@ -241,14 +267,12 @@ TEST(Restart, ShiftF12OfAnotherVersionCancelledAtTheUnsavedQuestionSaysItOnce)
 {
     test::Sandbox box;
     installAddressBook(box);
-    Session s;
+    FocusTakingSession s;
     typeInto(s.field(F::Text1, 3), QStringLiteral("未保存商店"));
     s.prompter.clear();
     s.prompter.queue(PromptAnswer::No);      // not to the home page
     s.prompter.queue(PromptAnswer::Cancel);  // この伝票は保存されていません
     s.shiftF12();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
     ASSERT_EQ(s.prompter.prompts().size(), 2);
     EXPECT_TRUE(s.prompter.prompts()[0].text.startsWith(QStringLiteral("モルカのバージョンが違います")));
     EXPECT_EQ(s.prompter.prompts()[1].text, QStringLiteral("この伝票は保存されていません。保存しますか？"));
