@@ -1054,8 +1054,9 @@ TEST_F(Form1SlipFiles, PrintingASlipWithoutANumberAsksFirst)
         const Prompt& q = prompter.prompts().first();
         EXPECT_EQ(q.text, QStringLiteral("伝票番号がありません。このまま印刷しますか？"));
         EXPECT_EQ(q.buttons, PromptButtons::YesNo);
-        if (*c.answer == PromptAnswer::No)
+        if (*c.answer == PromptAnswer::No) {
             EXPECT_EQ(form.page()->fieldOf(QApplication::focusWidget()), (SlipFieldRef{F::TextUserNo, 0}));
+        }
     }
     EXPECT_TRUE(form.slipFiles().list().names().isEmpty());  // every print was cancelled
 }
