@@ -85,18 +85,26 @@ QStringList UnsavedSlip::ownTexts() const
     return texts;
 }
 
-bool UnsavedSlip::isChanged() const
+namespace {
+
+// Whether the own texts hold anything besides the date.
+bool holdsWork(const QStringList& own)
 {
-    if (currentLines() == m_clean)
-        return false;
-    // Only settings changed on a slip without work of its own: nothing to lose.
-    const QStringList own = ownTexts();
-    if (own != m_cleanOwn)
-        return true;
     for (qsizetype i = 1; i < own.size(); ++i)
         if (!own.at(i).isEmpty())
             return true;
     return false;
+}
+
+} // namespace
+
+bool UnsavedSlip::isChanged() const
+{
+    if (currentLines() == m_clean)
+        return false;
+    // A slip that neither holds nor held work of its own followed a setting or its date
+    // only: nothing would be lost.
+    return holdsWork(ownTexts()) || holdsWork(m_cleanOwn);
 }
 
 void UnsavedSlip::markClean()

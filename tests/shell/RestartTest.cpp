@@ -230,12 +230,12 @@ TEST(Restart, ShiftF12WithoutTheAddressBookEndsLikeClosingAndKeepsTheSettings)
         typeInto(first.field(F::TextMss), QStringLiteral("毎度ありがとうございます。"));
         first.form.settingsPanel()->checkNotRTax()->click();
         first.prompter.queue(PromptAnswer::No);
-        // The unsaved slip is saved, over the file of the same name that the run before left.
-        first.prompter.queue(PromptAnswer::Yes);
-        first.prompter.queue(PromptAnswer::Yes);
         first.form.WindowKeys(123, 1);
         QApplication::processEvents();
         EXPECT_FALSE(first.form.isVisible());
+        // The supplier block and the message are settings: the slip holds no work of its own,
+        // and nothing is asked about it.
+        EXPECT_EQ(first.prompter.prompts().size(), 1);
     }
     Session second;
     EXPECT_EQ(shown(second.field(F::Text1, 8)), QStringLiteral("株式会社コバル"));
