@@ -116,6 +116,8 @@ QToolButton[supplier="true"] { border: 1px solid #b8c4bc; border-radius: 3px; ba
 QToolButton[supplier="true"]:hover { background: #e2efe6; }
 QPushButton#CommanddZei { border: 1px solid #d64545; border-radius: 3px; background: #fff0f0; color: #b02020; font-size: 10px; padding: 0px 2px; }
 QPushButton#CommanddZei:hover { background: #ffe0e0; }
+QLineEdit#TextDay { background: white; }
+QLineEdit#TextDay:focus { background: #fff6cc; }
 QLabel#TaxModeMark { border: 1px solid #6f9a80; border-radius: 3px; background: #eef6f0; color: #24543a; font-size: 10px; }
 QCheckBox { spacing: 0px; }
 )";
@@ -343,8 +345,8 @@ void SlipPage::build()
     m_sealBox->installEventFilter(this);
     m_sealBox->hide();
     // A tall seal reaches up into the header (a 32 mm seal's top lies above the date): the
-    // date box and its calendar button stay over the seal, shown and taking their clicks.
-    // On paper the date is printed over the seal as well.
+    // date box (white, so that the date stays readable) and its calendar button stay over
+    // the seal and take their clicks.
     day->raise();
     m_buttons.value(14)->raise();
 

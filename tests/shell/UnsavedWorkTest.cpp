@@ -245,8 +245,7 @@ TEST_F(UnsavedQuestion, ASettingAloneLeavesAnEmptyNewSlipUnchanged)
 {
     SettingsPanel* panel = form.settingsPanel();
     form.dispatch(4, 1, 0);  // 設定
-    const int otherMode = panel->optionZ(0)->isChecked() ? 1 : 0;
-    panel->optionZ(otherMode)->click();
+    panel->optionZ(panel->optionZ(0)->isChecked() ? 1 : 0)->click();
     panel->textdZei(0)->setText(QStringLiteral("8"));
     emit panel->textdZei(0)->textEdited(QStringLiteral("8"));
     form.dispatch(5, 1, 0);  // 閉じる
@@ -266,7 +265,7 @@ TEST_F(UnsavedQuestion, ASettingAloneLeavesAnEmptyNewSlipUnchanged)
     doc.setText(F::TextTanka, 0, QStringLiteral("1000"));
     form.unsavedSlip().markClean();
     form.dispatch(4, 1, 0);
-    panel->optionZ(1 - otherMode)->click();
+    panel->optionZ(panel->optionZ(0)->isChecked() ? 1 : 0)->click();
     form.dispatch(5, 1, 0);
     EXPECT_TRUE(form.unsavedSlip().isChanged());
     prompter.queue(PromptAnswer::Cancel);
