@@ -58,14 +58,20 @@ struct Session : test::StartedSession {
     QWidget* field(F f, int i = 0) { return form.page()->fieldWidget(f, i); }
 };
 
-// Messages that take the focus away as a real message box does: when one closes, the window
-// has no focus widget until the window manager activates it again.
+// Messages that take the activation away as a real message box does: when one closes, no
+// window of the program is active (and none has a focus widget) until something activates
+// the window again.
 struct FocusTakingPrompter : ScriptedPrompter {
     PromptAnswer ask(const Prompt& prompt) override
     {
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->clearFocus();
-        return ScriptedPrompter::ask(prompt);
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        QApplication::processEvents();
+        const PromptAnswer answer = ScriptedPrompter::ask(prompt);
+        box.hide();
+        QApplication::processEvents();
+        return answer;
     }
 };
 
