@@ -205,17 +205,27 @@ void ExchangeController::missingCompanion(const Companion& companion)
         m_launcher->openWithAssociatedProgram(homePageAddress());
 }
 
-QString ExchangeController::companionProgram(const Companion& companion)
+QString ExchangeController::companionPath(const Companion& companion) const
 {
     QString program = joinPath(programFolder(), companion.baseName);
 #ifdef Q_OS_WIN
     program += QStringLiteral(".exe");
 #endif
-    if (!QFileInfo(program).isFile()) {
+    return program;
+}
+
+bool ExchangeController::companionInstalled(const Companion& companion) const
+{
+    return QFileInfo(companionPath(companion)).isFile();
+}
+
+QString ExchangeController::companionProgram(const Companion& companion)
+{
+    if (!companionInstalled(companion)) {
         missingCompanion(companion);
         return {};
     }
-    return program;
+    return companionPath(companion);
 }
 
 bool ExchangeController::launchCompanion(const Companion& companion, const QStringList& arguments)
@@ -346,6 +356,14 @@ void ExchangeController::importAddressBookData()
 {
     const QString versionFile = addressBookVersionFile(kMajorVersion);
     if (!QFileInfo::exists(exchangeFilePath(versionFile))) {
+        // Without the address book its version file is missing too; "another version" would
+        // send the user looking for the wrong thing, and ending the program would help nothing.
+        // It is said not to be installed, as every command that needs it says, and the
+        // program goes on.
+        if (!companionInstalled(companions::addressBook())) {
+            missingCompanion(companions::addressBook());
+            return;
+        }
         if (m_prompter) {
             Prompt prompt;
             prompt.text = QStringLiteral("モルカのバージョンが違います\nモルカ Ver") + QString::number(kMajorVersion) +

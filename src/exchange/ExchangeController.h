@@ -111,7 +111,9 @@ public:
     bool sendCustomerToAddressBook();                // 3: add5r.sys, then モルカ and "123_1"
     void searchPostalCode(const CommandEvent& event);  // 6: タピエ, or with Shift the take-over
     // Shift+F12 and "kapp5": the address book's add5.sys into the customer block; a group
-    // switches the window into continuous-print mode.
+    // switches the window into continuous-print mode. Without the address book's version
+    // file: when its program is not in the program folder either, the message of a missing
+    // companion and nothing else; otherwise the version message, then the program ends.
     void importAddressBookData();
     // Shift+F11 and "Kovrel": the gift order into the slip, once the window's hook
     // mayStartNewSlip agreed (after the order files were read).
@@ -138,6 +140,9 @@ private:
     QString exchangeFilePath(const QString& name) const;
     QString writeExchangeFile(const QString& name, const QStringList& lines);
     bool sendSlipData() const;
+    // The companion's program in the program folder, and whether it is there.
+    QString companionPath(const Companion& companion) const;
+    bool companionInstalled(const Companion& companion) const;
     // The companion's program, or empty after the missing-companion message.
     QString companionProgram(const Companion& companion);
     // Starts the companion from the program folder; false after the missing-companion

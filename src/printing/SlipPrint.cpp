@@ -83,7 +83,7 @@ constexpr double kThirdSheetFactor = 2.0 / 3.0;
 
 double totalsShift(int layout) { return layout == SlipDocument::FullSheet28 ? 0.0 : kSevenLineShift; }
 
-int lastLine(int layout) { return layout == SlipDocument::FullSheet28 ? SlipDocument::kLines - 1 : 6; }
+int lastLine(int layout) { return SlipDocument::linesOf(layout) - 1; }
 
 double lineTop(int r) { return kLineTop + kLinePitch * r; }
 
@@ -521,9 +521,14 @@ void PrintSlip(PrintSurface& surface, SlipDocument& slip, const SlipSettings& se
             surface.newPage();
         DrawSlipFrames(surface, set, slip, settings);
         if (options.seal && !options.seal->picture.isNull()) {
+            // The seal shrinks with the rows of the third-sheet layout (by the vertical
+            // factor, keeping its shape) and keeps its right edge at the supplier lines' and
+            // its bottom on the last supplier line: at its natural size it would hang down
+            // over the column headings (a 32 mm seal's white box over 金額).
             const SealStamp& seal = *options.seal;
-            surface.image({set.x0 + seal.position.x, Mm(set.a * (set.y0 + seal.position.y).value())}, seal.size,
-                          seal.picture);
+            const MmSize size{seal.size.width * set.a, seal.size.height * set.a};
+            const Mm left = set.x0 + seal.position.x + (seal.size.width - size.width);
+            surface.image({left, Mm(set.a * (set.y0 + seal.position.y).value())}, size, seal.picture);
         }
         // The texts of the third-sheet layout stand where the frames put their rows: their
         // fonts shrink by the vertical factor with the rows, so they need no lift.

@@ -1,5 +1,6 @@
 #include "shell/Features.h"
 
+#include "common/Numeric.h"
 #include "exchange/ExchangeController.h"
 #include "invoice/InvoiceController.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
@@ -285,8 +286,23 @@ void Features::printProductList(int firstVisible)
                     QStringLiteral("登録商品リスト"), hooks, m_window.prompter());
 }
 
+QString Features::missingSlipNumberQuestion()
+{
+    return QStringLiteral("伝票番号がありません。このまま印刷しますか？");
+}
+
 void Features::printSlip()
 {
+    // A slip without a number prints as 00000000 and is filed under it: said before the print
+    // dialog. いいえ goes back to the number box.
+    if (doubleValue(m_window.document().text(F::TextUserNo)) < 1 && m_window.prompter()) {
+        const Prompt question{missingSlipNumberQuestion(), mainCaption(), PromptButtons::YesNo, PromptIcon::Question,
+                              PromptAnswer::Yes};
+        if (m_window.prompter()->ask(question) != PromptAnswer::Yes) {
+            m_window.page()->focusField(F::TextUserNo);
+            return;
+        }
+    }
     const SlipPrintOptions options = m_window.slipPrintOptions();
     runSlipPrintCommand(applicationPrinter(), m_window.slipFiles(), m_window.settings().slip(),
                         m_window.settings().compliance(), options,

@@ -9,6 +9,7 @@
 // and keeps the geometry; the features reach it only through its public face (the page, the
 // panels' frames, the settings, the prompter, the command registry, the step contributors).
 #include <QObject>
+#include <QString>
 #include <memory>
 
 namespace ksrapo {
@@ -56,6 +57,10 @@ public:
     void setLauncher(Launcher* launcher);
     // A click on CommandS(i): the supplier-profile panel (i = 0 save, 1 recall).
     void supplierProfileClicked(int i);
+
+    // Asked before a slip without a number (empty or 0) is printed (Yes/No, Yes by default):
+    // "伝票番号がありません。このまま印刷しますか？"
+    static QString missingSlipNumberQuestion();
 
 private:
     void makeControllers();

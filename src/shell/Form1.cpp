@@ -546,10 +546,25 @@ void Form1::run(Command command, const CommandEvent& event)
     case Command::HideSupplierPanel:
         m_supplierPanel->hide();
         break;
+    case Command::PrintSlip:
+        m_commands.run(command, event);
+        // The print's dialogs (the printer, the PDF file and the question whether to replace
+        // it) can close without handing the activation back: the keys (Ctrl+O …) must reach
+        // this window at once, not after a click.
+        takeActivationBack();
+        return;
     default:
         break;
     }
     m_commands.run(command, event);
+}
+
+void Form1::takeActivationBack()
+{
+    if (m_shutDown || !isVisible() || QApplication::activeModalWidget() || QApplication::activeWindow() == this)
+        return;
+    raise();
+    activateWindow();
 }
 
 void Form1::nextSlipNo(int shift)
@@ -624,11 +639,19 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         // Only the first delivery of a key (to the focused widget of this window) counts;
-        // the key then goes on to that widget whatever happens here.
+        // the key then goes on to that widget whatever happens here. A key that no widget
+        // took goes up to the window: the same key, not one pressed without a focus widget,
+        // even when a message in between left the window without one (Shift+F12's message
+        // would come twice).
         auto* w = qobject_cast<QWidget*>(watched);
+        auto* k = static_cast<QKeyEvent*>(event);
+        bool goingUp = false;
+        if (w && w->window() == this) {
+            goingUp = w == this && m_keyOnItsWay.event == event && m_keyOnItsWay.timestamp == k->timestamp();
+            m_keyOnItsWay = w == this ? KeyOnItsWay{} : KeyOnItsWay{event, k->timestamp()};
+        }
         QWidget* focus = QApplication::focusWidget();
-        if (w && w->window() == this && (w == focus || (!focus && w == this))) {
-            auto* k = static_cast<QKeyEvent*>(event);
+        if (w && w->window() == this && (w == focus || (!focus && w == this && !goingUp))) {
             // Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+P run their toolbar command, the very path of a
             // click on the button, and go no further (a field has no use for them). A held
             // key does not repeat the command.

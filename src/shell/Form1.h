@@ -196,6 +196,8 @@ public:
     // Shows the window when hidden, restores it when minimised, raises and activates it (and
     // the dialog open over it).
     void bringForward();
+    // Activates the window again when a command's dialogs left no window of the program active.
+    void takeActivationBack();
     // The channel whose companion texts this window handles, from start-up (the message
     // hook step) until shutdown.
     void connectCompanionChannel(CompanionChannel* channel) { m_channel = channel; }
@@ -288,6 +290,12 @@ private:
     std::unique_ptr<SlipDocument> m_ownDoc;
     SlipDocument* m_doc = nullptr;
     ProgramSettings m_settings;
+    // The key press last seen on a widget inside the window, on its way up to the window.
+    struct KeyOnItsWay {
+        const QEvent* event = nullptr;
+        quint64 timestamp = 0;
+    };
+    KeyOnItsWay m_keyOnItsWay;
     std::unique_ptr<Prompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
     std::unique_ptr<FileDialogs> m_ownFileDialogs;

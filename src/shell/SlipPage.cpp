@@ -83,6 +83,9 @@ constexpr double kBandTop = 37.3;
 constexpr double kTotalsLeft = 44.5;
 constexpr double kTotalsRight = 137.3;
 constexpr double kTotalsColumnRules[3] = {66.2, 91.6, 112.8};
+// The tax-mode mark, on the total row just left of the totals box.
+constexpr double kTaxModeMarkWidth = 9.5;
+constexpr double kTaxModeMarkLeft = kTotalsLeft - 1.5 - kTaxModeMarkWidth;
 
 bool selectsAllOnEntry(F f)
 {
@@ -113,6 +116,9 @@ QToolButton[supplier="true"] { border: 1px solid #b8c4bc; border-radius: 3px; ba
 QToolButton[supplier="true"]:hover { background: #e2efe6; }
 QPushButton#CommanddZei { border: 1px solid #d64545; border-radius: 3px; background: #fff0f0; color: #b02020; font-size: 10px; padding: 0px 2px; }
 QPushButton#CommanddZei:hover { background: #ffe0e0; }
+QLineEdit#TextDay { background: white; }
+QLineEdit#TextDay:focus { background: #fff6cc; }
+QLabel#TaxModeMark { border: 1px solid #6f9a80; border-radius: 3px; background: #eef6f0; color: #24543a; font-size: 10px; }
 QCheckBox { spacing: 0px; }
 )";
 
@@ -338,6 +344,11 @@ void SlipPage::build()
     m_sealBox->setCursor(Qt::PointingHandCursor);
     m_sealBox->installEventFilter(this);
     m_sealBox->hide();
+    // A tall seal reaches up into the header (a 32 mm seal's top lies above the date): the
+    // date box (white, so that the date stays readable) and its calendar button stay over
+    // the seal and take their clicks.
+    day->raise();
+    m_buttons.value(14)->raise();
 
     // Column headings on the band.
     const double headWidth[5] = {47.366, 18.55, 20.667, 24.9, 24.0};
@@ -408,6 +419,13 @@ void SlipPage::build()
     connect(m_commanddZei, &QPushButton::clicked, this, [this] { m_doc.commanddZeiClicked(); });
     auto* q13 = makeLabel(F::LabelQ, caption::TaxNote, gothic9, Qt::AlignLeft);
     place(q13, slippage::kBlockLeft, kRowCaptionTop[2], 30.0, 4.233);
+    // On screen only: whether the totals are 外税 or 内税, left of the total row. Opening a
+    // slip takes its mode, which stays for the slips after it; the mark shows it at all times.
+    m_taxModeMark = new QLabel(this);
+    m_taxModeMark->setObjectName(QStringLiteral("TaxModeMark"));
+    m_taxModeMark->setAlignment(Qt::AlignCenter);
+    m_taxModeMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    place(m_taxModeMark, kTaxModeMarkLeft, kRowTop[2] + 0.3, kTaxModeMarkWidth, kLineHeightMm - 0.6);
     addButton(26, 138.6, kRowCaptionTop[2], 5.6, 5.6);
 
     // Transitional measure.
@@ -641,8 +659,20 @@ double SlipPage::titleUnderlineRightMm() const
     return kTitleLeft + std::min(width, kTitleWidth);
 }
 
+void SlipPage::showTaxModeMark()
+{
+    // Without the tax columns only the plain sum is shown: no mode to tell.
+    const bool outer = m_doc.taxMode() == SlipDocument::OuterTax;
+    m_taxModeMark->setText(outer ? QStringLiteral("外税") : QStringLiteral("内税"));
+    m_taxModeMark->setToolTip(outer ? QStringLiteral("合計欄は外税（税抜きの金額に消費税を加える）で計算しています")
+                                    : QStringLiteral("合計欄は内税（金額に消費税を含む）で計算しています"));
+    m_taxModeMark->setVisible(!m_doc.notZei());
+}
+
 void SlipPage::showModel(F f, int index)
 {
+    if (f == F::OptionZ || f == F::CheckNotZei)
+        showTaxModeMark();
     // The title's underline follows its text.
     if (f == F::ComboDenpyou)
         update();
@@ -735,6 +765,7 @@ void SlipPage::syncAll()
         showVisibility(F::TextHinmei, i);
     showVisibility(F::CommanddZei, 0);
     showVisibility(F::Image1, SlipDocument::kReceiptButton);
+    showTaxModeMark();
     for (int q = 0; q < 17; ++q)
         showColour(F::LabelQ, q);
 }
@@ -997,7 +1028,7 @@ void SlipPage::paintEvent(QPaintEvent*)
 
     // The band behind the column headings and the line table. The table ends at the rule
     // Line1 under the lines, which is its bottom edge in every layout.
-    const int lines = m_doc.layout() == SlipDocument::FullSheet28 ? SlipDocument::kLines : 7;
+    const int lines = SlipDocument::linesOf(m_doc.layout());
     const double top = at(kBandTop);
     const double bottom = at(kRuleTop + m_shiftMm);
     const double left = at(kTableLeft);

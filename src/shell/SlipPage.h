@@ -94,6 +94,9 @@ public:
     // The supplier-profile buttons CommandS(0) 保存 and CommandS(1) 呼出.
     QToolButton* commandS(int i) const { return m_commandS[i]; }
     QPushButton* commanddZei() const { return m_commanddZei; }
+    // On screen only: 外税 or 内税 left of the total row, as the slip's tax mode is (hidden
+    // without the tax columns).
+    QLabel* taxModeMark() const { return m_taxModeMark; }
     QLabel* sealBox() const { return m_sealBox; }                // PictureSTMP, hidden until a seal is loaded
     // The seal box and the supplier lines as the seal placement gives them: Text1(5..9)
     // placement.lineWidth wide; the picture at its natural size with its top-left corner at
@@ -179,6 +182,7 @@ private:
 
     void onEdited(const Key& key, QLineEdit* edit, const QString& text);
     void showModel(SlipField f, int index);
+    void showTaxModeMark();
     void showVisibility(SlipField f, int index);
     void showColour(SlipField f, int index);
     void syncAll();
@@ -209,6 +213,7 @@ private:
     QToolButton* m_commandHinmei[SlipDocument::kLines] = {};
     QToolButton* m_commandS[2] = {};
     QPushButton* m_commanddZei = nullptr;
+    QLabel* m_taxModeMark = nullptr;
     QLabel* m_sealBox = nullptr;
     QWidget* m_cover = nullptr;
     QHash<int, PictureButton*> m_buttons;

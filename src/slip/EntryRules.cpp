@@ -180,7 +180,7 @@ void settleTypedBoxes(SlipDocument& doc, const QDate& today)
 std::optional<SlipFieldRef> nextOnEnter(const SlipFieldRef& from, int layout)
 {
     const int i = from.index;
-    const int lastLine = layout == SlipDocument::FullSheet28 ? SlipDocument::kLines - 1 : 6;
+    const int lastLine = SlipDocument::linesOf(layout) - 1;
     switch (from.field) {
     case F::ComboDenpyou: return SlipFieldRef{F::TextUserNo, 0};
     case F::TextUserNo: return SlipFieldRef{F::Text1, 0};

@@ -664,12 +664,13 @@ void SlipDocument::UpdateMenzeiKeika()
 void SlipDocument::LayoutForSlipSize(int l)
 {
     const bool full = l == FullSheet28;
-    for (int i = 7; i < kLines; ++i)
-        setLineVisible(i, full);
+    const int held = linesOf(l);
+    for (int i = 0; i < kLines; ++i)
+        setLineVisible(i, i < held);
     refreshMarks();
     if (!full && !loadingSlip()) {
         bool amountEmptied = false;
-        for (int i = 7; i < kLines; ++i) {
+        for (int i = held; i < kLines; ++i) {
             setText(F::TextHinmei, i, QString());
             setText(F::TextSuu, i, QString());
             setText(F::TextTanka, i, QString());

@@ -85,6 +85,10 @@ public:
 
     // Layout codes of OptionEx.
     enum Layout { HalfSheet7 = 0, FullSheet28 = 1, ThirdSheet7 = 2 };
+    // The lines a layout holds: all 28, or lines 1 to 7 in the two 7-line layouts. Lines past
+    // these are hidden, emptied and out of the totals.
+    static constexpr int kShortLayoutLines = 7;
+    static constexpr int linesOf(int layout) { return layout == FullSheet28 ? kLines : kShortLayoutLines; }
     // Tax modes of OptionZ (the index of the button that is on).
     using TaxMode = tax::TaxMode;
     static constexpr TaxMode OuterTax = TaxMode::Outer;

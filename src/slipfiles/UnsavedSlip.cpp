@@ -35,7 +35,7 @@ QString encodableText(const QString& text)
 bool linesBeyondSevenHoldText(const SlipDocument& doc)
 {
     using F = SlipField;
-    for (int i = 7; i < SlipDocument::kLines; ++i)
+    for (int i = SlipDocument::kShortLayoutLines; i < SlipDocument::kLines; ++i)
         for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})
             if (!doc.text(f, i).isEmpty())
                 return true;
@@ -50,6 +50,7 @@ QString layoutSwitchQuestionText()
 UnsavedSlip::UnsavedSlip(SlipDocument& doc, QObject* parent) : QObject(parent), m_doc(doc)
 {
     m_clean = currentLines();
+    m_cleanOwn = ownTexts();
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDraftDelayMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { writeDraftNow(); });
@@ -73,14 +74,45 @@ void UnsavedSlip::changeSeen()
         m_timer.start();
 }
 
+QStringList UnsavedSlip::ownTexts() const
+{
+    using F = SlipField;
+    QStringList texts{m_doc.text(F::TextDay)};
+    for (int k = 0; k <= 4; ++k)
+        texts << m_doc.text(F::Text1, k);
+    texts << m_doc.text(F::TextUserNo);
+    for (int i = 0; i < SlipDocument::kLines; ++i)
+        for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku, F::TextBikou})
+            texts << m_doc.text(f, i);
+    return texts;
+}
+
+namespace {
+
+// Whether the own texts hold anything besides the date.
+bool holdsWork(const QStringList& own)
+{
+    for (qsizetype i = 1; i < own.size(); ++i)
+        if (!own.at(i).isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool UnsavedSlip::isChanged() const
 {
-    return currentLines() != m_clean;
+    if (currentLines() == m_clean)
+        return false;
+    // A slip that neither holds nor held work of its own followed a setting or its date
+    // only: nothing would be lost.
+    return holdsWork(ownTexts()) || holdsWork(m_cleanOwn);
 }
 
 void UnsavedSlip::markClean()
 {
     m_clean = currentLines();
+    m_cleanOwn = ownTexts();
     m_timer.stop();
     removeDraft();
 }

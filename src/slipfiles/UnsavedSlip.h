@@ -4,8 +4,11 @@
 //
 // Changed. The slip is changed when what a save would write (the lines of the slip file,
 // slipFileText) differs from what it was right after the last 新規, open or save (markClean).
-// The comparison is made only when something asks (a question, the draft timer), never on a
-// keystroke.
+// A slip that holds nothing of its own (no customer, number or line) and held nothing of its
+// own then is not changed by its date or by a setting that the slip file also keeps (rates,
+// tax mode, rounding, layout, title, honorific, supplier block, message): nothing would be
+// lost, and the settings file keeps the setting. The comparison is made only when something asks (a question, the
+// draft timer), never on a keystroke.
 //
 // Draft. While the slip is changed it is kept in the data folder as "ksrapo.draft", in the
 // form of a slip file, through the atomic writer: a single-shot timer started by the first
@@ -101,11 +104,15 @@ private:
     QByteArray readableDraftBytes() const;
     // Renames the draft to a dated name beside it; returns that name, or empty when it failed.
     QString setDraftAside();
+    // What the user writes into this slip itself, apart from the settings: the date first, then
+    // the customer block, the number and the five boxes of every line (the work of its own).
+    QStringList ownTexts() const;
     void removeDraft();
     void changeSeen();
 
     SlipDocument& m_doc;
     QStringList m_clean;
+    QStringList m_cleanOwn;
     QString m_draftPath;
     QTimer m_timer;
     Prompter* m_prompter = nullptr;

@@ -250,6 +250,7 @@ TEST_F(Exchange, OneCustomerFromTheAddressBook)
 
 TEST_F(Exchange, AnotherAddressBookVersionEndsTheProgram)
 {
+    installCompanion(QStringLiteral("ksmoru"));
     writeHandOver(0, QStringLiteral("0"));
     QFile::remove(dataPath(addressBookVersionFile(28)));
     prompter.queue(PromptAnswer::Yes);
@@ -262,6 +263,22 @@ TEST_F(Exchange, AnotherAddressBookVersionEndsTheProgram)
     EXPECT_EQ(prompter.prompts().first().icon, PromptIcon::Information);
     EXPECT_EQ(launcher.requests().size(), 1);
     EXPECT_EQ(programEnded, 1);
+    EXPECT_EQ(doc.text(F::Text1, 3), QString());
+}
+
+// No address book at all (neither its program nor its version file): the message of a
+// missing companion, not the one of another version, and the program goes on.
+TEST_F(Exchange, NoAddressBookIsSaidToBeMissingAndEndsNothing)
+{
+    writeHandOver(0, QStringLiteral("0"));
+    QFile::remove(dataPath(addressBookVersionFile(28)));
+    prompter.queue(PromptAnswer::No);
+    exchange.importAddressBookData();
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts().first().text, ExchangeController::missingCompanionText(companions::addressBook()));
+    EXPECT_EQ(prompter.prompts().first().title, QStringLiteral("[Kobaluアプリ]"));
+    EXPECT_TRUE(launcher.requests().isEmpty());
+    EXPECT_EQ(programEnded, 0);
     EXPECT_EQ(doc.text(F::Text1, 3), QString());
 }
 

@@ -296,10 +296,43 @@ TEST_F(SlipPrintTest, SealIsStampedAtItsSlipPagePlaceOnlyWhenShown)
         ASSERT_EQ(images.size(), 1);
         const double a = layout == 2 ? 2.0 / 3.0 : 1.0;
         const double y0 = layout == 2 ? 5.0 : 14.0;
-        EXPECT_NEAR(images[0].x1, 11 + 137.6, kEps);
+        // Natural size; in the third-sheet layout shrunk with the rows, right edge kept.
+        EXPECT_NEAR(images[0].x1 + images[0].x2, 11 + 137.6 + 12.9, kEps);
         EXPECT_NEAR(images[0].y1, a * (y0 + 20.1), kEps);
-        EXPECT_NEAR(images[0].x2, 12.9, kEps);  // natural size, never scaled
-        EXPECT_NEAR(images[0].y2, 13.2, kEps);
+        EXPECT_NEAR(images[0].x2, a * 12.9, kEps);
+        EXPECT_NEAR(images[0].y2, a * 13.2, kEps);
+    }
+}
+
+// A 32 mm seal on the supplier lines (lower right corner at 150.548, 33.338 on the slip page)
+// stays above the heading band of the line table in every layout and every set: on paper its
+// white box never covers 金額 or any other heading.
+TEST_F(SlipPrintTest, ATallSealStaysAboveTheColumnHeadingsInEveryLayout)
+{
+    const double sealMm = 32.0;
+    options.seal = SealStamp{QImage(121, 121, QImage::Format_RGB32), {Mm(150.548 - sealMm), Mm(33.338 - sealMm)},
+                             {Mm(sealMm), Mm(sealMm)}};
+    setCopies(3);
+    for (int layout : {SlipDocument::HalfSheet7, SlipDocument::FullSheet28, SlipDocument::ThirdSheet7}) {
+        SCOPED_TRACE(layout);
+        slip.setLayout(layout);
+        const QList<RecordedCall> all = print();
+        // The band of each set is the first filled rectangle after its seal's set began:
+        // pair each seal with the band drawn just before it (frames come first).
+        double bandTop = -1;
+        int seals = 0;
+        for (const RecordedCall& c : all) {
+            if (c.op == Op::Fill && bandTop < 0)
+                bandTop = c.y1;
+            if (c.op == Op::Image) {
+                ASSERT_GE(bandTop, 0);
+                EXPECT_LT(c.y1 + c.y2, bandTop);                  // bottom above the band
+                EXPECT_NEAR(c.x1 + c.x2, 11 + 150.548, kEps);   // right edge on the supplier lines'
+                ++seals;
+                bandTop = -1;
+            }
+        }
+        EXPECT_EQ(seals, 4);
     }
 }
 

@@ -2,12 +2,14 @@
 // methods, layouts and geometry, the copy boxes, the dispatcher and the window keys.
 #include "common/TextFile.h"
 #include "platform/Commands.h"
+#include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
 #include "printing/SlipPageGeometry.h"
 #include "platform/ui/PictureButton.h"
 #include "printing/ui/FormPrt.h"
+#include "printing/ui/PrintDialog.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +40,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace ksrapo;
 using F = SlipField;
@@ -227,6 +231,33 @@ TEST_F(Form1Test, LayoutsMoveTheTotalsResizeThePageAndEmptyTheLowerLines)
     EXPECT_EQ(edit(F::TextHinmei, 20)->text(), QStringLiteral("残る"));
 }
 
+// The boundary of the 7-line layouts: line 7 stays, shown and counted; line 8 goes, and
+// nothing hidden is left in the totals.
+TEST_F(Form1Test, ASevenLineLayoutKeepsLineSevenAndEmptiesLineEightOn)
+{
+    for (int layout : {SlipDocument::HalfSheet7, SlipDocument::ThirdSheet7}) {
+        SCOPED_TRACE(layout);
+        form.layoutOptionClicked(SlipDocument::FullSheet28);
+        doc.setText(F::TextHinmei, 6, QStringLiteral("7行目"));
+        doc.setText(F::TextSuu, 6, QStringLiteral("1"));
+        doc.setText(F::TextTanka, 6, QStringLiteral("100"));
+        doc.setText(F::TextHinmei, 7, QStringLiteral("8行目"));
+        doc.setText(F::TextSuu, 7, QStringLiteral("1"));
+        doc.setText(F::TextTanka, 7, QStringLiteral("300"));
+        ASSERT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("400"));
+
+        prompter.queue(PromptAnswer::Yes);  // 8行目以降の入力が消えます。切り替えますか？
+        form.layoutOptionClicked(layout);
+        EXPECT_EQ(doc.text(F::TextHinmei, 6), QStringLiteral("7行目"));
+        EXPECT_TRUE(page().fieldWidget(F::TextHinmei, 6)->isVisibleTo(&page()));
+        EXPECT_EQ(doc.text(F::TextKingaku, 6), QStringLiteral("100"));
+        for (F f : {F::TextHinmei, F::TextSuu, F::TextTanka, F::TextKingaku})
+            EXPECT_EQ(doc.text(f, 7), QString());
+        EXPECT_FALSE(page().fieldWidget(F::TextHinmei, 7)->isVisibleTo(&page()));
+        EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("100"));
+    }
+}
+
 TEST_F(Form1Test, EveryPartBelowTheLinesStandsAtItsTopInEveryLayout)
 {
     struct Part {
@@ -246,6 +277,7 @@ TEST_F(Form1Test, EveryPartBelowTheLinesStandsAtItsTopInEveryLayout)
     for (int q : {16, 13})
         parts.append({page().fieldWidget(F::LabelQ, q), 209.55});
     parts.append({page().pictureButton(26), 209.55});
+    parts.append({page().taxModeMark(), 208.492 + 0.3});
     for (int m = 0; m < 4; ++m)
         parts.append({page().fieldWidget(F::LabelMenzeiKeika, m), 215.001});
     parts.append({page().findChild<QLabel*>(QStringLiteral("Label3(0)")), 220.134});
@@ -262,6 +294,27 @@ TEST_F(Form1Test, EveryPartBelowTheLinesStandsAtItsTopInEveryLayout)
                 << part.widget->objectName().toStdString() << " in layout " << layout;
         }
     }
+}
+
+// The page shows whether the totals are 外税 or 内税, left of the total row; without the tax
+// columns there is no mode to show.
+TEST_F(Form1Test, TheTaxModeMarkFollowsTheMode)
+{
+    QLabel* mark = page().taxModeMark();
+    ASSERT_NE(mark, nullptr);
+    doc.setTaxMode(SlipDocument::OuterTax);
+    EXPECT_EQ(mark->text(), QStringLiteral("外税"));
+    EXPECT_TRUE(mark->isVisibleTo(&page()));
+    form.settingsPanel()->optionZ(1)->click();
+    EXPECT_EQ(mark->text(), QStringLiteral("内税"));
+    // Beside the totals box, on the total row, clear of the row captions.
+    const QRectF at = page().fieldRectMm(F::LabelGoukei, 2);
+    EXPECT_LT(mark->geometry().right(), page().fieldWidget(F::LabelQ, 16)->geometry().left());
+    EXPECT_NEAR(mark->geometry().center().y() / page().pixelsPerMm(), at.center().y(), 0.5);
+    doc.setNotZei(true);
+    EXPECT_FALSE(mark->isVisibleTo(&page()));
+    doc.setNotZei(false);
+    EXPECT_TRUE(mark->isVisibleTo(&page()));
 }
 
 TEST_F(Form1Test, TheScrollBarAndTheWheelServeTheTallPageOnly)
@@ -839,6 +892,33 @@ TEST_F(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
     EXPECT_EQ(form.page()->fieldWidget(F::TextKingaku, 0)->property("text").toString(), QStringLiteral("300"));
 }
 
+// Opening a slip of the other tax mode takes its mode, which stays for the slips after it:
+// the mark on the page says so before and after 新規.
+TEST_F(Form1SlipFiles, OpeningASlipOfTheOtherTaxModeShowsOnTheMark)
+{
+    doc.setTaxMode(SlipDocument::InnerTax);
+    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
+    doc.setText(F::Text1, 3, QStringLiteral("内税商店"));
+    doc.setText(F::TextUserNo, QStringLiteral("00000001"));
+    doc.setText(F::TextSuu, 0, QStringLiteral("1"));
+    doc.setText(F::TextTanka, 0, QStringLiteral("1100"));
+    ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
+    form.dispatch(0, 1, 0);  // 新規
+    doc.setTaxMode(SlipDocument::OuterTax);
+    QLabel* mark = form.page()->taxModeMark();
+    EXPECT_EQ(mark->text(), QStringLiteral("外税"));
+
+    form.dispatch(8, 1, 0);
+    form.slipFiles().list().select(0);
+    form.dispatch(12, 1, 0);  // 開く
+    ASSERT_EQ(doc.text(F::Text1, 3), QStringLiteral("内税商店"));
+    EXPECT_EQ(mark->text(), QStringLiteral("内税"));
+    EXPECT_TRUE(mark->isVisibleTo(form.page()));
+    form.dispatch(0, 1, 0);  // 新規: the mode of the opened slip stays, and shows
+    EXPECT_EQ(doc.taxMode(), SlipDocument::InnerTax);
+    EXPECT_EQ(mark->text(), QStringLiteral("内税"));
+}
+
 TEST_F(Form1SlipFiles, SaveRightAfterTypingTheDateSettlesItFirst)
 {
     doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
@@ -929,6 +1009,102 @@ TEST_F(Form1SlipFiles, CtrlNOSAndPRunTheToolbarCommandsFromAnyField)
     ASSERT_EQ(form.page()->fieldOf(QApplication::focusWidget()), (SlipFieldRef{F::TextDay, 0}));
     press(Qt::Key_Up);
     EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/02/29"));
+}
+
+// 印刷 of a slip without a number (it would print and be filed as 00000000) asks first:
+// いいえ goes back to the number box before anything happens, はい goes on to the print dialog;
+// a numbered slip is printed without the question.
+TEST_F(Form1SlipFiles, PrintingASlipWithoutANumberAsksFirst)
+{
+    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    doc.setText(F::TextSuu, 0, QStringLiteral("2"));
+    doc.setText(F::TextTanka, 0, QStringLiteral("150"));
+    int dialogs = 0;
+    const auto print = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<FormPrt*>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                dialog->ClosePrintDialog(1);
+            }
+        });
+        form.dispatch(11, 1, 0);  // 印刷
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* number;
+        std::optional<PromptAnswer> answer;  // nothing: no question
+        int dialogs;
+    } const cases[] = {{"", PromptAnswer::No, 0}, {"0", PromptAnswer::Yes, 1}, {"00000003", std::nullopt, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        doc.setText(F::TextUserNo, QString::fromLatin1(c.number));
+        prompter.clear();
+        dialogs = 0;
+        form.page()->focusField(F::TextHinmei, 0);
+        if (c.answer)
+            prompter.queue(*c.answer);
+        print();
+        EXPECT_EQ(dialogs, c.dialogs);
+        if (!c.answer) {
+            EXPECT_TRUE(prompter.prompts().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(prompter.prompts().size(), 1);
+        const Prompt& q = prompter.prompts().first();
+        EXPECT_EQ(q.text, QStringLiteral("伝票番号がありません。このまま印刷しますか？"));
+        EXPECT_EQ(q.buttons, PromptButtons::YesNo);
+        if (*c.answer == PromptAnswer::No) {
+            EXPECT_EQ(form.page()->fieldOf(QApplication::focusWidget()), (SlipFieldRef{F::TextUserNo, 0}));
+        }
+    }
+    EXPECT_TRUE(form.slipFiles().list().names().isEmpty());  // every print was cancelled
+}
+
+// The print's file dialog for the PDF (and its question whether to replace the file) can
+// close leaving another window, or none, active: the main window takes the activation back,
+// so that Ctrl+O works at once.
+TEST_F(Form1SlipFiles, ThePdfPrintHandsTheActivationBackToTheWindow)
+{
+    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    doc.setText(F::TextUserNo, QStringLiteral("00000004"));
+    QWidget standIn;  // where the file dialog left the activation
+    standIn.setWindowTitle(QStringLiteral("stand-in"));
+    struct ActivatingDialogs : ScriptedFileDialogs {
+        QWidget* standIn = nullptr;
+        QString ask(const FileDialogRequest& request) override
+        {
+            standIn->show();
+            standIn->activateWindow();
+            QApplication::processEvents();
+            return ScriptedFileDialogs::ask(request);
+        }
+    } dialogs;
+    dialogs.standIn = &standIn;
+    const QString pdf = QDir(box.root()).filePath(QStringLiteral("slip.pdf"));
+    dialogs.queue(pdf);
+    form.setFileDialogs(&dialogs);
+    const QString printerBefore = applicationPrinter().deviceName();
+    applicationPrinter().setDeviceName(kPdfPrinterEntry);
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<FormPrt*>(QApplication::activeModalWidget()))
+            dialog->ClosePrintDialog(0);
+    });
+    form.page()->focusField(F::TextDay);
+    form.dispatch(11, 1, 0);  // 印刷
+    QApplication::processEvents();
+    applicationPrinter().setDeviceName(printerBefore);
+    form.setFileDialogs(nullptr);
+    ASSERT_TRUE(QFile::exists(pdf));
+    ASSERT_TRUE(standIn.isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->window(), &form);
+    key(focus, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(form.openPanel()->isVisible());
 }
 
 TEST_F(Form1SlipFiles, SaveWhileANameBoxHoldsALineFeedStoresTheNameWithoutIt)

@@ -58,6 +58,56 @@ struct Session : test::StartedSession {
     QWidget* field(F f, int i = 0) { return form.page()->fieldWidget(f, i); }
 };
 
+// Messages that take the activation away as a real message box does: when one closes, no
+// window of the program is active (and none has a focus widget) until something activates
+// the window again.
+struct FocusTakingPrompter : ScriptedPrompter {
+    PromptAnswer ask(const Prompt& prompt) override
+    {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        QApplication::processEvents();
+        const PromptAnswer answer = ScriptedPrompter::ask(prompt);
+        box.hide();
+        QApplication::processEvents();
+        return answer;
+    }
+};
+
+// A session of the window whose messages take the focus away.
+struct FocusTakingSession {
+    FocusTakingSession()
+    {
+        form.runStartup();
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+    }
+    QWidget* field(F f, int i = 0) { return form.page()->fieldWidget(f, i); }
+    void shiftF12()
+    {
+        QWidget* day = field(F::TextDay);
+        day->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(day, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F12, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(day, &release);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    FocusTakingPrompter prompter;
+    SlipDocument doc{&prompter};
+    StartupContext ctx{{}, &doc};
+    Form1 form{ctx};
+};
+
+// The address book's program in the program folder (its version file is another matter).
+void installAddressBook(const test::Sandbox& box)
+{
+    ASSERT_TRUE(test::writeAll(box.programFolder() + QStringLiteral("/ksmoru"), "#!/bin/sh\n"));
+}
+
 } // namespace
 
 TEST(Restart, OptionsSupplierTitleMessageAndLayoutComeBackAfterClosing)
@@ -150,11 +200,13 @@ TEST(Restart, GreyedBoxesShowGreyedAndComeBackGreyed)
     EXPECT_FALSE(third.doc.notZei());
 }
 
-// Shift+F12 without the address book of this version ends the program after its message, as
-// closing the window does: what the user set comes back at the next start.
+// Shift+F12 with an address book of another version (its program there, this version's
+// file not) ends the program after its message, as closing the window does: what the user
+// set comes back at the next start.
 TEST(Restart, ShiftF12WithoutTheAddressBookEndsLikeClosingAndKeepsTheSettings)
 {
     test::Sandbox box;
+    installAddressBook(box);
     const QString ini = box.dataFolder() + QStringLiteral("/rapo7.ini");
     {
         Session first;
@@ -184,15 +236,52 @@ TEST(Restart, ShiftF12WithoutTheAddressBookEndsLikeClosingAndKeepsTheSettings)
         typeInto(first.field(F::TextMss), QStringLiteral("毎度ありがとうございます。"));
         first.form.settingsPanel()->checkNotRTax()->click();
         first.prompter.queue(PromptAnswer::No);
-        // The unsaved slip is saved, over the file of the same name that the run before left.
-        first.prompter.queue(PromptAnswer::Yes);
-        first.prompter.queue(PromptAnswer::Yes);
         first.form.WindowKeys(123, 1);
         QApplication::processEvents();
         EXPECT_FALSE(first.form.isVisible());
+        // The supplier block and the message are settings: the slip holds no work of its own,
+        // and nothing is asked about it.
+        EXPECT_EQ(first.prompter.prompts().size(), 1);
     }
     Session second;
     EXPECT_EQ(shown(second.field(F::Text1, 8)), QStringLiteral("株式会社コバル"));
     EXPECT_EQ(shown(second.field(F::TextMss)), QStringLiteral("毎度ありがとうございます。"));
     EXPECT_TRUE(second.form.settingsPanel()->checkNotRTax()->isChecked());
+}
+
+// Shift+F12 without the address book at all: it is said not to be installed, once; the window
+// goes on with the slip as it was (nothing asked about it, nothing ended).
+TEST(Restart, ShiftF12WithoutAnyAddressBookSaysItIsNotInstalledOnce)
+{
+    test::Sandbox box;
+    FocusTakingSession s;
+    typeInto(s.field(F::Text1, 3), QStringLiteral("未保存商店"));
+    s.prompter.clear();
+    s.prompter.queue(PromptAnswer::No);  // not to the home page
+    s.shiftF12();
+    ASSERT_EQ(s.prompter.prompts().size(), 1);
+    EXPECT_EQ(s.prompter.prompts()[0].text, QStringLiteral("モルカVer28 がインストールされていません\n"
+                                                           "Kobaluホームページからダウンロードしていただけます\n"
+                                                           "Kobaluホームページへアクセスしますか？"));
+    EXPECT_TRUE(s.form.isVisible());
+    EXPECT_EQ(s.doc.text(F::Text1, 3), QStringLiteral("未保存商店"));
+}
+
+// Another version's address book: the version message, then the question about the unsaved
+// slip; キャンセル keeps the window and the slip, and the message does not come again.
+TEST(Restart, ShiftF12OfAnotherVersionCancelledAtTheUnsavedQuestionSaysItOnce)
+{
+    test::Sandbox box;
+    installAddressBook(box);
+    FocusTakingSession s;
+    typeInto(s.field(F::Text1, 3), QStringLiteral("未保存商店"));
+    s.prompter.clear();
+    s.prompter.queue(PromptAnswer::No);      // not to the home page
+    s.prompter.queue(PromptAnswer::Cancel);  // この伝票は保存されていません
+    s.shiftF12();
+    ASSERT_EQ(s.prompter.prompts().size(), 2);
+    EXPECT_TRUE(s.prompter.prompts()[0].text.startsWith(QStringLiteral("モルカのバージョンが違います")));
+    EXPECT_EQ(s.prompter.prompts()[1].text, QStringLiteral("この伝票は保存されていません。保存しますか？"));
+    EXPECT_TRUE(s.form.isVisible());
+    EXPECT_EQ(s.doc.text(F::Text1, 3), QStringLiteral("未保存商店"));
 }

@@ -196,6 +196,38 @@ TEST(SealWindow, TheSupplierSealOrTheFirstFallbackStandsFlushBesideTheSupplierLi
     }
 }
 
+// A 32 mm seal reaches up beside the date: the date box and its calendar button stay over
+// it and take their clicks; the seal menu opens from the rest of the seal only.
+TEST(SealWindow, ATallSealLeavesTheDateAndItsButtonOnTop)
+{
+    Window win;
+    win.start();
+    win.doc.setText(F::Text1, 8, QStringLiteral("コバル商店"));
+    makeSeal(supplierSealPath(win.form.dataRoot(), QStringLiteral("コバル商店")), 121, 121);  // 32 mm
+    win.form.loadSeal();
+    QLabel* box = win.page().sealBox();
+    ASSERT_TRUE(box->isVisible());
+    QWidget* day = win.page().fieldWidget(F::TextDay);
+    QWidget* today = win.page().pictureButton(14);
+    for (QWidget* w : {day, today}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        ASSERT_TRUE(box->geometry().intersects(w->geometry()));
+        const QRect overlap = box->geometry().intersected(w->geometry());
+        QWidget* hit = win.page().childAt(overlap.center());
+        EXPECT_TRUE(hit == w || w->isAncestorOf(hit)) << (hit ? hit->objectName().toStdString() : "none");
+    }
+    // A click on the date where the seal lies under it: the date, no seal menu.
+    const QPoint onDay = box->geometry().intersected(day->geometry()).center();
+    QWidget* target = win.page().childAt(onDay);
+    ASSERT_NE(target, nullptr);
+    click(target, target->mapFrom(&win.page(), onDay));
+    EXPECT_FALSE(win.form.sealMenu()->isVisible());
+    // Below the header the seal still opens its menu.
+    click(box, QPoint(box->width() / 2, box->height() - 5));
+    EXPECT_TRUE(win.form.sealMenu()->isVisible());
+    win.form.sealMenu()->hide();
+}
+
 TEST(SealWindow, SettingsMenuPrintAndOpeningDecideWhetherTheSealShows)
 {
     Window win;

@@ -6,7 +6,9 @@
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
+#include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
+#include "shell/TitledPanel.h"
 #include "shell/Toolbar.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -234,6 +237,42 @@ INSTANTIATE_TEST_SUITE_P(Window, UnsavedQuestion,
                                            ActionCase{"GiftShiftF11", Action::GiftShiftF11},
                                            ActionCase{"CloseWindow", Action::CloseWindow}),
                          [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
+
+// A setting the slip file keeps as well (tax mode, rate, layout) changes nothing of an empty
+// new slip: 計算 and 新規 go on without the question. On a slip with lines the same setting
+// changes its totals, and the question comes.
+TEST_F(UnsavedQuestion, ASettingAloneLeavesAnEmptyNewSlipUnchanged)
+{
+    SettingsPanel* panel = form.settingsPanel();
+    form.dispatch(4, 1, 0);  // 設定
+    panel->optionZ(panel->optionZ(0)->isChecked() ? 1 : 0)->click();
+    panel->textdZei(0)->setText(QStringLiteral("8"));
+    emit panel->textdZei(0)->textEdited(QStringLiteral("8"));
+    form.dispatch(5, 1, 0);  // 閉じる
+    form.toolbar()->optionEx(doc.layout() == SlipDocument::FullSheet28 ? 0 : 1)->click();
+    ASSERT_EQ(doc.text(F::SlipZei, 0), QStringLiteral("8"));
+    EXPECT_FALSE(form.unsavedSlip().isChanged());
+
+    form.dispatch(8, 1, 0);  // 開く
+    ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000007_保存済商店")));
+    form.dispatch(21, 1, 0);  // 計算
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+    EXPECT_TRUE(form.closingPanel()->isVisible());
+    EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("保存済商店"));
+    form.dispatch(22, 1, 0);  // 戻る
+
+    doc.setText(F::TextSuu, 0, QStringLiteral("1"));
+    doc.setText(F::TextTanka, 0, QStringLiteral("1000"));
+    form.unsavedSlip().markClean();
+    form.dispatch(4, 1, 0);
+    panel->optionZ(panel->optionZ(0)->isChecked() ? 1 : 0)->click();
+    form.dispatch(5, 1, 0);
+    EXPECT_TRUE(form.unsavedSlip().isChanged());
+    prompter.queue(PromptAnswer::Cancel);
+    form.dispatch(0, 1, 0);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts().first().text, UnsavedSlip::leaveQuestion().text);
+}
 
 // ---- The draft --------------------------------------------------------------------------------
 
