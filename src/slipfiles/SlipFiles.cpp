@@ -126,7 +126,10 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm, Replace replace)
         if (!lock.held()) {
             // Never written without the lock: another copy may be saving the same name.
             result.status = lock.busy() ? SaveSlipResult::Busy : SaveSlipResult::Failed;
-            warn(lock.message());
+            warn(lock.busy() ? lock.message()
+                             : QStringLiteral("ファイル ") + result.name + QStringLiteral(" を保存できませんでした。
+") +
+                                   lock.message());
             return result;
         }
         // Checked again under the lock: a file of the name may have appeared since the answer

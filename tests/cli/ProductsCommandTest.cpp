@@ -157,7 +157,8 @@ TEST(ProductsCheckOnARealDisk, AFullOrReadOnlyDiskIsReported)
     const QString message = full.out.value("messages").toArray().at(0)["text"].toString();
     EXPECT_TRUE(message.startsWith(QStringLiteral("登録商品ファイルを作成できません（"))) << message.toStdString();
 
-    // A duplicate that a read-only disk will not let go.
+    // A duplicate on a read-only disk: not even the data root's lock can be made there, so
+    // nothing is removed, and the message says why.
     const QString folder = QDir(disk.path()).filePath(QStringLiteral("ラポタ_Data/登録商品_Data"));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -169,7 +170,9 @@ TEST(ProductsCheckOnARealDisk, AFullOrReadOnlyDiskIsReported)
     qputenv("KSRAPO_DRIVE_ROOT", saved);
     EXPECT_EQ(readOnly.rc, cli::ExitMessage) << readOnly.raw.toStdString();
     const QString said = readOnly.out.value("messages").toArray().at(0)["text"].toString();
-    EXPECT_TRUE(said.contains(QStringLiteral("重複した登録商品ファイルを削除できません（1件）"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("ksrapo-data.lock"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("読み取り専用の場所です"))) << said.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("000"), QStringLiteral("000あ")}));
 }
 
 } // namespace
