@@ -209,9 +209,8 @@ DataRootLock::~DataRootLock()
 QString DataRootLock::message() const
 {
     if (m_status == Status::Unavailable)
-        return QStringLiteral("ロックファイル %1 を作れないため、保存できません。\n"
-                              "共有フォルダ %2 に書き込めるか確かめてください。\n%3")
-            .arg(fileName(), QFileInfo(m_path).absolutePath(), m_error);
+        return QStringLiteral("ロックファイル %1 を作れないため、保存できません（共有フォルダ: %2）。\n%3")
+            .arg(fileName(), QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()), m_error);
     if (m_status != Status::Busy)
         return {};
     const QString holder = m_holderHost.isEmpty() ? QStringLiteral("不明") : m_holderHost;
