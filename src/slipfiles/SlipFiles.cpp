@@ -127,8 +127,7 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm, Replace replace)
             // Never written without the lock: another copy may be saving the same name.
             result.status = lock.busy() ? SaveSlipResult::Busy : SaveSlipResult::Failed;
             warn(lock.busy() ? lock.message()
-                             : QStringLiteral("ファイル ") + result.name + QStringLiteral(" を保存できませんでした。
-") +
+                             : QStringLiteral("ファイル ") + result.name + QStringLiteral(" を保存できませんでした。\n") +
                                    lock.message());
             return result;
         }
