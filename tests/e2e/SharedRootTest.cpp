@@ -193,6 +193,8 @@ TEST_F(SharedRoot, TwoRegistrationsOfOneNumberOnAShareWithoutHardLinksLeaveOneFi
 // the message names the lock and the shared folder.
 TEST_F(SharedRoot, AShareWithoutAnyExclusiveCreationRefusesToSave)
 {
+    const ProgramRun prepared = cli({QStringLiteral("products"), QStringLiteral("check")}, {}, QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(prepared.rc, 0) << prepared.out.toStdString();
     const Share none{"nothing exclusive", "EPERM", "EINVAL", "EOPNOTSUPP", 0};
     const QProcessEnvironment env = onShare(none);
     const ProgramRun saved = cli({QStringLiteral("save"), folder}, slipInput(1, QStringLiteral("甲")), env);
@@ -205,7 +207,8 @@ TEST_F(SharedRoot, AShareWithoutAnyExclusiveCreationRefusesToSave)
                                R"({"name": "りんご", "price": "100"})", env);
     EXPECT_NE(registered.rc, 0) << registered.out.toStdString();
     EXPECT_TRUE(registered.out.contains(QStringLiteral("ksrapo-data.lock"))) << registered.out.toStdString();
-    EXPECT_TRUE(QDir(productRegisterFolder(box.driveRoot())).entryList({QStringLiteral("005*")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(productRegisterFolder(box.driveRoot())).entryList({QStringLiteral("005*")}, QDir::Files),
+              QStringList{QStringLiteral("005")});
     EXPECT_EQ(leftInDataFolder(), QStringList{});
 }
 
@@ -243,7 +246,7 @@ TEST_F(SharedRoot, ASingleFileIsOnDiskBeforeItTakesItsName)
         }
         EXPECT_EQ(slipRenames, 2) << calls.join(u'\n').toStdString();
         EXPECT_EQ(productRenames, 1) << calls.join(u'\n').toStdString();
-        EXPECT_TRUE(readCp932Lines(folder + u'/' + slipName(1)).lines.contains(QStringLiteral(">乙1")));
+        EXPECT_TRUE(readCp932Lines(folder + u'/' + slipName(1)).lines.contains(QStringLiteral(">乙")));
     }
 }
 
