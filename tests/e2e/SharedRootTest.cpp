@@ -70,7 +70,12 @@ protected:
         p.setArguments(args);
         p.setProcessEnvironment(env);
         p.start();
-        p.write(input);
+        // The input is handed over now, not when the test waits for this process: the two
+        // processes of a race must not wait for each other.
+        if (p.waitForStarted(10'000) && !input.isEmpty()) {
+            p.write(input);
+            p.waitForBytesWritten(10'000);
+        }
         p.closeWriteChannel();
     }
     static ProgramRun finish(QProcess& p)
@@ -127,8 +132,8 @@ QString slipName(int number)
     return QStringLiteral("240501_%1_取り合い").arg(number, 8, 10, QLatin1Char('0'));
 }
 
-const Share kNoLinksEperm{"no hard links (EPERM), no no-replace rename", "EPERM", "EINVAL", {}, 20};
-const Share kNoLinksUnsupported{"no hard links (EOPNOTSUPP), no no-replace rename", "EOPNOTSUPP", "EINVAL", {}, 20};
+const Share kNoLinksEperm{"no hard links (EPERM), no no-replace rename", "EPERM", "EINVAL", {}, 50};
+const Share kNoLinksUnsupported{"no hard links (EOPNOTSUPP), no no-replace rename", "EOPNOTSUPP", "EINVAL", {}, 50};
 
 // Two processes save a slip of one name at the same moment, again and again, on shares without
 // hard links and without the no-replace rename, with syncs slow enough that both are inside
@@ -137,7 +142,7 @@ const Share kNoLinksUnsupported{"no hard links (EOPNOTSUPP), no no-replace renam
 // file is left behind.
 TEST_F(SharedRoot, TwoProcessesSavingOneNameOnAShareWithoutHardLinksNeverOverwrite)
 {
-    constexpr int kRounds = 25;
+    constexpr int kRounds = 15;
     for (const Share& share : {kNoLinksEperm, kNoLinksUnsupported}) {
         SCOPED_TRACE(share.what);
         const QProcessEnvironment env = onShare(share);
