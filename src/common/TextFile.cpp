@@ -570,29 +570,96 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes)
 
 namespace {
 
-// Gives the complete temporary file the target's name unless that name is taken. Returns 0,
-// or the system's error (EEXIST when the name is taken).
-int publishWithoutReplacing(const QString& temporary, const QString& target)
+// Errors by which a file system says that it does not know an operation at all (a share
+// without hard links, without the no-replace flag of rename, without exclusive creation), as
+// opposed to refusing it for this file.
+bool unsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// The same for a hard link, which a share also refuses with EPERM (the file is this writer's
+// own, so no permission is missing) or as a link between devices.
+bool linkUnsupported(int error)
+{
+    return unsupported(error) || error == EPERM || error == EXDEV || error == EMLINK;
+}
+
+#if defined(Q_OS_UNIX)
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+#endif
+
+// Gives the complete file `from` the name `to` unless that name is taken. Returns 0, or the
+// system's error (EEXIST when the name is taken; kNoExclusiveCreate when the folder offers no
+// way to take a name only when it is free).
+constexpr int kNoExclusiveCreate = -1;
+
+int publishWithoutReplacing(const QString& from, const QString& to)
 {
 #if defined(Q_OS_UNIX)
-    const QByteArray from = QFile::encodeName(temporary);
-    const QByteArray to = QFile::encodeName(target);
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
 #if defined(Q_OS_LINUX)
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return 0;
-    // Some file systems do not know the flag; a hard link never replaces either.
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    // Some file systems and network shares do not know the flag.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
         return errno;
 #endif
-    if (::link(from.constData(), to.constData()) != 0)
+    // A hard link never replaces either.
+    struct stat staged {};
+    if (::lstat(source.constData(), &staged) != 0)
         return errno;
-    ::unlink(from.constData());
-    return 0;
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return 0;
+    }
+    const int linkError = errno;
+    // A network share may answer a link it made with an error (a reply lost and the request
+    // sent again): the name then holds this very file.
+    struct stat named {};
+    if (::lstat(target.constData(), &named) == 0 && sameFile(named, staged)) {
+        ::unlink(source.constData());
+        return 0;
+    }
+    if (linkError == EEXIST || !linkUnsupported(linkError))
+        return linkError;
+    // A share without hard links (SMB without unix extensions, some FUSE file systems) still
+    // honours an exclusive create: the name is taken as an empty file, which only then the
+    // complete file replaces. Until that rename the name holds an empty file, never a part of
+    // the content.
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int openError = errno;
+        return unsupported(openError) ? kNoExclusiveCreate : openError;
+    }
+    struct stat reserved {};
+    const bool known = ::fstat(fd, &reserved) == 0;
+    ::close(fd);
+    if (::rename(source.constData(), target.constData()) == 0)
+        return 0;
+    const int renameError = errno;
+    // The name is given back only while it still holds the empty file made here.
+    if (known && ::lstat(target.constData(), &named) == 0 && sameFile(named, reserved) && named.st_size == 0)
+        ::unlink(target.constData());
+    return renameError;
 #else
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(to))
         return EEXIST;
-    return QFile::rename(temporary, target) ? 0 : (QFileInfo::exists(target) ? EEXIST : EIO);
+    return QFile::rename(from, to) ? 0 : (QFileInfo::exists(to) ? EEXIST : EIO);
 #endif
+}
+
+// The message for a failed publish under path.
+QString publishErrorMessage(const QString& path, int error)
+{
+    if (error == kNoExclusiveCreate)
+        return cannotWriteMessage(path, QStringLiteral("このフォルダ（共有フォルダ）ではファイルを重ならないように作れません: ") +
+                                            QFileInfo(path).absolutePath());
+    return cannotWriteMessage(path, systemError(error));
 }
 
 } // namespace
@@ -638,7 +705,7 @@ QList<NewFileWritten> writeNewFilesAtomically(const QList<NewFileToWrite>& files
                 break;
             }
             if (error != EEXIST) {
-                r.error = cannotWriteMessage(path, systemError(error));
+                r.error = publishErrorMessage(path, error);
                 break;
             }
         }
@@ -648,6 +715,29 @@ QList<NewFileWritten> writeNewFilesAtomically(const QList<NewFileToWrite>& files
     for (const QString& folder : folders)
         syncFolder(folder, false, nullptr);
     return results;
+}
+
+NewFileResult renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const int error = publishWithoutReplacing(from, to);
+    if (error == 0)
+        return NewFileResult{true, false, QString()};
+    if (error == EEXIST)
+        return NewFileResult{false, true, QString()};
+    return NewFileResult{false, false, publishErrorMessage(to, error)};
+}
+
+QDateTime folderClockNow(const QString& folder)
+{
+    QFile probe;
+    if (!createTemporaryBeside(QDir(folder).filePath(QStringLiteral("probe")), probe))
+        return {};
+    // A byte written and the file closed: the file system stamps the write with its own time.
+    const bool written = probe.write("0", 1) == 1;
+    probe.close();
+    const QDateTime stamped = written ? QFileInfo(probe.fileName()).lastModified() : QDateTime();
+    probe.remove();
+    return stamped;
 }
 
 NewFileResult writeNewFileAtomically(const QString& path, const QByteArray& bytes)

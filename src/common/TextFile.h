@@ -7,6 +7,7 @@
 // never replaced by a substitute: the write is refused and the caller learns which line (and
 // which field) holds it.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -118,16 +119,30 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Writes bytes into a file that must not exist yet, all or nothing: the bytes go into a
 // temporary file beside it, synced to disk, which then takes the name only when no file of
-// that name exists (an atomic rename or link that never replaces). Two writers racing for
-// one name cannot overwrite each other: one of them gets exists=true and nothing is written
-// for it (a symbolic link of that name counts as a file there, and is neither replaced nor
-// followed). On any failure no temporary file is left.
+// that name exists. Two writers racing for one name cannot overwrite each other: one of them
+// gets exists=true and nothing is written for it (a symbolic link of that name counts as a
+// file there, and is neither replaced nor followed). On any failure no temporary file is left.
+// The name is taken by the first means the folder's file system offers: a rename that never
+// replaces, else a hard link, else (a network share without hard links) an exclusive create
+// of the name as an empty file that the complete file then replaces, so that the name never
+// holds part of the content. A folder that offers none of these refuses the file with a
+// message naming the folder; nothing is ever written there by a replacing rename.
 struct NewFileResult {
     bool ok = false;
     bool exists = false;  // a file of that name was already there
     QString error;        // the message when not ok and not exists
 };
 NewFileResult writeNewFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Gives the complete file `from` the name `to` in the same folder by those same means: only
+// when no file of that name exists (exists=true and both files as they were otherwise).
+NewFileResult renameWithoutReplacing(const QString& from, const QString& to);
+
+// The clock of the file system a folder lies on: the modification time of a small file
+// written there just now and removed again. A network share stamps files with its own time,
+// which may differ from this PC's clock; ages of files there are measured against this.
+// Invalid when no file can be written in the folder.
+QDateTime folderClockNow(const QString& folder);
 
 // Many new files at once, each as writeNewFileAtomically writes it but with one sync to disk
 // for the batch (a single file is synced alone), and each under the first free name of its

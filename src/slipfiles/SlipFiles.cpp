@@ -133,9 +133,12 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm, Replace replace)
     TextWriteResult written;
     for (;;) {
         DataRootLock lock(folder());
-        if (lock.busy()) {
-            result.status = SaveSlipResult::Busy;
-            warn(DataRootLock::busyText());
+        if (!lock.held()) {
+            // Never written without the lock: another copy may be saving the same name.
+            result.status = lock.busy() ? SaveSlipResult::Busy : SaveSlipResult::Failed;
+            warn(lock.busy() ? lock.message()
+                             : QStringLiteral("ファイル ") + result.name + QStringLiteral(" を保存できませんでした。\n") +
+                                   lock.message());
             return result;
         }
         // Checked again under the lock: a file of the name may have appeared since the answer

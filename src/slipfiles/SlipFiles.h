@@ -73,7 +73,9 @@ public:
     // The existence check, the write and the rename run under the data root's lock
     // (DataRootLock), never while a question is on screen: the questions come first; a file of
     // the name that appeared in the meantime is asked about once more, without the lock.
-    // A lock that stays taken gives Busy with DataRootLock::busyText().
+    // A lock that stays taken gives Busy with the lock's message (DataRootLock::message());
+    // a lock that cannot be made at all gives Failed with its message: nothing is written
+    // without the lock.
     // ReplaceExisting (ksrapo-cli save --replace) replaces any file of the name without asking.
     enum Replace { AskBeforeReplacing, ReplaceExisting };
     SaveSlipResult SaveSlip(bool confirm, Replace replace = AskBeforeReplacing);

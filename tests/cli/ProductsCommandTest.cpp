@@ -133,7 +133,9 @@ TEST_F(ProductsCli, ACheckThatCannotCreateTheMissingProductsSaysSo)
     EXPECT_EQ(r.rc, cli::ExitMessage) << r.raw.toStdString();
     EXPECT_EQ(r.out.value("created").toInt(), 0);
     const QString message = r.out.value("messages").toArray().at(0)["text"].toString();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("登録商品ファイルを作成できません（3件）\n"))) << message.toStdString();
+    // Not even the data root's lock fits: nothing is written without it, and the message says
+    // why.
+    EXPECT_TRUE(message.startsWith(QStringLiteral("ロックファイル ksrapo-data.lock を作れないため"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("ディスクがいっぱいの可能性があります"))) << message.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 997);
 
@@ -155,9 +157,11 @@ TEST(ProductsCheckOnARealDisk, AFullOrReadOnlyDiskIsReported)
     const CliRun full = runCliWith({"products", "check"});
     EXPECT_EQ(full.rc, cli::ExitMessage) << full.raw.toStdString();
     const QString message = full.out.value("messages").toArray().at(0)["text"].toString();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("登録商品ファイルを作成できません（"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("ロックファイル ksrapo-data.lock を作れないため"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("ディスクがいっぱいの可能性があります"))) << message.toStdString();
 
-    // A duplicate that a read-only disk will not let go.
+    // A duplicate on a read-only disk: not even the data root's lock can be made there, so
+    // nothing is removed, and the message says why.
     const QString folder = QDir(disk.path()).filePath(QStringLiteral("ラポタ_Data/登録商品_Data"));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -169,7 +173,8 @@ TEST(ProductsCheckOnARealDisk, AFullOrReadOnlyDiskIsReported)
     qputenv("KSRAPO_DRIVE_ROOT", saved);
     EXPECT_EQ(readOnly.rc, cli::ExitMessage) << readOnly.raw.toStdString();
     const QString said = readOnly.out.value("messages").toArray().at(0)["text"].toString();
-    EXPECT_TRUE(said.contains(QStringLiteral("重複した登録商品ファイルを削除できません（1件）"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("ksrapo-data.lock"))) << said.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("000"), QStringLiteral("000あ")}));
 }
 
 } // namespace

@@ -102,7 +102,8 @@ TEST_F(Window, AnImportIntoABusySharedDataRootChangesNothing)
     drop(w.text1(), {csv});
     w.command1()->click();
     ASSERT_EQ(prompter.prompts().size(), 2);
-    EXPECT_EQ(prompter.prompts()[1].text, DataRootLock::busyText());
+    EXPECT_TRUE(prompter.prompts()[1].text.startsWith(DataRootLock::busyText())) << prompter.prompts()[1].text.toStdString();
+    EXPECT_TRUE(prompter.prompts()[1].text.contains(QStringLiteral("other-pc"))) << prompter.prompts()[1].text.toStdString();
     EXPECT_EQ(filesOf(5), QStringList{"005"});
 
     ASSERT_TRUE(QFile::remove(lockPath));

@@ -198,7 +198,8 @@ TEST_F(NoSilentOverwrite, ASharedDataRootBusyForTheWholeWaitLosesNothing)
     prompter.queue(PromptAnswer::Yes);
     form.dispatch(20, 1, 0);
     ASSERT_EQ(prompter.prompts().size(), 2);
-    EXPECT_EQ(prompter.prompts()[1].text, DataRootLock::busyText());
+    EXPECT_TRUE(prompter.prompts()[1].text.startsWith(DataRootLock::busyText())) << prompter.prompts()[1].text.toStdString();
+    EXPECT_TRUE(prompter.prompts()[1].text.contains(QStringLiteral("other-pc"))) << prompter.prompts()[1].text.toStdString();
     EXPECT_FALSE(QFile::exists(slipPath()));
     EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("テスト品A"));
 

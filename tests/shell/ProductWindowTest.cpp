@@ -218,7 +218,8 @@ TEST_F(ProductWindowTest, F5SaysWhatTheCheckCouldNotCreate)
     }
     ASSERT_EQ(prompter.prompts().size(), 2);
     const Prompt said = prompter.prompts()[1];
-    EXPECT_TRUE(said.text.startsWith(QStringLiteral("登録商品ファイルを作成できません（1件）"))) << said.text.toStdString();
+    // The limit leaves no room for the data root's lock either: nothing is written without it.
+    EXPECT_TRUE(said.text.startsWith(QStringLiteral("ロックファイル ksrapo-data.lock を作れないため"))) << said.text.toStdString();
     EXPECT_TRUE(said.text.contains(QStringLiteral("ディスクがいっぱいの可能性があります"))) << said.text.toStdString();
     EXPECT_EQ(said.icon, PromptIcon::Exclamation);
     EXPECT_FALSE(QFileInfo::exists(QDir(registerFolder()).filePath(QStringLiteral("345"))));

@@ -105,8 +105,8 @@ ImportOutcome runImport(Prompter& prompter, const QString& csvPath, const QStrin
     // A register on a data root shared by several PCs is written by one of them at a time;
     // the lock is taken after the question and given back before the report.
     DataRootLock lock(registerFolder);
-    if (lock.busy()) {
-        prompter.warn(DataRootLock::busyText(), title);
+    if (!lock.held()) {
+        prompter.warn(lock.message(), title);
         return outcome;
     }
     RegisterListing listing = RegisterListing::read(registerFolder);

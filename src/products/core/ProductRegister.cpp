@@ -111,7 +111,9 @@ QString RegisterCheckResult::failureText() const
     QStringList parts;
     if (!folderError.isEmpty())
         parts.append(folderError);
-    if (busy)
+    if (!lockMessage.isEmpty())
+        parts.append(lockMessage);
+    else if (busy)
         parts.append(DataRootLock::busyText());
     if (notCreated > 0)
         parts.append(QStringLiteral("登録商品ファイルを作成できません（%1件）").arg(notCreated) + QLatin1Char('\n') + createError);
@@ -136,6 +138,8 @@ void RegisterCheckResult::add(const RegisterCheckResult& other)
     if (folderError.isEmpty())
         folderError = other.folderError;
     busy = busy || other.busy;
+    if (lockMessage.isEmpty())
+        lockMessage = other.lockMessage;
 }
 
 QString productNumberText(int number)
@@ -318,9 +322,14 @@ RegisterCheckResult ProductRegister::check()
     const DataRootLock lock(m_folder);
     if (lock.busy()) {
         result.busy = true;
-        result.failures.append(DataRootLock::busyText());
+        result.lockMessage = lock.message();
+        result.failures.append(result.lockMessage);
         return result;
     }
+    // Where no lock can be made the register is only read: a complete register serves as it
+    // is, and the steps that would write are refused with the lock's message.
+    const bool mayWrite = lock.held();
+    bool refused = false;
     QStringList names = listProductFiles(m_folder);
     std::sort(names.begin(), names.end());
     QStringList kept;
@@ -337,7 +346,9 @@ RegisterCheckResult ProductRegister::check()
         // removed stays.
         const QString survivor = end > i ? survivorOf(m_folder, names.mid(i, end - i)) : QString();
         for (int k = i; k < end; ++k) {
-            if (names[k] != survivor) {
+            if (names[k] != survivor && !mayWrite) {
+                refused = true;
+            } else if (names[k] != survivor) {
                 QFile duplicate(joinPath(m_folder, names[k]));
                 if (duplicate.remove()) {
                     ++result.deleted;
@@ -350,6 +361,11 @@ RegisterCheckResult ProductRegister::check()
             kept.append(names[k]);
         }
         i = end;
+    }
+    if (!mayWrite && (refused || !missing.isEmpty())) {
+        result.lockMessage = lock.message();
+        result.failures.append(result.lockMessage);
+        missing.clear();
     }
     const QStringList created = writeEmptyProducts(m_folder, missing, &result);
     result.created = int(created.size());
@@ -484,10 +500,10 @@ QList<ProductRegister::WriteResult> ProductRegister::writeMany(const QList<Produ
         return results;
 
     const DataRootLock lock(m_folder);
-    if (lock.busy()) {
+    if (!lock.held()) {
         for (int k = 0; k < products.size(); ++k)
             if (fileOf[k] >= 0)
-                results[k].message = DataRootLock::busyText();
+                results[k].message = lock.message();
         shareOutcome();
         return results;
     }

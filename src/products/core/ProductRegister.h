@@ -88,8 +88,14 @@ struct RegisterCheckResult {
     QString deleteError;
     QString folderError;  // the register folder is missing
     bool busy = false;    // another copy on the shared data root held its lock: nothing was done
+    // The lock's message when it was busy, or when it cannot be made at all and the check
+    // had something to write (nothing was written then).
+    QString lockMessage;
 
-    bool failed() const { return notCreated > 0 || notDeleted > 0 || !folderError.isEmpty() || busy; }
+    bool failed() const
+    {
+        return notCreated > 0 || notDeleted > 0 || !folderError.isEmpty() || busy || !lockMessage.isEmpty();
+    }
     // What failed, for the user ("登録商品ファイルを作成できません…" with the reason); empty when
     // nothing did.
     QString failureText() const;
@@ -125,7 +131,8 @@ public:
     // products and removes every duplicate but the file written last (newest modification
     // time; of equal times the last in name order). A step that fails is skipped and counted.
     // Runs under the data root's lock (DataRootLock); when another copy holds it for the whole
-    // wait nothing is done and the result is busy.
+    // wait nothing is done and the result is busy. Where no lock can be made at all nothing
+    // is created or removed (a complete register passes; otherwise lockMessage says why).
     RegisterCheckResult check();
 
     // Copies each file of the legacy folder as "0" + its name (05りんご -> 005りんご), keeps a
@@ -144,7 +151,8 @@ public:
         QString message;   // why not, for the user; or, when ok, that the old file stayed
     };
     // Runs under the data root's lock, on the folder as it is then (another PC may have
-    // registered the number meanwhile); a lock that stays taken refuses with busyText().
+    // registered the number meanwhile); a lock that stays taken or cannot be made refuses
+    // with the lock's message (DataRootLock::message()).
     WriteResult write(int number, const QString& name, bool reduced, const QString& priceText, const QString& remark);
     // Many products at once (the CSV import), in order, under one lock: every new file is
     // written in one batch with one sync to disk, then each number's old file gives way. A
