@@ -3,9 +3,10 @@
 //
 // Reading accepts CR LF and LF line endings. Writing ends every line with CR LF and goes
 // through a temporary file that replaces the old one only when it is complete and on disk,
-// so the old file stays whole until then. A character that code page 932 cannot hold is
-// never replaced by a substitute: the write is refused and the caller learns which line (and
-// which field) holds it.
+// so the old file stays whole until then. Seven characters that input methods type and code
+// page 932 knows only in another form (〜 − ‖ — ¢ £ ¬) are written in that form (～ － ∥ ― ￠ ￡
+// ￢, Cp932Forms.h). Any other character that code page 932 cannot hold is never replaced by a
+// substitute: the write is refused and the caller learns which line (and which field) holds it.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -74,12 +75,13 @@ qsizetype longestLineBytes(const QByteArray& bytes);
 // U+001A; *malformed, when given, says whether that happened.
 QString decodeCp932(const QByteArray& bytes, bool* malformed = nullptr);
 
-// Encodes text to code page 932. *ok, when given, is false when some character cannot be
-// held (the result then holds substitutes and must not be written to a file).
+// Encodes text to code page 932, the seven characters of Cp932Forms.h in their code page 932
+// forms. *ok, when given, is false when some character cannot be held (the result then holds
+// substitutes and must not be written to a file).
 QByteArray encodeCp932(const QString& text, bool* ok = nullptr);
 
-// The first character (a whole code point, as a QString) that code page 932 cannot hold,
-// or an empty string. A lone surrogate counts as a character it cannot hold.
+// The first character (a whole code point, as a QString) that code page 932 cannot hold, the
+// seven of Cp932Forms.h held in their forms, or an empty string. A lone surrogate counts as a character it cannot hold.
 QString firstUnencodableCp932(const QString& text);
 
 // Splits decoded text into lines by the rule of readCp932Lines.

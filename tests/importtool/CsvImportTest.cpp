@@ -66,6 +66,16 @@ void PrintTo(const EdgeCase& c, std::ostream* os)
     *os << c.what;
 }
 
+TEST_F(ImportFixture, AWaveDashOfAUtf8CsvTakesItsCodePage932FormInTheName)
+{
+    // A spreadsheet saving UTF-8 keeps the 〜 an input method typed; the product's file name
+    // takes the form the slip stores, as the main program's registration names it.
+    fillRegister();
+    ASSERT_TRUE(test::writeAll(csv, QStringLiteral("21,ラスク〜チョコ,150\r\n").toUtf8()));
+    import();
+    EXPECT_EQ(filesOf(21), QStringList{QStringLiteral("021ラスク～チョコ")});
+}
+
 class ImportEdgeCases : public ImportFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(ImportEdgeCases, LeaveTheNumberWithOneFile)

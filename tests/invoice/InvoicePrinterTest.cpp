@@ -87,7 +87,7 @@ TEST_F(InvoicePrinterTest, ComesOutWithThePagesOfItsPdfUnderItsName)
     const QString paper = cups->waitForJobPdf(job);
     ASSERT_FALSE(paper.isEmpty()) << cups->log().toStdString();
     EXPECT_EQ(test::PrivateCups::pdfPages(paper), pages);
-    EXPECT_EQ(cups->jobName(job), QStringLiteral("ご請求書_山田商店"));
+    EXPECT_EQ(cups->jobName(job), QStringLiteral("ご請求書_山田商店_2024年1月締分"));  // as its PDF is named
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 

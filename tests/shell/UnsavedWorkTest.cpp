@@ -355,6 +355,8 @@ TEST_F(Draft, TheWaveDashAndItsKinTypedInTheMessageAreKeptInTheirCodePage932Form
 {
     const QString ini = ctx.settingsPath;
     QFile::remove(ini);
+    // A slip with work of its own: the message alone on an empty slip is no unsaved work.
+    doc.setText(F::Text1, 3, QStringLiteral("カフェ・ソレイユ"));
     typeInto(F::TextMss, 0, QStringLiteral("10時〜18時−‖—¢£¬"));
     const QString stored = QStringLiteral("10時～18時－∥―￠￡￢");
     ASSERT_TRUE(waitFor([&] { return QFile::exists(ini) && QFile::exists(draft()); }, 4000));
@@ -365,7 +367,6 @@ TEST_F(Draft, TheWaveDashAndItsKinTypedInTheMessageAreKeptInTheirCodePage932Form
     EXPECT_EQ(back.text(F::TextMss), stored);
 
     doc.setText(F::TextDay, QStringLiteral("2026/12/13"));
-    doc.setText(F::Text1, 3, QStringLiteral("カフェ・ソレイユ"));
     prompter.queue(PromptAnswer::Yes);
     form.dispatch(20, 1, 0);  // 保存
     const QString slip = QDir(form.slipFiles().folder()).filePath(QStringLiteral("261213_00000000_カフェ・ソレイユ"));

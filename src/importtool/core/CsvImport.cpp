@@ -1,5 +1,6 @@
 #include "importtool/core/CsvImport.h"
 
+#include "common/Cp932Forms.h"
 #include "common/Folders.h"
 #include "common/FullWidth.h"
 #include "common/Numeric.h"
@@ -223,7 +224,7 @@ CsvImportResult ImportCsvIntoRegister(const QString& csvPath, const QString& fol
             skip(QStringLiteral("商品番号が0から999の範囲にありません"));
             continue;
         }
-        const QString name = productNumberText(number) + withoutCsvMarks(row.name);
+        const QString name = productNumberText(number) + toCp932Forms(withoutCsvMarks(row.name));
         const QString problem = productFileNameProblem(name);
         if (!problem.isEmpty()) {
             skip(problem);
