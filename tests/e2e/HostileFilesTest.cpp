@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "ProgramRun.h"
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <optional>
@@ -24,20 +25,7 @@ using ksrapo::test::writeAll;
 
 namespace {
 
-struct CliRun {
-    int rc = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject object() const { return QJsonDocument::fromJson(out).object(); }
-    // Every message text the run showed, one after another.
-    QString messages() const
-    {
-        QString all;
-        for (const QJsonValue& m : object().value(QStringLiteral("messages")).toArray())
-            all += m.toObject().value(QStringLiteral("text")).toString() + QLatin1Char('\n');
-        return all;
-    }
-};
+using CliRun = test::ProcessRun;
 
 const QByteArray kSlip = R"({"OptionZ": 0, "TextDay": "2024/01/15", "ComboDenpyou": "納品書", "TextUserNo": "00000012",
     "Text1": ["100-0001", "東京都", "", "山田商店"],
@@ -76,30 +64,7 @@ protected:
 
     CliRun cli(const QStringList& args, const std::optional<QByteArray>& input = std::nullopt)
     {
-        CliRun r;
-        QProcess p;
-        p.setProgram(QStringLiteral(KSRAPO_CLI_BINARY));
-        p.setArguments(args);
-        p.setWorkingDirectory(box.root());
-        p.start();
-        if (!p.waitForStarted(10000)) {
-            ADD_FAILURE() << "cannot start ksrapo-cli";
-            return r;
-        }
-        if (input) {
-            p.write(*input);
-        }
-        p.closeWriteChannel();
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "ksrapo-cli " << args.join(u' ').toStdString() << " did not end";
-            return r;
-        }
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return r;
+        return test::runProcess(QStringLiteral(KSRAPO_CLI_BINARY), args, input.value_or(QByteArray()), box.root());
     }
 
     QString slipFolder() const { return slipFilesFolder(QDir::cleanPath(box.driveRoot())); }
@@ -123,7 +88,7 @@ TEST_F(HostileFiles, ASaveOverASlipNameThatIsALinkIsRefusedAndTheTargetKept)
 
     const CliRun replaced = cli({QStringLiteral("save"), slipFolder(), QStringLiteral("--replace")}, kSlip);
     EXPECT_EQ(replaced.rc, 1) << replaced.out.toStdString();
-    EXPECT_TRUE(replaced.messages().contains(QStringLiteral("シンボリックリンクには書き込みません")))
+    EXPECT_TRUE(replaced.messageText().contains(QStringLiteral("シンボリックリンクには書き込みません")))
         << replaced.out.toStdString();
     EXPECT_EQ(replaced.object().value(QStringLiteral("file")), QJsonValue());
     EXPECT_EQ(readAll(target), QByteArray("not a slip\n"));
@@ -152,7 +117,7 @@ TEST_F(HostileFiles, APdfOrAnExportOverALinkIsRefusedAndTheTargetKept)
         SCOPED_TRACE(args.first().toStdString());
         const CliRun r = cli(args);
         EXPECT_EQ(r.rc, 1) << r.out.toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.messages().contains(QStringLiteral("シンボリックリンクには書き込みません")) ||
+        EXPECT_TRUE(r.messageText().contains(QStringLiteral("シンボリックリンクには書き込みません")) ||
                     r.err.contains(QStringLiteral("シンボリックリンクには書き込みません")))
             << r.out.toStdString() << r.err.toStdString();
         EXPECT_EQ(readAll(target), QByteArray("not a PDF\n"));
@@ -172,7 +137,7 @@ TEST_F(HostileFiles, SlipNamesLoseControlCharactersAndATooLongNameIsRefusedInJap
     // 90 kanji: 270 bytes in the file system's UTF-8, more than a name may hold.
     const CliRun longName = cli({QStringLiteral("save"), slipFolder()}, slipFor(QString(90, QChar(u'商'))));
     EXPECT_EQ(longName.rc, 1);
-    EXPECT_TRUE(longName.messages().contains(QStringLiteral("納品先の名前が長すぎる"))) << longName.out.toStdString();
+    EXPECT_TRUE(longName.messageText().contains(QStringLiteral("納品先の名前が長すぎる"))) << longName.out.toStdString();
     EXPECT_FALSE(longName.out.contains("too long")) << longName.out.toStdString();
     EXPECT_EQ(namesIn(slipFolder()), QStringList{kSlipName});
 }

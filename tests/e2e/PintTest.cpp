@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "ProgramRun.h"
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -22,45 +23,11 @@ using namespace ksrapo;
 
 namespace {
 
-struct PintRun {
-    int rc = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject object() const { return QJsonDocument::fromJson(out).object(); }
-    QString messages() const
-    {
-        QStringList texts;
-        for (const QJsonValue& m : object().value(QStringLiteral("messages")).toArray())
-            texts << m[QStringLiteral("text")].toString();
-        return texts.join(u'\n');
-    }
-};
+using PintRun = test::ProcessRun;
 
 PintRun runCli(const QStringList& args, const std::optional<QByteArray>& input, const QString& folder)
 {
-    PintRun r;
-    QProcess p;
-    p.setProgram(QStringLiteral(KSRAPO_CLI_BINARY));
-    p.setArguments(args);
-    p.setWorkingDirectory(folder);
-    p.start();
-    if (!p.waitForStarted(10000)) {
-        ADD_FAILURE() << "cannot start ksrapo-cli";
-        return r;
-    }
-    if (input)
-        p.write(*input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "ksrapo-cli " << args.join(u' ').toStdString() << " did not end";
-        return r;
-    }
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
+    return test::runProcess(QStringLiteral(KSRAPO_CLI_BINARY), args, input.value_or(QByteArray()), folder);
 }
 
 // The texts of an XML file by element path ("Invoice/TaxTotal/TaxSubtotal/TaxAmount"), in order,
@@ -282,7 +249,7 @@ TEST_F(Pint, ScenariosWriteFilesThatHoldTheRulesAndTheSlipsFigures)
         const PintRun r = cli(QStringList{QStringLiteral("pint"), slip, QStringLiteral("--out"), out} + s.extraArgs);
         if (!s.ok) {
             EXPECT_EQ(r.rc, 1) << r.out.toStdString();
-            EXPECT_TRUE(r.messages().contains(QString::fromUtf8(s.refusal))) << r.messages().toStdString();
+            EXPECT_TRUE(r.messageText().contains(QString::fromUtf8(s.refusal))) << r.messageText().toStdString();
             EXPECT_FALSE(QFileInfo::exists(out));
             EXPECT_FALSE(r.object().contains(QStringLiteral("file")));
             continue;
@@ -304,9 +271,9 @@ TEST_F(Pint, TheRefusedInnerTaxRowIsNamedAndAnOldFileIsKept)
     const PintRun r = cli({QStringLiteral("pint"), slip, QStringLiteral("--out"), out, QStringLiteral("--buyer"), kBuyer});
     EXPECT_EQ(r.rc, 1);
     // 1,110 yen at 10 % inner tax rounded down: tax 100, taxable 1,010, and the rule wants 101.
-    EXPECT_TRUE(r.messages().contains(QStringLiteral("10%対象"))) << r.messages().toStdString();
-    EXPECT_TRUE(r.messages().contains(QStringLiteral("100"))) << r.messages().toStdString();
-    EXPECT_TRUE(r.messages().contains(QStringLiteral("1010"))) << r.messages().toStdString();
+    EXPECT_TRUE(r.messageText().contains(QStringLiteral("10%対象"))) << r.messageText().toStdString();
+    EXPECT_TRUE(r.messageText().contains(QStringLiteral("100"))) << r.messageText().toStdString();
+    EXPECT_TRUE(r.messageText().contains(QStringLiteral("1010"))) << r.messageText().toStdString();
     EXPECT_EQ(test::readAll(out), QByteArray("old"));
     // The refused export remembered nothing.
     EXPECT_FALSE(QFileInfo::exists(pint::PeppolAddressBook::pathFor(box.driveRoot())));

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "ProgramRun.h"
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,19 +21,7 @@ using namespace ksrapo;
 
 namespace {
 
-struct CliRun {
-    int rc = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject object() const { return QJsonDocument::fromJson(out).object(); }
-    QString messages() const
-    {
-        QStringList texts;
-        for (const QJsonValue& m : object().value(QStringLiteral("messages")).toArray())
-            texts << m[QStringLiteral("text")].toString();
-        return texts.join(u'\n');
-    }
-};
+using CliRun = test::ProcessRun;
 
 const QByteArray kSlip = R"({"OptionZ": 0, "TextDay": "2024/01/15", "ComboDenpyou": "納品書", "TextUserNo": "00000012",
     "Text1": ["100-0001", "東京都", "", "山田商店"],
@@ -70,24 +59,7 @@ protected:
 
     CliRun cli(const QStringList& args, const QByteArray& input = {})
     {
-        CliRun r;
-        QProcess p;
-        p.setWorkingDirectory(box.root());
-        p.start(QStringLiteral(KSRAPO_CLI_BINARY), args);
-        if (!p.waitForStarted(10000))
-            return r;
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << args.join(u' ').toStdString() << " did not end";
-            return r;
-        }
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return r;
+        return test::runProcess(QStringLiteral(KSRAPO_CLI_BINARY), args, input, box.root());
     }
 
     QString slipFolder() const { return box.root() + QStringLiteral("/slips"); }
@@ -184,7 +156,7 @@ TEST_F(Printers, AQueueThatIsMissingRefusesStopsOrAbortsGivesTheReasonAndExit1)
         SCOPED_TRACE(c.queue.toStdString());
         const CliRun r = cli({QStringLiteral("print"), slip, QStringLiteral("--printer"), c.queue});
         EXPECT_EQ(r.rc, 1) << r.out.toStdString();
-        const QString text = r.messages();
+        const QString text = r.messageText();
         EXPECT_TRUE(text.startsWith(QStringLiteral("印刷できませんでした\n") + c.queue + u'\n')) << text.toStdString();
         EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
         const QJsonObject out = r.object();
@@ -197,7 +169,7 @@ TEST_F(Printers, AQueueThatIsMissingRefusesStopsOrAbortsGivesTheReasonAndExit1)
     // The stopped queue holds the job: it says so, with the job's number.
     const CliRun held = cli({QStringLiteral("print"), slip, QStringLiteral("--printer"), kStopped});
     const int job = held.object().value(QStringLiteral("job")).toInt();
-    EXPECT_TRUE(held.messages().contains(QStringLiteral("印刷ジョブ %1 はキューで待機中").arg(job))) << held.messages().toStdString();
+    EXPECT_TRUE(held.messageText().contains(QStringLiteral("印刷ジョブ %1 はキューで待機中").arg(job))) << held.messageText().toStdString();
     cups->tool(QStringLiteral("cancel"), {QStringLiteral("-a"), kStopped});
 }
 

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "ProgramRun.h"
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <optional>
@@ -27,50 +28,12 @@ namespace {
 
 constexpr int kDeadlineMs = 15000;
 
-struct FilesRun {
-    int rc = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject object() const { return QJsonDocument::fromJson(out).object(); }
-    QJsonArray array() const { return QJsonDocument::fromJson(out).array(); }
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const QJsonValue& m : object().value(QStringLiteral("messages")).toArray())
-            texts << m[QStringLiteral("text")].toString();
-        return texts;
-    }
-};
+using FilesRun = test::ProcessRun;
 
-// Runs a program to its end within the deadline; one that does not end is killed and fails.
 FilesRun runWithDeadline(const QString& program, const QStringList& args, const QString& folder,
-                    const std::optional<QByteArray>& input = std::nullopt)
+                         const std::optional<QByteArray>& input = std::nullopt)
 {
-    FilesRun r;
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(args);
-    p.setWorkingDirectory(folder);
-    p.start();
-    if (!p.waitForStarted(10000)) {
-        ADD_FAILURE() << "cannot start " << program.toStdString();
-        return r;
-    }
-    if (input) {
-        p.write(*input);
-        p.closeWriteChannel();
-    }
-    if (!p.waitForFinished(kDeadlineMs)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << QFileInfo(program).fileName().toStdString() << " " << args.join(u' ').toStdString()
-                      << " did not end within " << kDeadlineMs << " ms";
-        return r;
-    }
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
+    return test::runProcess(program, args, input, folder, kDeadlineMs);
 }
 
 class ProductFiles : public ::testing::Test {

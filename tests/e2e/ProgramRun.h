@@ -22,11 +22,23 @@ struct ProcessRun {
     QString err;
     QJsonObject object() const { return QJsonDocument::fromJson(out).object(); }
     QJsonArray array() const { return QJsonDocument::fromJson(out).array(); }
+    // The texts of the messages the run listed in its JSON, in order.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const QJsonValue& m : object().value(QStringLiteral("messages")).toArray())
+            texts << m[QStringLiteral("text")].toString();
+        return texts;
+    }
+    QString messageText() const { return messages().join(u'\n'); }
 };
 
-// Without an input, standard input stays open: a command that reads it would hang and fail.
+// Runs a program to its end. With an input, it is written to standard input, which is then
+// closed; without one, standard input stays open, so that a command that reads it when it
+// takes no input would wait for ever and fail here. A program that does not end within the
+// deadline is killed and fails the test.
 inline ProcessRun runProcess(const QString& program, const QStringList& args, const std::optional<QByteArray>& input,
-                             const QString& workingFolder)
+                             const QString& workingFolder, int deadlineMs = 30000)
 {
     ProcessRun r;
     QProcess p;
@@ -42,11 +54,11 @@ inline ProcessRun runProcess(const QString& program, const QStringList& args, co
         p.write(*input);
         p.closeWriteChannel();
     }
-    if (!p.waitForFinished(30000)) {
+    if (!p.waitForFinished(deadlineMs)) {
         p.kill();
         p.waitForFinished();
         ADD_FAILURE() << QFileInfo(program).fileName().toStdString() << " " << args.join(u' ').toStdString()
-                      << " did not end";
+                      << " did not end within " << deadlineMs << " ms";
         return r;
     }
     r.out = p.readAllStandardOutput();

@@ -12,6 +12,8 @@
 #include <QSysInfo>
 #include <QCoreApplication>
 #include <QDir>
+#include "ProgramRun.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -27,45 +29,12 @@ using namespace ksrapo;
 
 namespace {
 
-struct ProgramRun {
-    int rc = -1;
-    QByteArray out;
-    QString err;
-    QJsonObject object() const { return QJsonDocument::fromJson(out).object(); }
-    QJsonArray array() const { return QJsonDocument::fromJson(out).array(); }
-};
+using ProgramRun = test::ProcessRun;
 
-// Runs a program to its end. With an input, it is written to standard input, which is then
-// closed; without one, standard input stays open, so that a command that reads it when it
-// takes no input would wait for ever and fail here.
 ProgramRun runProgram(const QString& program, const QStringList& args, const std::optional<QByteArray>& input,
-               const QString& workingFolder)
+                      const QString& workingFolder)
 {
-    ProgramRun r;
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(args);
-    p.setWorkingDirectory(workingFolder);
-    p.start();
-    if (!p.waitForStarted(10000)) {
-        ADD_FAILURE() << "cannot start " << program.toStdString();
-        return r;
-    }
-    if (input) {
-        p.write(*input);
-        p.closeWriteChannel();
-    }
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << QFileInfo(program).fileName().toStdString() << " " << args.join(u' ').toStdString()
-                      << " did not end (waiting for standard input?)";
-        return r;
-    }
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
+    return test::runProcess(program, args, input, workingFolder);
 }
 
 // A slip of 山田商店 in outer tax: りんご 10 × 100 at the standard rate, みかん 5 × 100 at the
