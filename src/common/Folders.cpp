@@ -210,7 +210,11 @@ CarryOverResult carryOverPreviousVersion(const QString& dataFolder)
         const QString source = joinPath(result.previousFolder, name);
         if (QFileInfo::exists(target) || !QFileInfo(source).isFile())
             continue;
-        if (QFile::copy(source, target))
+        // Through the atomic writer's new-file form: the copy is whole and on disk before it
+        // takes the name, and a file that appeared there meanwhile is never replaced.
+        QByteArray bytes;
+        QString error;
+        if (readTextFileBytes(source, bytes, error) && writeNewFileAtomically(target, bytes).ok)
             result.copied.append(name);
     }
     return result;

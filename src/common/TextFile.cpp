@@ -119,8 +119,22 @@ QString tooLargeMessage(const QString& path)
     return QStringLiteral("ファイルが大きすぎるため読めません: ") + path;
 }
 
-// The bytes of a text file, read whole when it is a regular file of a size the program can
-// hold; otherwise false with the message in error.
+
+// The size and line-length limits every reader applies to the bytes it was given.
+bool withinTextLimits(const QByteArray& bytes, const QString& path, QString& error)
+{
+    if (bytes.size() > kMaxTextFileBytes) {
+        error = tooLargeMessage(path);
+        return false;
+    }
+    if (longestLineBytes(bytes) > kMaxTextLineBytes) {
+        error = QStringLiteral("ファイルに長すぎる行があるため読めません: ") + path;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool readTextFileBytes(const QString& path, QByteArray& bytes, QString& error)
 {
     const QFileInfo info(path);
@@ -149,21 +163,6 @@ bool readTextFileBytes(const QString& path, QByteArray& bytes, QString& error)
     // A file that grew while it was read is refused by the caller as too large.
     return true;
 }
-
-// The size and line-length limits every reader applies to the bytes it was given.
-bool withinTextLimits(const QByteArray& bytes, const QString& path, QString& error)
-{
-    if (bytes.size() > kMaxTextFileBytes) {
-        error = tooLargeMessage(path);
-        return false;
-    }
-    if (longestLineBytes(bytes) > kMaxTextLineBytes) {
-        error = QStringLiteral("ファイルに長すぎる行があるため読めません: ") + path;
-        return false;
-    }
-    return true;
-}
-} // namespace
 
 TextReadResult readCp932Lines(const QString& path)
 {

@@ -41,6 +41,9 @@ inline constexpr qsizetype kMaxTextLineBytes = 64 * 1024;  // one line, without 
 // is read) or one with a line longer than kMaxTextLineBytes gives ok=false and a message in
 // error.
 TextReadResult readCp932Lines(const QString& path);
+// The bytes of a text file, read whole when it is a regular file of at most kMaxTextFileBytes
+// (a folder, a FIFO or a device is never opened); otherwise false with the message in error.
+bool readTextFileBytes(const QString& path, QByteArray& bytes, QString& error);
 // The same reading of the bytes of a file already in memory (path only names it in a message).
 TextReadResult cp932LinesOf(const QByteArray& bytes, const QString& path = {});
 
