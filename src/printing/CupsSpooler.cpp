@@ -2,6 +2,10 @@
 // margins of the paper and the options of a queue's driver.
 #include "printing/PrintSpooler.h"
 
+#include "common/Folders.h"
+#include "common/TextFile.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -23,6 +27,51 @@ constexpr const char* kA4 = "iso_a4_210x297mm";
 
 QByteArray local(const QString& s) { return s.toUtf8(); }
 QString fromCups(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+// The choices the user saved with プロパティ live in the program's own file in the data
+// folder, one "queue<TAB>option<TAB>value" a line, written through the atomic writer. The
+// print system's own files (lpoptions) are only read: written as root they would change
+// every user's defaults.
+const QString kSavedChoicesFile = QStringLiteral("ksprtopt.txt");
+
+QString savedChoicesPath() { return joinPath(dataFolderPath(), kSavedChoicesFile); }
+
+std::map<QString, PrintJobOptions> readSavedChoices()
+{
+    std::map<QString, PrintJobOptions> all;
+    QByteArray bytes;
+    QString error;
+    if (!readTextFileBytes(savedChoicesPath(), bytes, error))
+        return all;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList cells = line.trimmed().split(QLatin1Char('\t'));
+        if (cells.size() == 3 && !cells.at(0).isEmpty() && !cells.at(1).isEmpty())
+            all[cells.at(0)][cells.at(1)] = cells.at(2);
+    }
+    return all;
+}
+
+PrintJobOptions savedChoices(const QString& queue)
+{
+    const std::map<QString, PrintJobOptions> all = readSavedChoices();
+    const auto it = all.find(queue);
+    return it == all.end() ? PrintJobOptions{} : it->second;
+}
+
+// The user's defaults for the queue: the print system's (lpoptions) with the program's saved
+// choices over them.
+PrintJobOptions userDefaults(const QString& queue)
+{
+    PrintJobOptions defaults;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, local(queue).constData(), nullptr)) {
+        for (int i = 0; i < dest->num_options; ++i)
+            defaults[fromCups(dest->options[i].name)] = fromCups(dest->options[i].value);
+        cupsFreeDests(1, dest);
+    }
+    for (const auto& [option, value] : savedChoices(queue))
+        defaults[option] = value;
+    return defaults;
+}
 
 // Every call asks the server of the environment afresh, so that a changed CUPS_SERVER (a
 // test's own server) is followed.
@@ -263,21 +312,15 @@ SpoolResult CupsSpooler::submit(const QString& queue, const QString& jobName, co
         return refused(queue, before.message);
 
     const QByteArray name = local(queue);
-    // The user's saved choices for the queue (lpoptions) come with the job, as lp adds them;
-    // a paper saved there replaces the A4 of the defaults.
+    // The user's defaults for the queue come with the job, as lp adds them; a paper among them
+    // replaces the A4 of the program's own options.
     PrintJobOptions all = options;
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr)) {
-        const bool ownPaper = cupsGetOption("PageSize", dest->num_options, dest->options) ||
-                              cupsGetOption("media", dest->num_options, dest->options);
-        if (ownPaper && all.count(QStringLiteral("media")) && all.at(QStringLiteral("media")) == QLatin1String(kA4))
-            all.erase(QStringLiteral("media"));
-        for (int i = 0; i < dest->num_options; ++i) {
-            const QString option = fromCups(dest->options[i].name);
-            if (!all.count(option))
-                all[option] = fromCups(dest->options[i].value);
-        }
-        cupsFreeDests(1, dest);
-    }
+    const PrintJobOptions defaults = userDefaults(queue);
+    const bool ownPaper = defaults.count(QStringLiteral("PageSize")) || defaults.count(QStringLiteral("media"));
+    if (ownPaper && all.count(QStringLiteral("media")) && all.at(QStringLiteral("media")) == QLatin1String(kA4))
+        all.erase(QStringLiteral("media"));
+    for (const auto& [option, value] : defaults)
+        all.emplace(option, value);
     const CupsOptions cupsOptions(all);
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), local(jobName).constData(), cupsOptions.count,
                                   cupsOptions.options);
@@ -389,12 +432,9 @@ QList<PrinterOption> CupsSpooler::options(const QString& queue)
     ppd_file_t* ppd = ppdOpenFile(path.constData());
     if (ppd) {
         ppdMarkDefaults(ppd);
-        // The user's saved choices for the queue.
-        cups_dest_t* dests = nullptr;
-        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-        if (cups_dest_t* dest = cupsGetDest(local(queue).constData(), nullptr, count, dests))
-            cupsMarkOptions(ppd, dest->num_options, dest->options);
-        cupsFreeDests(count, dests);
+        // The user's defaults for the queue.
+        const CupsOptions defaults(userDefaults(queue));
+        cupsMarkOptions(ppd, defaults.count, defaults.options);
 
         for (int g = 0; g < ppd->num_groups; ++g) {
             const ppd_group_t& group = ppd->groups[g];
@@ -429,19 +469,20 @@ QList<PrinterOption> CupsSpooler::options(const QString& queue)
 
 bool CupsSpooler::saveOptions(const QString& queue, const PrintJobOptions& options)
 {
-    useEnvironmentServer();
-    cups_dest_t* dests = nullptr;
-    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    cups_dest_t* dest = cupsGetDest(local(queue).constData(), nullptr, count, dests);
-    if (!dest) {
-        cupsFreeDests(count, dests);
+    if (queue.isEmpty() || queue.contains(QLatin1Char('\t')) || queue.contains(QLatin1Char('\n')))
         return false;
+    std::map<QString, PrintJobOptions> all = readSavedChoices();
+    for (const auto& [option, value] : options) {
+        if (option.contains(QLatin1Char('\t')) || option.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\n')))
+            return false;
+        all[queue][option] = value;
     }
-    for (const auto& [name, value] : options)
-        dest->num_options = cupsAddOption(local(name).constData(), local(value).constData(), dest->num_options, &dest->options);
-    const bool ok = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests) == 0;
-    cupsFreeDests(count, dests);
-    return ok;
+    QByteArray bytes;
+    for (const auto& [q, choices] : all)
+        for (const auto& [option, value] : choices)
+            bytes += (q + QLatin1Char('\t') + option + QLatin1Char('\t') + value + QLatin1Char('\n')).toUtf8();
+    QDir().mkpath(dataFolderPath());
+    return writeFileAtomically(savedChoicesPath(), bytes).isEmpty();
 }
 
 // ---- The program's spooler ----------------------------------------------------------------------

@@ -78,7 +78,8 @@ public:
     // the user's saved choices for the queue.
     virtual QList<PrinterOption> options(const QString& queue) = 0;
     // Keeps choices for the queue as the user's own defaults (they then apply to every later
-    // print on it). Returns false when they could not be kept.
+    // print on it, in the program's own file of the data folder). Returns false when they could
+    // not be kept.
     virtual bool saveOptions(const QString& queue, const PrintJobOptions& options) = 0;
 };
 

@@ -264,4 +264,26 @@ TEST_F(PrinterQueueTest, PropertiesGiveTheQueuesOwnOptionsForThatPrintOnly)
     EXPECT_EQ(printer.jobOptions().at(QStringLiteral("print-scaling")), QStringLiteral("none"));
 }
 
+TEST_F(PrinterQueueTest, PropertiesSavedAreTheUsersOwnForEveryLaterPrint)
+{
+    // 「この設定を保存する」: the choice goes into the program's own file of the data folder,
+    // comes with every later print on the queue and is what the dialog shows next time.
+    {
+        PrinterOptionsDialog options(systemSpooler(), printer, kQueue, &prompter);
+        QComboBox* resolution = options.box(QStringLiteral("Resolution"));
+        ASSERT_NE(resolution, nullptr);
+        resolution->setCurrentIndex(resolution->findData(QStringLiteral("150dpi")));
+        options.saveBox()->setChecked(true);
+        options.okButton()->click();
+    }
+    EXPECT_TRUE(printer.printOptions(kQueue).empty());
+    EXPECT_EQ(test::readAll(sandbox.dataFolder() + QStringLiteral("/ksprtopt.txt")),
+              (kQueue + QStringLiteral("\tResolution\t150dpi\n")).toUtf8());
+    ASSERT_EQ(printSlip(kQueue), PrintCommandOutcome::Printed);
+    EXPECT_TRUE(cups->jobRecord(cups->lastJob()).contains("150dpi"));
+    PrinterOptionsDialog again(systemSpooler(), printer, kQueue, &prompter);
+    EXPECT_EQ(again.box(QStringLiteral("Resolution"))->currentData().toString(), QStringLiteral("150dpi"));
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
 } // namespace
