@@ -5,6 +5,8 @@
 #include "slip/SlipDocument.h"
 #include "slip/SlipGlossary.h"
 
+#include <QStringMatcher>
+
 namespace ksrapo {
 
 namespace {
@@ -33,9 +35,20 @@ QString plain(const ExactNumber& n)
 
 SlipSummary readSlipSummary(SlipDocument& scratch, const QString& folder, const QString& name)
 {
+    QByteArray bytes;
+    if (readSlipFileBytes(joinPath(folder, name), bytes) != SlipReadOk) {
+        SlipSummary s;
+        s.name = name;
+        return s;
+    }
+    return slipSummaryOf(scratch, name, bytes);
+}
+
+SlipSummary slipSummaryOf(SlipDocument& scratch, const QString& name, const QByteArray& bytes)
+{
     SlipSummary s;
     s.name = name;
-    const SlipReadResult read = readSlipFile(scratch, joinPath(folder, name));
+    const SlipReadResult read = readSlipBytes(scratch, bytes);
     s.form = read.form;
     if (!read.ok())
         return s;
@@ -95,7 +108,8 @@ std::optional<Period> closingPeriodOf(int entry, const QDate& reference)
     return Period{end.addMonths(-1).addDays(1), end};
 }
 
-bool ClosingPeriod::gather(const QString& folder, const QStringList& names, const QString& chosen)
+bool ClosingPeriod::gather(const QString& folder, const QStringList& names, const QString& chosen,
+                           const QByteArray* chosenBytes)
 {
     if (!hasTwoUnderscores(chosen)) {
         if (m_prompter)
@@ -106,12 +120,20 @@ bool ClosingPeriod::gather(const QString& folder, const QStringList& names, cons
     m_customer = customerPartOf(chosen);
     m_reference = dateOfSlipName(chosen).value_or(QDate());
     m_candidates.clear();
+    // The names are looked at first, so that the list of candidates is made at its size once.
+    const QStringMatcher customer(m_customer);
+    QStringList picked;
+    for (const QString& name : names)
+        if ((m_customer.isEmpty() || customer.indexIn(name) >= 0) && hasTwoUnderscores(name))
+            picked << name;
+    m_candidates.reserve(picked.size());
     SlipDocument scratch;
     QStringList unreadable;
-    for (const QString& name : names) {
-        if (!hasTwoUnderscores(name) || !name.contains(m_customer))
-            continue;
-        m_candidates.append(readSlipSummary(scratch, folder, name));  // moved in
+    for (const QString& name : std::as_const(picked)) {
+        if (chosenBytes && name == chosen)
+            m_candidates.append(slipSummaryOf(scratch, name, *chosenBytes));
+        else
+            m_candidates.append(readSlipSummary(scratch, folder, name));  // moved in
         if (!m_candidates.last().ok)
             unreadable << name;
     }
