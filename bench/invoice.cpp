@@ -2,7 +2,8 @@
 // gathering the candidates (each file read once), the totals and the detail rows must cost at
 // most 1.5 times the mere reading of those 1,000 files. The gathering is measured from the
 // folder's names in memory, and once more with the one listing of the folder that 計算 and
-// `ksrapo-cli invoice` make before it.
+// `ksrapo-cli invoice` make before it. share_of_reading compares processor times, which other
+// programs on the machine and the waits for the disk do not blur.
 #include "common/TextFile.h"
 #include "invoice/ClosingPeriod.h"
 #include "platform/Prompter.h"
@@ -13,10 +14,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -80,21 +81,28 @@ const Folder& folder(int slips)
     return *f;
 }
 
+// The processor time of this (single-threaded) benchmark so far, in seconds.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The reading of the customer's files, per folder size, for the share the gathering costs.
 std::map<int, double> gReadingSeconds;
 
 void BM_ReadTheCustomersFiles(benchmark::State& state)
 {
     const Folder& f = folder(int(state.range(0)));
-    QElapsedTimer timer;
-    timer.start();
+    const double start = cpuSeconds();
     for (auto _ : state) {
         qsizetype lines = 0;
         for (const QString& n : f.customer)
             lines += readCp932Lines(QDir(f.path).filePath(n)).lines.size();
         benchmark::DoNotOptimize(lines);
     }
-    gReadingSeconds[int(state.range(0))] = double(timer.nsecsElapsed()) / 1e9 / double(state.iterations());
+    gReadingSeconds[int(state.range(0))] = (cpuSeconds() - start) / double(state.iterations());
 }
 BENCHMARK(BM_ReadTheCustomersFiles)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -102,8 +110,7 @@ BENCHMARK(BM_ReadTheCustomersFiles)->Arg(20000)->Arg(100000)->Unit(benchmark::kM
 void gatherAndReport(benchmark::State& state, bool listFirst)
 {
     const Folder& f = folder(int(state.range(0)));
-    QElapsedTimer timer;
-    timer.start();
+    const double start = cpuSeconds();
     for (auto _ : state) {
         ClosingPeriod period;
         period.gather(f.path, listFirst ? SlipList::readFolder(f.path) : f.names, f.customer.last());
@@ -114,7 +121,7 @@ void gatherAndReport(benchmark::State& state, bool listFirst)
         if (period.candidates().size() != kOfTheCustomer || rows.size() != 7 * kOfTheCustomer)
             state.SkipWithError("wrong candidates");
     }
-    const double seconds = double(timer.nsecsElapsed()) / 1e9 / double(state.iterations());
+    const double seconds = (cpuSeconds() - start) / double(state.iterations());
     if (const double reading = gReadingSeconds[int(state.range(0))]; reading > 0)
         state.counters["share_of_reading"] = seconds / reading;
 }

@@ -5,7 +5,6 @@
 #include "slip/SlipDocument.h"
 #include "slip/SlipGlossary.h"
 
-#include <QStringMatcher>
 
 namespace ksrapo {
 
@@ -24,6 +23,20 @@ QString customerPartOf(const QString& name)
     const qsizetype first = name.indexOf(QLatin1Char('_'));
     const qsizetype second = first < 0 ? -1 : name.indexOf(QLatin1Char('_'), first + 1);
     return second < 0 ? QString() : name.mid(second + 1);
+}
+
+// Whether name holds text anywhere (as QString::contains). Most names of a large folder do
+// not even hold text's first character, which a vectorised search for that one character
+// rules out quickly; only where it occurs is the rest compared.
+bool holds(QStringView name, QStringView text)
+{
+    if (text.isEmpty())
+        return true;
+    for (qsizetype at = name.indexOf(text.front()); at >= 0 && at + text.size() <= name.size();
+         at = name.indexOf(text.front(), at + 1))
+        if (name.sliced(at, text.size()) == text)
+            return true;
+    return false;
 }
 
 QString plain(const ExactNumber& n)
@@ -121,10 +134,9 @@ bool ClosingPeriod::gather(const QString& folder, const QStringList& names, cons
     m_reference = dateOfSlipName(chosen).value_or(QDate());
     m_candidates.clear();
     // The names are looked at first, so that the list of candidates is made at its size once.
-    const QStringMatcher customer(m_customer);
     QStringList picked;
     for (const QString& name : names)
-        if ((m_customer.isEmpty() || customer.indexIn(name) >= 0) && hasTwoUnderscores(name))
+        if (holds(name, m_customer) && hasTwoUnderscores(name))
             picked << name;
     m_candidates.reserve(picked.size());
     SlipDocument scratch;
