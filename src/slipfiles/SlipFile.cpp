@@ -11,10 +11,13 @@
 #include <QFileInfo>
 
 #if defined(Q_OS_UNIX)
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include <algorithm>
 
 namespace ksrapo {
 
@@ -415,11 +418,30 @@ int readSlipFileBytes(const QString& path, QByteArray& bytes)
         ::close(fd);
         return SlipReadAccessError;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return SlipReadAccessError;
+    // Read to its end (at most one byte past the limit, which the reading then refuses).
+    bytes.resize(qsizetype(st.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > kMaxTextFileBytes)
+                break;
+            bytes.resize(std::min<qsizetype>(got * 2, kMaxTextFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            bytes.clear();
+            return SlipReadAccessError;
+        }
+        if (n == 0)
+            break;
+        got += n;
     }
+    ::close(fd);
+    bytes.truncate(got);
+    return SlipReadOk;
 #else
     const QFileInfo info(path);
     if (!info.exists())
@@ -429,7 +451,6 @@ int readSlipFileBytes(const QString& path, QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return SlipReadAccessError;
-#endif
     // A file that grew past the limit since is refused by the reading (stage 1).
     bytes = file.read(kMaxTextFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
@@ -437,6 +458,7 @@ int readSlipFileBytes(const QString& path, QByteArray& bytes)
         return SlipReadAccessError;
     }
     return SlipReadOk;
+#endif
 }
 
 SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::function<void()>& loadSeal)
