@@ -1,7 +1,8 @@
 // The batch archive against one print process per slip: 1,000 saved slips printed to PDFs by
 // one `ksrapo-cli archive` process, and a sample of the same slips printed each by its own
-// `ksrapo-cli print FILE --pdf OUT` process. The batch must cost at most a fifth per slip.
-// Both run the real program, so the start of a process is counted where it happens.
+// `ksrapo-cli print FILE --pdf OUT` process. The batch must cost at most a fifth per slip, and
+// the 1,000 slips must be done within 7 s on two cores. Both run the real program, so the start
+// of a process is counted where it happens.
 #include "common/TextFile.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"
@@ -114,6 +115,7 @@ static void BM_ArchiveBatchPerSlip(benchmark::State& state)
         state.SetIterationTime(perSlip);
         gBatchPerSlip = perSlip;
         state.counters["cpu_ms_per_slip"] = (childCpuSeconds() - cpu) * 1000 / kBatchSlips;
+        state.counters["seconds"] = perSlip * kBatchSlips;
         if (QDir(out).entryList(QDir::Files).size() != kBatchSlips)
             state.SkipWithError("not every slip became a PDF");
     }

@@ -1,6 +1,9 @@
-// The consolidated invoice of a customer with 1,000 saved slips among 20,000: gathering the
-// candidates (each file read once), the totals and the detail rows must cost at most twice
-// the mere reading of those 1,000 files.
+// The consolidated invoice of a customer with 1,000 saved slips among 20,000 and 100,000:
+// gathering the candidates (each file read once), the totals and the detail rows must cost at
+// most 1.5 times the mere reading of those 1,000 files. The gathering is measured from the
+// folder's names in memory, and once more with the one listing of the folder that 計算 and
+// `ksrapo-cli invoice` make before it. share_of_reading compares processor times, which other
+// programs on the machine and the waits for the disk do not blur.
 #include "common/TextFile.h"
 #include "invoice/ClosingPeriod.h"
 #include "platform/Prompter.h"
@@ -14,16 +17,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <map>
+#include <memory>
 
 using namespace ksrapo;
 
 namespace {
 
-constexpr int kSlips = 20000;
 constexpr int kOfTheCustomer = 1000;
 
 struct Folder {
     QTemporaryDir dir;
+    QString path;          // the slip folder
     QStringList names;     // the whole folder, sorted
     QStringList customer;  // the customer's slips
 };
@@ -49,54 +55,65 @@ QByteArray savedSlip()
     return f.readAll();
 }
 
-const Folder& folder()
+// The folder of `slips` files, made once per size.
+const Folder& folder(int slips)
 {
-    static Folder f;
-    static bool made = false;
-    if (!made) {
+    static std::map<int, std::unique_ptr<Folder>> made;
+    std::unique_ptr<Folder>& f = made[slips];
+    if (!f) {
+        f = std::make_unique<Folder>();
         const QByteArray slip = savedSlip();
-        const QDate first(2018, 1, 1);
+        const QDate first(2000, 1, 1);
         QList<FileToWrite> files;
-        for (int i = 0; i < kSlips; ++i) {
-            const bool ours = i % (kSlips / kOfTheCustomer) == 0;
-            const QString name = first.addDays(i / 7).toString(QStringLiteral("yyMMdd")) +
+        for (int i = 0; i < slips; ++i) {
+            const bool ours = i % (slips / kOfTheCustomer) == 0;
+            const QString name = first.addDays(i / 30).toString(QStringLiteral("yyMMdd")) +
                                  QStringLiteral("_%1_").arg(i + 1, 8, 10, QLatin1Char('0')) +
                                  (ours ? QStringLiteral("山田商店") : QStringLiteral("顧客%1").arg(i % 1999));
             files.append({name, ours ? slip : QByteArray("[Ver.20260301]\r\n")});
             if (ours)
-                f.customer << name;
+                f->customer << name;
         }
-        const QString path = f.dir.filePath(QStringLiteral("slips"));
-        createFolderWithFiles(path, files);
-        f.names = SlipList::readFolder(path);
-        made = true;
+        f->path = f->dir.filePath(QStringLiteral("slips"));
+        createFolderWithFiles(f->path, files);
+        f->names = SlipList::readFolder(f->path);
     }
-    return f;
+    return *f;
 }
 
-QString path()
+// The processor time of this (single-threaded) benchmark so far, in seconds.
+double cpuSeconds()
 {
-    return QDir(folder().dir.path()).filePath(QStringLiteral("slips"));
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
+
+// The reading of the customer's files, per folder size, for the share the gathering costs.
+std::map<int, double> gReadingSeconds;
 
 void BM_ReadTheCustomersFiles(benchmark::State& state)
 {
-    const Folder& f = folder();
+    const Folder& f = folder(int(state.range(0)));
+    const double start = cpuSeconds();
     for (auto _ : state) {
         qsizetype lines = 0;
         for (const QString& n : f.customer)
-            lines += readCp932Lines(QDir(path()).filePath(n)).lines.size();
+            lines += readCp932Lines(QDir(f.path).filePath(n)).lines.size();
         benchmark::DoNotOptimize(lines);
     }
+    gReadingSeconds[int(state.range(0))] = (cpuSeconds() - start) / double(state.iterations());
 }
-BENCHMARK(BM_ReadTheCustomersFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTheCustomersFiles)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_GatherTotalAndRows(benchmark::State& state)
+// The gathering, its totals and its rows; listFirst: after the one listing of the folder.
+void gatherAndReport(benchmark::State& state, bool listFirst)
 {
-    const Folder& f = folder();
+    const Folder& f = folder(int(state.range(0)));
+    const double start = cpuSeconds();
     for (auto _ : state) {
         ClosingPeriod period;
-        period.gather(path(), f.names, f.customer.last());
+        period.gather(f.path, listFirst ? SlipList::readFolder(f.path) : f.names, f.customer.last());
         const InvoiceTotals t = period.totals();
         const QList<DetailRow> rows = period.detailRows(false);
         benchmark::DoNotOptimize(t);
@@ -104,7 +121,21 @@ void BM_GatherTotalAndRows(benchmark::State& state)
         if (period.candidates().size() != kOfTheCustomer || rows.size() != 7 * kOfTheCustomer)
             state.SkipWithError("wrong candidates");
     }
+    const double seconds = (cpuSeconds() - start) / double(state.iterations());
+    if (const double reading = gReadingSeconds[int(state.range(0))]; reading > 0)
+        state.counters["share_of_reading"] = seconds / reading;
 }
-BENCHMARK(BM_GatherTotalAndRows)->Unit(benchmark::kMillisecond);
+
+void BM_GatherTotalAndRows(benchmark::State& state)
+{
+    gatherAndReport(state, false);
+}
+BENCHMARK(BM_GatherTotalAndRows)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ListGatherTotalAndRows(benchmark::State& state)
+{
+    gatherAndReport(state, true);
+}
+BENCHMARK(BM_ListGatherTotalAndRows)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

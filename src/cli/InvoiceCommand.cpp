@@ -131,9 +131,14 @@ int runInvoice(const QStringList& args, CliIo& io)
     // The seal of the slip's supplier comes with it, as the main window loads it.
     SealState seal;
     const QString dataRoot = locateDataRoot();
-    const SlipReadResult read = openSlipFile(slip, file.filePath(), &prompter, [&] {
-        LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8));
-    });
+    // The chosen file is read once: its bytes fill the slip and are its candidate's as well.
+    QByteArray chosenBytes;
+    SlipReadResult read;
+    read.error = readSlipFileBytes(file.filePath(), chosenBytes);
+    if (read.ok())
+        read = readSlipBytes(slip, chosenBytes, [&] { LoadSeal(seal, dataRoot, slip.text(SlipField::Text1, 8)); });
+    if (!read.ok())
+        prompter.inform(read.message(), PromptIcon::None);
     ClosingPeriod period(&prompter);
     InvoiceForm form;
     form.title = settings.invoice().title();
@@ -142,7 +147,7 @@ int runInvoice(const QStringList& args, CliIo& io)
     bool gathered = false;
     if (read.ok()) {
         const QString folder = file.absolutePath();
-        gathered = period.gather(folder, SlipList::readFolder(folder), file.fileName());
+        gathered = period.gather(folder, SlipList::readFolder(folder), file.fileName(), &chosenBytes);
     }
     if (gathered) {
         period.selectClosingDay(closingEntry);

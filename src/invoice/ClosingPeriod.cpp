@@ -5,6 +5,7 @@
 #include "slip/SlipDocument.h"
 #include "slip/SlipGlossary.h"
 
+
 namespace ksrapo {
 
 namespace {
@@ -24,6 +25,20 @@ QString customerPartOf(const QString& name)
     return second < 0 ? QString() : name.mid(second + 1);
 }
 
+// Whether name holds text anywhere (as QString::contains). Most names of a large folder do
+// not even hold text's first character, which a vectorised search for that one character
+// rules out quickly; only where it occurs is the rest compared.
+bool holds(QStringView name, QStringView text)
+{
+    if (text.isEmpty())
+        return true;
+    for (qsizetype at = name.indexOf(text.front()); at >= 0 && at + text.size() <= name.size();
+         at = name.indexOf(text.front(), at + 1))
+        if (name.sliced(at, text.size()) == text)
+            return true;
+    return false;
+}
+
 QString plain(const ExactNumber& n)
 {
     return n.toPlainText();
@@ -33,9 +48,20 @@ QString plain(const ExactNumber& n)
 
 SlipSummary readSlipSummary(SlipDocument& scratch, const QString& folder, const QString& name)
 {
+    QByteArray bytes;
+    if (readSlipFileBytes(joinPath(folder, name), bytes) != SlipReadOk) {
+        SlipSummary s;
+        s.name = name;
+        return s;
+    }
+    return slipSummaryOf(scratch, name, bytes);
+}
+
+SlipSummary slipSummaryOf(SlipDocument& scratch, const QString& name, const QByteArray& bytes)
+{
     SlipSummary s;
     s.name = name;
-    const SlipReadResult read = readSlipFile(scratch, joinPath(folder, name));
+    const SlipReadResult read = readSlipBytes(scratch, bytes);
     s.form = read.form;
     if (!read.ok())
         return s;
@@ -95,7 +121,8 @@ std::optional<Period> closingPeriodOf(int entry, const QDate& reference)
     return Period{end.addMonths(-1).addDays(1), end};
 }
 
-bool ClosingPeriod::gather(const QString& folder, const QStringList& names, const QString& chosen)
+bool ClosingPeriod::gather(const QString& folder, const QStringList& names, const QString& chosen,
+                           const QByteArray* chosenBytes)
 {
     if (!hasTwoUnderscores(chosen)) {
         if (m_prompter)
@@ -106,12 +133,19 @@ bool ClosingPeriod::gather(const QString& folder, const QStringList& names, cons
     m_customer = customerPartOf(chosen);
     m_reference = dateOfSlipName(chosen).value_or(QDate());
     m_candidates.clear();
+    // The names are looked at first, so that the list of candidates is made at its size once.
+    QStringList picked;
+    for (const QString& name : names)
+        if (holds(name, m_customer) && hasTwoUnderscores(name))
+            picked << name;
+    m_candidates.reserve(picked.size());
     SlipDocument scratch;
     QStringList unreadable;
-    for (const QString& name : names) {
-        if (!hasTwoUnderscores(name) || !name.contains(m_customer))
-            continue;
-        m_candidates.append(readSlipSummary(scratch, folder, name));  // moved in
+    for (const QString& name : std::as_const(picked)) {
+        if (chosenBytes && name == chosen)
+            m_candidates.append(slipSummaryOf(scratch, name, *chosenBytes));
+        else
+            m_candidates.append(readSlipSummary(scratch, folder, name));  // moved in
         if (!m_candidates.last().ok)
             unreadable << name;
     }

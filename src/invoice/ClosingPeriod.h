@@ -41,6 +41,8 @@ struct SlipSummary {
 // reading (one for many files, so that no file costs a new document); its contents are
 // overwritten. A failed read gives ok = false with zero totals and no lines.
 SlipSummary readSlipSummary(SlipDocument& scratch, const QString& folder, const QString& name);
+// The same summary of a slip file's bytes already read.
+SlipSummary slipSummaryOf(SlipDocument& scratch, const QString& name, const QByteArray& bytes);
 
 // The nine totals: [row][column], rows 0 standard rate, 1 reduced rate, 2 both; columns
 // 0 本体, 1 消費税額, 2 税込.
@@ -72,8 +74,10 @@ public:
     // name with two "_" that holds the chosen slip's customer part, all selected. A chosen
     // name without two "_" gets "以前のバージョンで作成されたデータからは計算できません"
     // (information, title "計算") and false; nothing changes then. Files that could not be
-    // read are named in one message.
-    bool gather(const QString& folder, const QStringList& names, const QString& chosen);
+    // read are named in one message. Each candidate's file is opened once; chosenBytes, when
+    // given, is the chosen slip's file as the caller has just read it, which is not read again.
+    bool gather(const QString& folder, const QStringList& names, const QString& chosen,
+                const QByteArray* chosenBytes = nullptr);
 
     QString customerPart() const { return m_customer; }
     QDate referenceDate() const { return m_reference; }

@@ -28,9 +28,14 @@ void InvoiceController::changed()
         m_changed();
 }
 
+// The folder is listed once here, so that the slips other PCs saved since the open panel was
+// filled are among the candidates.
 void InvoiceController::gatherCustomerSlips()
 {
-    if (!m_list || !m_period.gather(m_list->folder(), m_list->names(), m_list->selectedName()))
+    if (!m_list)
+        return;
+    const QString folder = m_list->folder();
+    if (!m_period.gather(folder, SlipList::readFolder(folder), m_list->selectedName()))
         return;
     changed();
     if (m_showPanel)

@@ -10,6 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+
 namespace ksrapo {
 
 namespace {
@@ -43,9 +52,21 @@ class LineReader {
 public:
     explicit LineReader(const QByteArray& bytes)
     {
-        m_raw = bytes.split('\n');
-        if (bytes.endsWith('\n'))
-            m_raw.removeLast();
+        // The lines of bytes are only measured, not copied: a line longer than any the program
+        // writes stops the reading when it is reached.
+        qsizetype line = 0;
+        for (qsizetype start = 0; start < bytes.size(); ++line) {
+            qsizetype end = bytes.indexOf('\n', start);
+            if (end < 0)
+                end = bytes.size();
+            qsizetype length = end - start;
+            if (length > 0 && bytes.at(end - 1) == '\r')
+                --length;
+            if (length > kMaxTextLineBytes && m_firstTooLong < 0)
+                m_firstTooLong = line;
+            start = end + 1;
+        }
+        m_rawLines = line;
         // Code page 932 never uses the byte of a line feed inside a character, so the decoded
         // text splits into the same lines.
         m_lines = splitTextLines(decodeCp932(bytes));
@@ -53,13 +74,10 @@ public:
 
     QString next()
     {
-        if (m_at >= m_raw.size() || m_at >= m_lines.size())
+        if (m_at >= m_rawLines || m_at >= m_lines.size())
             throw ReadStop{SlipReadPastEndOfFile};
         // A line longer than any the program writes is no line of a slip file.
-        QByteArrayView raw = m_raw.at(m_at);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        if (raw.size() > kMaxTextLineBytes)
+        if (m_at == m_firstTooLong)
             throw ReadStop{SlipReadAccessError};
         return m_lines.at(m_at++);
     }
@@ -69,7 +87,8 @@ public:
     QString message() { return readMultilineValueLine(next()); }
 
 private:
-    QList<QByteArray> m_raw;
+    qsizetype m_rawLines = 0;
+    qsizetype m_firstTooLong = -1;
     QStringList m_lines;
     qsizetype m_at = 0;
 };
@@ -330,19 +349,9 @@ namespace {
 // The file's bytes, or the error that stops the reading before the file is open.
 QByteArray slipFileBytes(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        throw ReadStop{SlipReadFileNotFound};
-    // A folder, a device or a pipe is no slip file (and a pipe could be read forever), nor is
-    // a file far larger than any slip file.
-    if (!info.isFile() || info.size() > kMaxTextFileBytes)
-        throw ReadStop{SlipReadAccessError};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReadStop{SlipReadAccessError};
-    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw ReadStop{SlipReadAccessError};
+    QByteArray bytes;
+    if (const int error = readSlipFileBytes(path, bytes); error != SlipReadOk)
+        throw ReadStop{error};
     return bytes;
 }
 
@@ -387,6 +396,70 @@ SlipReadResult readSlip(SlipDocument& doc, const std::function<QByteArray()>& by
 }
 
 } // namespace
+
+int readSlipFileBytes(const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    if (path.isEmpty())
+        return SlipReadFileNotFound;
+#if defined(Q_OS_UNIX)
+    // One open and the questions put to the open file: on a shared folder every look at a
+    // file by its name costs a round trip. O_NONBLOCK: a FIFO opens at once instead of waiting
+    // for a writer (and is then refused); a regular file reads as it always does.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // Whether the name is there at all decides the number, as it does for the open command.
+        return QFileInfo::exists(path) ? SlipReadAccessError : SlipReadFileNotFound;
+    }
+    struct stat st {};
+    // A folder, a device or a pipe is no slip file (and a pipe could be read forever), nor is
+    // a file far larger than any slip file.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTextFileBytes) {
+        ::close(fd);
+        return SlipReadAccessError;
+    }
+    // Read to its end (at most one byte past the limit, which the reading then refuses).
+    bytes.resize(qsizetype(st.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > kMaxTextFileBytes)
+                break;
+            bytes.resize(std::min<qsizetype>(got * 2, kMaxTextFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            bytes.clear();
+            return SlipReadAccessError;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return SlipReadOk;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return SlipReadFileNotFound;
+    if (!info.isFile() || info.size() > kMaxTextFileBytes)
+        return SlipReadAccessError;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SlipReadAccessError;
+    // A file that grew past the limit since is refused by the reading (stage 1).
+    bytes = file.read(kMaxTextFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        return SlipReadAccessError;
+    }
+    return SlipReadOk;
+#endif
+}
 
 SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::function<void()>& loadSeal)
 {

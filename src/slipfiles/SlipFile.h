@@ -109,6 +109,12 @@ QString slipFieldDisplayName(SlipField field, int index);
 SlipReadResult readSlipFile(SlipDocument& doc, const QString& path, const std::function<void()>& loadSeal = {});
 // The same reading of a slip file's bytes already in memory (from stage 1 on).
 SlipReadResult readSlipBytes(SlipDocument& doc, const QByteArray& bytes, const std::function<void()>& loadSeal = {});
+// The bytes of the slip file at path, as readSlipFile takes them: the file is opened once and
+// read whole, with no look at it beforehand (what the file is and its size come from the open
+// file). SlipReadOk, or the error that stops a reading before the file is open:
+// SlipReadFileNotFound, or SlipReadAccessError for a folder, a FIFO, a device, a file far
+// larger than any slip file or one that cannot be read. A FIFO is never waited on.
+int readSlipFileBytes(const QString& path, QByteArray& bytes);
 
 // readSlipFile, and on failure the message "ファイル読込エラー…" (OK, no icon, main caption)
 // through the prompter.

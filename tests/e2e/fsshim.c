@@ -13,7 +13,12 @@
 //                                       or link of a regular file, "rename synced|unsynced
 //                                       FROM TO": synced when the file was synced (fsync of
 //                                       it, or syncfs) after its last change
+//   KSRAPO_SHIM_READS=FILE              appends "open PATH" for every open for reading only,
+//                                       "stat PATH" for every statx() and "list PATH" for
+//                                       every opendir(): how often a folder is listed and a
+//                                       file looked at or read
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -63,16 +68,13 @@ static struct Synced g_synced[kSyncedMax];
 static int g_syncedCount;
 static struct timespec g_lastSyncfs;  // every file changed before this is on disk
 
-static void logLine(const char* format, ...)
+static void appendLine(const char* variable, const char* format, va_list args)
 {
-    const char* path = getenv("KSRAPO_SHIM_LOG");
+    const char* path = getenv(variable);
     if (!path || !*path)
         return;
     char line[8192];
-    va_list args;
-    va_start(args, format);
     const int n = vsnprintf(line, sizeof line - 1, format, args);
-    va_end(args);
     if (n <= 0)
         return;
     const int length = n < (int)sizeof line - 2 ? n : (int)sizeof line - 2;
@@ -87,6 +89,22 @@ static void logLine(const char* format, ...)
         close(fd);
     }
     errno = saved;
+}
+
+static void logLine(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    appendLine("KSRAPO_SHIM_LOG", format, args);
+    va_end(args);
+}
+
+static void readsLine(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    appendLine("KSRAPO_SHIM_READS", format, args);
+    va_end(args);
 }
 
 static int before(const struct timespec* a, const struct timespec* b)
@@ -270,6 +288,8 @@ static int refusedExclusive(const char* path, int flags)
             mode = (mode_t)va_arg(args, int);                                                   \
             va_end(args);                                                                       \
         }                                                                                       \
+        if ((flags & O_ACCMODE) == O_RDONLY && !(flags & O_DIRECTORY))                          \
+            readsLine("open %s", path);                                                         \
         const int refused = refusedExclusive(path, flags);                                      \
         if (refused) {                                                                          \
             errno = refused;                                                                    \
@@ -286,3 +306,24 @@ int open64(const char* path, int flags, ...) KSRAPO_OPEN("open64", const char*, 
 int openat(int dirFd, const char* path, int flags, ...) KSRAPO_OPEN("openat", int, const char*, int, ...)
 int openat64(int dirFd, const char* path, int flags, ...) KSRAPO_OPEN("openat64", int, const char*, int, ...)
 #undef KSRAPO_CALL
+
+// ---- Looks at files and folders -----------------------------------------------------------
+
+DIR* opendir(const char* path)
+{
+    static DIR* (*real)(const char*);
+    if (!real)
+        real = (DIR * (*)(const char*)) next("opendir");
+    readsLine("list %s", path);
+    return real(path);
+}
+
+int statx(int dirFd, const char* path, int flags, unsigned int mask, struct statx* buffer)
+{
+    static int (*real)(int, const char*, int, unsigned int, struct statx*);
+    if (!real)
+        real = (int (*)(int, const char*, int, unsigned int, struct statx*))next("statx");
+    if (*path)
+        readsLine("stat %s", path);
+    return real(dirFd, path, flags, mask, buffer);
+}

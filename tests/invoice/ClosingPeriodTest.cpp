@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ksrapo;
 using F = SlipField;
 
@@ -113,6 +115,37 @@ TEST_F(ClosingPeriodTest, GathersTheCustomersSlipsInNameOrder)
     EXPECT_EQ(candidates, (QStringList{"180510_00000012_山田", "191201_00000007_山田商店", "240110_00000001_山田",
                                        "240111_00000002_山田商店", "240120_00000009_山田", "240210_00000003_山田",
                                        "240211_00000004_山田"}));
+}
+
+TEST_F(ClosingPeriodTest, ACandidateIsANameWithTwoUnderscoresHoldingTheCustomerPartAnywhere)
+{
+    const struct {
+        const char* name;
+        bool candidate;
+    } cases[] = {
+        {"240110_00000001_山田", true},        // the chosen slip
+        {"240111_00000002_小山田商店", true},  // in the middle of another name
+        {"240112_00000003_山山田", true},      // after its first character once more
+        {"240113_00000004_田山", false},
+        {"240114_00000005_山", false},         // its first character only, at the end
+        {"240115_00000006_山_田", false},
+        {"山田_商店_1", true},                 // before the underscores
+        {"山田_00000007", false},              // one underscore
+    };
+    QStringList names, expected;
+    for (const auto& c : cases) {
+        names << QString::fromUtf8(c.name);
+        if (c.candidate)
+            expected << QString::fromUtf8(c.name);
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    // No file exists: each candidate is unreadable, which leaves it a candidate.
+    ASSERT_TRUE(period.gather(dir.path(), names, QStringLiteral("240110_00000001_山田")));
+    QStringList candidates;
+    for (const SlipSummary& s : period.candidates())
+        candidates << s.name;
+    EXPECT_EQ(candidates, expected);
 }
 
 TEST_F(ClosingPeriodTest, ABrokenSlipIsNamedOnceAndCountsAsNothing)

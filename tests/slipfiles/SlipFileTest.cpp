@@ -592,6 +592,11 @@ TEST_F(SlipFileTest, MissingFilesFoldersAndGarbage)
     EXPECT_EQ(readSlipFile(d, dir.path()).message(), QStringLiteral("ファイル読込エラー75-"));
 #ifdef Q_OS_UNIX
     EXPECT_EQ(readSlipFile(d, QStringLiteral("/dev/zero")).message(), QStringLiteral("ファイル読込エラー75-"));
+    // A FIFO is refused at once, never waited on; a link to nothing is no file.
+    ASSERT_TRUE(test::makeFifo(path(QStringLiteral("fifo"))));
+    EXPECT_EQ(readSlipFile(d, path(QStringLiteral("fifo"))).message(), QStringLiteral("ファイル読込エラー75-"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("dangling"))));
+    EXPECT_EQ(readSlipFile(d, path(QStringLiteral("dangling"))).message(), QStringLiteral("ファイル読込エラー53-"));
 #endif
     EXPECT_FALSE(d.loadingSlip());
 
