@@ -622,29 +622,29 @@ Qt::WindowState windowStateToRestore(int setting)
 
 // ---- Start-up and shutdown -------------------------------------------------------------------
 
-void plugSettingsSteps(StartupSteps& steps, const SettingsBinding& binding, ScreenFonts* fonts)
+void plugSettingsSteps(StartupStepList& steps, const SettingsBinding& binding, ScreenFonts* fonts)
 {
-    steps.readSettings = [binding](StartupContext& ctx, const QString& path) {
+    steps.add(StartupStep::ReadSettings, [binding](StartupContext& ctx) {
         SettingsBinding b = binding;
         b.context = &ctx;
-        ReadSettings(path, b);
-    };
-    steps.applyLabelFile = [binding](StartupContext& ctx, const QString& path) {
+        ReadSettings(ctx.settingsPath, b);
+    });
+    steps.add(StartupStep::ApplyLabelFile, [binding](StartupContext& ctx) {
         SlipDocument* slip = binding.slip ? binding.slip : ctx.slip;
         if (slip && binding.panel)
-            ApplyLabelFile(path, *slip, *binding.panel);
-    };
+            ApplyLabelFile(ctx.labelFilePath(), *slip, *binding.panel);
+    });
     if (fonts)
-        steps.applyFontMarker = [fonts](StartupContext&, const QString&) { ApplyFontMarker(*fonts); };
+        steps.add(StartupStep::ApplyFontMarker, [fonts](StartupContext&) { ApplyFontMarker(*fonts); });
 }
 
-void plugSettingsShutdown(ShutdownSteps& steps, const SettingsBinding& binding)
+void plugSettingsShutdown(ShutdownStepList& steps, const SettingsBinding& binding)
 {
-    steps.writeSettings = [binding](StartupContext& ctx, const QString& path) {
+    steps.add(ShutdownStep::WriteSettingsFile, [binding](StartupContext& ctx) {
         SettingsBinding b = binding;
         b.context = &ctx;
-        WriteSettings(path, b);
-    };
+        WriteSettings(ctx.settingsPath, b);
+    });
 }
 
 } // namespace ksrapo

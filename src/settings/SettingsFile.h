@@ -123,13 +123,13 @@ Qt::WindowState windowStateToRestore(int setting);
 
 // ---- Start-up and shutdown -----------------------------------------------------------------
 
-// Fills the settings and side-file steps of start-up: readSettings (ReadSettings into the
-// binding, with the start-up context passed to the step), applyLabelFile (ApplyLabelFile)
-// and, when fonts is given, applyFontMarker (ApplyFontMarker). The binding's context may be
-// left empty; the step's context is used.
-void plugSettingsSteps(StartupSteps& steps, const SettingsBinding& binding, ScreenFonts* fonts);
+// Contributes the settings and side-file steps of start-up: readSettings (ReadSettings of the
+// context's settings path into the binding, with the start-up context), applyLabelFile
+// (ApplyLabelFile) and, when fonts is given, applyFontMarker (ApplyFontMarker). The binding's
+// context may be left empty; the step's context is used.
+void plugSettingsSteps(StartupStepList& steps, const SettingsBinding& binding, ScreenFonts* fonts);
 
-// Fills the settings write of shutdown (WriteSettings to the context's settings path).
-void plugSettingsShutdown(ShutdownSteps& steps, const SettingsBinding& binding);
+// Contributes the settings write of shutdown (WriteSettings to the context's settings path).
+void plugSettingsShutdown(ShutdownStepList& steps, const SettingsBinding& binding);
 
 } // namespace ksrapo

@@ -606,7 +606,7 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
     SettingsBinding binding;
     binding.panel = &panel;
     binding.prompter = &prompter;
-    StartupSteps steps;
+    StartupStepList steps;
     plugSettingsSteps(steps, binding, &fonts);
     ctx.run(steps);
 
@@ -622,7 +622,7 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
 
     // The label file and the fonts are not part of the settings file: what was read goes back
     // unchanged. Then the window closed minimised.
-    ShutdownSteps down;
+    ShutdownStepList down;
     binding.windowState = [] { return 1; };
     plugSettingsShutdown(down, binding);
     ctx.shutdown(down);
@@ -655,7 +655,7 @@ TEST(SettingsFile, AFullDiskAtShutdownKeepsTheOldFileAndSaysSo)
     ASSERT_TRUE(disk.fill());
 
     slip.setText(SlipField::TextMss, QStringLiteral("閉じる前に変えたメッセージ"));
-    ShutdownSteps down;
+    ShutdownStepList down;
     plugSettingsShutdown(down, binding);
     ctx.shutdown(down);
     ASSERT_EQ(prompter.prompts().size(), 1);

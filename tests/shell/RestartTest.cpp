@@ -2,6 +2,7 @@
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "startup/Startup.h"
@@ -99,7 +100,7 @@ struct FocusTakingSession {
     FocusTakingPrompter prompter;
     SlipDocument doc{&prompter};
     StartupContext ctx{{}, &doc};
-    Form1 form{ctx};
+    test::ProgramWindow form{ctx};
 };
 
 // The address book's program in the program folder (its version file is another matter).
