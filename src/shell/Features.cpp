@@ -2,6 +2,7 @@
 
 #include "common/Numeric.h"
 #include "exchange/ExchangeController.h"
+#include "exchange/ui/ExchangeOptions.h"
 #include "exchange/ui/ExchangeWindowParts.h"
 #include "invoice/InvoiceController.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
@@ -25,6 +26,7 @@
 #include "products/ui/ProductRegisterFrame.h"
 #include "printing/SlipPrint.h"
 #include "receipt/ReceiptController.h"
+#include "receipt/ui/ReceiptOptions.h"
 #include "receipt/ui/ReceiptWindow.h"
 #include "shell/CustomerPickerList.h"
 #include "shell/WindowFace.h"
@@ -41,6 +43,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -165,11 +171,20 @@ void Features::joinSlipPage()
 
 void Features::joinSettingsPanel()
 {
+    // Each feature hands the panel its own options, bound to its own group.
     SettingsPanel* panel = m_window.settingsPanel();
-    ProductSettings& products = m_window.settings().products();
-    panel->qualifiedInvoiceOptions()->setFolderChooser([this](const QString& current) {
+    ProgramSettings& settings = m_window.settings();
+    ProductSettings& products = settings.products();
+    auto* qualifiedInvoice = new QualifiedInvoiceOptions(settings.compliance(), panel->frame(0));
+    qualifiedInvoice->setFolderChooser([this](const QString& current) {
         return m_window.fileDialogs().folderName(QStringLiteral("PDFを保存するフォルダ"), current);
     });
+    panel->setQualifiedInvoiceOptions(qualifiedInvoice);
+    auto* receiptOptions = new ReceiptOptions(settings.receipt(), panel->frame(1));
+    panel->addSlipOptionRow(receiptOptions->caption(), receiptOptions->comboTadashi());
+    auto* exchangeOptions = new ExchangeOptions(settings.exchange(), panel->frame(1));
+    panel->addSlipOptionRow(nullptr, exchangeOptions->checkSendData());
+    panel->addSlipOptionRow(exchangeOptions->comboAdd4Caption(), exchangeOptions->comboAdd4());
     m_registerFrame = new ProductRegisterFrame(m_products->form(), products);
     panel->setProductRegister(m_registerFrame);
     connect(m_registerFrame, &ProductRegisterFrame::printRequested, this, &Features::printProductList);

@@ -41,7 +41,7 @@ void Form1::buildPanels()
         m_page->focusField(F::TextDay);
     });
 
-    m_settingsPanel = new SettingsPanel(*m_doc, m_settings, m_desk);
+    m_settingsPanel = new SettingsPanel(*m_doc, m_settings.slip(), m_desk);
     m_settingsPanel->hide();
     connect(m_settingsPanel, &SettingsPanel::pictureButtonReleased, this, &Form1::dispatch);
     connect(m_settingsPanel, &SettingsPanel::pictureButtonHovered, this, &Form1::HighlightButton);
