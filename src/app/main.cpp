@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Translations.h"
+#include "shell/Features.h"
 #include "shell/Form1.h"
 #include "startup/Startup.h"
 #include "slip/SlipDocument.h"
@@ -46,7 +47,10 @@ int main(int argc, char** argv)
     ksrapo::QtPrompter prompter;
     ksrapo::SlipDocument slip(&prompter);
     ksrapo::StartupContext context(arguments, &slip);
+    // The program composes itself: the window with its controls, then the features for it
+    // (their controllers, commands, widgets and start-up steps).
     ksrapo::Form1 form(context);
+    ksrapo::Features features(form);
     // Companion texts arrive on the single-instance channel; the window handles them from
     // start-up on (until then a text is answered as not handled).
     ksrapo::CompanionChannel channel;
@@ -73,6 +77,8 @@ int main(int argc, char** argv)
 #endif
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, [&form] { form.shutDown(); });
 
+    // Once shown, the window removes what interrupted writes left behind (queued after the
+    // first paint).
     form.showAsSaved();
     return app.exec();
 }

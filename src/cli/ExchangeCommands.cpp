@@ -101,7 +101,7 @@ int runTakeover(const QStringList& args, CliIo& io)
         } else if (what == QLatin1String("gift")) {
             run.exchange.importGiftOrder();
             // The window checks the announced total when it is next activated.
-            const QString mismatch = run.context.takeGiftTotalMismatch(run.doc.text(SlipField::LabelGoukei, 2));
+            const QString mismatch = run.exchange.takeGiftTotalMismatch(run.doc.text(SlipField::LabelGoukei, 2));
             if (!mismatch.isEmpty())
                 run.prompter.warn(mismatch);
         } else {

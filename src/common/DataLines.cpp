@@ -124,4 +124,25 @@ QString rawLine(const QString& line)
     return kept;
 }
 
+qint64 wholeLineValue(const QString& line)
+{
+    return exactValue(line).roundedHalfEven();
+}
+
+std::optional<int> flagLineValue(const QString& line)
+{
+    const qint64 v = wholeLineValue(line);
+    if (v < 0 || v > 2)
+        return std::nullopt;
+    return int(v);
+}
+
+std::optional<int> indexLineValue(const QString& line, int count)
+{
+    const qint64 v = wholeLineValue(line);
+    if (v < -1 || v >= count)
+        return std::nullopt;
+    return int(v);
+}
+
 } // namespace ksrapo

@@ -14,6 +14,7 @@
 //                  It is read back by the numeric reading, which skips leading blanks.
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 #include "common/Numeric.h"
 
@@ -50,6 +51,13 @@ QString readTitleListLine(const QString& line, QStringView lineBreak = u"\r\n");
 // lone CR in its line, but the writer would end the line there, and every line after it
 // would move down by one.
 QString rawLine(const QString& line);
+
+// The option lines of the settings file. A whole-number line is read by the numeric reading
+// and rounded half to even; a check box line takes 0 (unchecked), 1 (checked) or 2 (greyed);
+// a list position runs from -1 (nothing selected) to count - 1. Anything else gives nothing.
+qint64 wholeLineValue(const QString& line);
+std::optional<int> flagLineValue(const QString& line);
+std::optional<int> indexLineValue(const QString& line, int count);
 
 // Number line of a whole number: " 0", " 12", "-3".
 QString numberLine(qint64 value);

@@ -85,16 +85,26 @@ void ExchangeController::registerCommands(CommandRegistry& registry)
     registry.onKey(WindowKey::F9, [this] { takeOverPostalCode(true); });
 }
 
-void ExchangeController::registerStartupSteps(StartupSteps& steps)
+void ExchangeController::contributeStartupSteps(StartupStepList& steps)
 {
-    // The bottom-line choice is filled by the window's own step; the field names follow it.
-    steps.fillChoiceLists = [this, windowStep = steps.fillChoiceLists](StartupContext& ctx) {
-        if (windowStep)
-            windowStep(ctx);
+    steps.add(StartupStep::ExchangeDefaults, [this](StartupContext&) {
+        if (m_settings) {
+            m_settings->setComboAdd4Items({QStringLiteral("なし")});
+            m_settings->setComboAdd4(0);
+        }
         fillAddressFieldList();
-    };
-    steps.importAddressBookData = [this](StartupContext&) { importAddressBookData(); };
-    steps.importGiftOrder = [this](StartupContext&) { importGiftOrder(); };
+    });
+    steps.add(StartupStep::ImportAddressBookData, [this](StartupContext&) { importAddressBookData(); });
+    steps.add(StartupStep::ImportGiftOrder, [this](StartupContext&) { importGiftOrder(); });
+}
+
+QString ExchangeController::takeGiftTotalMismatch(const QString& grandTotalText)
+{
+    const qint64 expected = m_expectedGiftTotal;
+    m_expectedGiftTotal = 0;
+    if (expected == 0 || exactValue(grandTotalText) == ExactNumber(expected))
+        return {};
+    return QStringLiteral("合計金額をご確認下さい\n 伝票の合計金額 = ") + plainNumberText(expected);
 }
 
 void ExchangeController::setSources(StartupContext& context, ExchangeSettings& settings,
@@ -515,8 +525,7 @@ void ExchangeController::importGiftOrder()
         fee = plainNumberText(netShippingFee(order.shippingFee, rate));
     }
     fillLine(6, GiftLine{QStringLiteral("送料"), QStringLiteral("1"), fee, fee, QString()}, false);
-    if (m_context)
-        m_context->expectedGiftTotal = order.expectedTotal;
+    m_expectedGiftTotal = order.expectedTotal;
     // Consumed once, and only now that it was read whole.
     QFile::remove(orderPath);
 }

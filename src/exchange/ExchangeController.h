@@ -23,7 +23,9 @@ class ExchangeSettings;
 class SlipDocument;
 class SlipFiles;
 class StartupContext;
-struct StartupSteps;
+template <typename Step> class StepList;
+enum class StartupStep;
+using StartupStepList = StepList<StartupStep>;
 
 // A companion program of the family.
 struct Companion {
@@ -78,12 +80,12 @@ public:
     explicit ExchangeController(SlipDocument& slip) : m_slip(slip) {}
 
     void registerCommands(CommandRegistry& registry);
-    // The command-line tokens of the companions: "kapp5" imports the address book's data,
-    // "Kovrel" a gift order, at the end of start-up; the address book's field names extend
-    // the bottom-line choice.
-    void registerStartupSteps(StartupSteps& steps);
+    // The exchange's steps of start-up: the bottom-line choice at its default ("なし" and
+    // selected) extended by the address book's field names; the command-line tokens of the
+    // companions, "kapp5" importing the address book's data, "Kovrel" a gift order.
+    void contributeStartupSteps(StartupStepList& steps);
 
-    // Where the controller works: the start-up context (folders, the expected gift total),
+    // Where the controller works: the start-up context (folders),
     // the exchange's settings (CheckSendData, ComboAdd4), the qualified invoice's (the check and
     // the archive of the continuous print), the slip files (the continuous print saves).
     void setSources(StartupContext& context, ExchangeSettings& settings, const ComplianceSettings& compliance,
@@ -122,6 +124,13 @@ public:
     void takeOverPostalCode(bool ask);
     // Start-up: the address book's field names after "なし" in the bottom-line choice.
     void fillAddressFieldList();
+
+    // The total a gift order announced (0: nothing to check), and its check once the window is
+    // active: the message text when the grand total differs from it, else empty. The expected
+    // total is cleared either way, so that the check runs once per import.
+    qint64 expectedGiftTotal() const { return m_expectedGiftTotal; }
+    void setExpectedGiftTotal(qint64 total) { m_expectedGiftTotal = total; }
+    QString takeGiftTotalMismatch(const QString& grandTotalText);
     // An entry of the group (or of the order list) becomes selected: its address into the
     // customer block. False when the entry cannot be read (a message was shown).
     bool loadAddressEntry(const QString& name);
@@ -167,6 +176,7 @@ private:
     Launcher* m_launcher = nullptr;
     WindowHooks m_hooks;
     AddressGroup m_group;
+    qint64 m_expectedGiftTotal = 0;
 };
 
 } // namespace ksrapo

@@ -1,5 +1,6 @@
 #pragma once
 // The consolidated invoice's options: 請求書設定 and the texts of the invoice window.
+#include "common/DataLines.h"
 #include "common/SettingsGroup.h"
 
 #include <QString>
@@ -18,6 +19,34 @@ public:
     void setMessage(const QString& v) { assign(m_message, v); }
     QString title() const { return m_title; }  // TextDenpyou of the invoice window
     void setTitle(const QString& v) { assign(m_title, v); }
+    // Lines 104 (the message, a value line that may hold line breaks), 105 (the title; ">"
+    // alone is 請求書), 107 (CheckDnoL) and 124 (CheckSlip, check box lines) of rapo7.ini.
+    QString settingsFileLine(int line) const override
+    {
+        switch (line) {
+        case 104: return valueLine(m_message);
+        case 105: return valueLine(m_title);
+        case 107: return QString::number(m_checkDnoL);
+        case 124: return QString::number(m_checkSlip);
+        default: return {};
+        }
+    }
+    bool readSettingsFileLine(int line, const QString& text) override
+    {
+        switch (line) {
+        case 104: setMessage(readMultilineValueLine(text)); return true;
+        case 105: setTitle(text == u">" ? QStringLiteral("請求書") : readValueLine(text)); return true;
+        case 107:
+        case 124: {
+            const std::optional<int> flag = flagLineValue(text);
+            if (flag)
+                line == 107 ? setCheckDnoL(*flag) : setCheckSlip(*flag);
+            return flag.has_value();
+        }
+        default: return true;
+        }
+    }
+
     // The four column heads of the invoice's totals (the label file may rename them).
     QString columnHead(int i) const { return m_columnHeads.value(i); }
     void setColumnHead(int i, const QString& v)

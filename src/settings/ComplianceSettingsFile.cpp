@@ -60,31 +60,23 @@ QString writeComplianceSettings(const QString& path, const ComplianceSettings& s
     return written.error;
 }
 
-void plugComplianceSettingsRead(StartupSteps& steps, ComplianceSettings& settings)
+void plugComplianceSettingsRead(StartupStepList& steps, ComplianceSettings& settings)
 {
-    const auto readAfter = [&settings](auto step) {
-        return [step, &settings](StartupContext& ctx, auto&&... rest) {
-            if (step)
-                step(ctx, rest...);
-            readComplianceSettings(complianceSettingsPath(ctx.settingsPath), settings);
-        };
-    };
-    steps.readSettings = readAfter(steps.readSettings);
-    steps.selectDefaultLayout = readAfter(steps.selectDefaultLayout);
+    steps.add(StartupStep::ReadComplianceSettings, [&settings](StartupContext& ctx) {
+        readComplianceSettings(complianceSettingsPath(ctx.settingsPath), settings);
+    });
 }
 
-void plugComplianceSettingsWrite(ShutdownSteps& steps, const ComplianceSettings& settings, Prompter* prompter)
+void plugComplianceSettingsWrite(ShutdownStepList& steps, const ComplianceSettings& settings, Prompter* prompter)
 {
-    steps.writeSettings = [step = steps.writeSettings, &settings, prompter](StartupContext& ctx, const QString& path) {
-        if (step)
-            step(ctx, path);
-        const QString sidePath = complianceSettingsPath(path);
+    steps.add(ShutdownStep::WriteComplianceSettings, [&settings, prompter](StartupContext& ctx) {
+        const QString sidePath = complianceSettingsPath(ctx.settingsPath);
         if (isDefault(settings) && !QFileInfo::exists(sidePath))
             return;
         const QString error = writeComplianceSettings(sidePath, settings);
         if (!error.isEmpty() && prompter)
             prompter->warn(QStringLiteral("適格請求書の設定を保存できませんでした。\n") + error);
-    };
+    });
 }
 
 } // namespace ksrapo

@@ -16,8 +16,9 @@ namespace ksrapo {
 
 class ComplianceSettings;
 class Prompter;
-struct ShutdownSteps;
-struct StartupSteps;
+template <typename Step> class StepList;
+enum class StartupStep;
+enum class ShutdownStep;
 
 inline const QString kComplianceSettingsFileName = QStringLiteral("rapoQI.ini");
 
@@ -30,7 +31,7 @@ QString writeComplianceSettings(const QString& path, const ComplianceSettings& s
 
 // Start-up reads the side file right after the settings file was read (or found missing);
 // shutdown writes it right after the settings file, a failure reported through the prompter.
-void plugComplianceSettingsRead(StartupSteps& steps, ComplianceSettings& settings);
-void plugComplianceSettingsWrite(ShutdownSteps& steps, const ComplianceSettings& settings, Prompter* prompter);
+void plugComplianceSettingsRead(StepList<StartupStep>& steps, ComplianceSettings& settings);
+void plugComplianceSettingsWrite(StepList<ShutdownStep>& steps, const ComplianceSettings& settings, Prompter* prompter);
 
 } // namespace ksrapo

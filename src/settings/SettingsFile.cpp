@@ -21,8 +21,84 @@ namespace {
 constexpr int kLegacyPairs = 40;
 constexpr int kCopies = 3;
 constexpr int kRoundingModes = 3;
-constexpr int kReceiptNoteChoices = 4;  // 空欄, 1行目の品名, 伝票No., 伝票No.＋日付
 constexpr ColorValue kLargestColour = 0xFFFFFF;
+
+// rapo7.ini line by line, in file order: the one table of the file, each line with its name
+// (for messages; "%1" takes the index of Text1) and the group that keeps it. The lines of the
+// feature groups are read and written by the groups themselves (readSettingsFileLine,
+// settingsFileLine); the slip's by this file.
+struct SettingsLineEntry {
+    int first;
+    int last;
+    const char16_t* name;
+    SettingsLineOwner owner;
+};
+using O = SettingsLineOwner;
+constexpr SettingsLineEntry kSettingsLines[] = {
+    {1, 5, u"納品先 Text1(%1)", O::Slip},  // written, never read back
+    {6, 10, u"納品元 Text1(%1)", O::Slip},
+    {11, 11, u"伝票名 ComboDenpyou", O::Slip},
+    {12, 12, u"納品元 Text1(10)", O::Slip},
+    {13, 13, u"印刷位置調節 上(-)下(+) TextIchi(0)", O::Slip},
+    {14, 14, u"印刷位置調節 左(-)右(+) TextIchi(1)", O::Slip},
+    {15, 94, u"旧商品データ", O::Slip},  // always the filler; older files' products go into the register
+    {95, 95, u"空行", O::Nobody},
+    {96, 96, u"保持行", O::Slip},
+    {97, 97, u"空行", O::Nobody},
+    {98, 98, u"CheckOld", O::Slip},
+    {99, 99, u"空行", O::Nobody},
+    {100, 100, u"外税/内税 OptionZ", O::Slip},
+    {101, 101, u"控１を印刷する CheckHikae(0)", O::Slip},
+    {102, 102, u"メッセージ TextMss", O::Slip},
+    {103, 103, u"商品Noを商品名欄に転記しない Check1", O::Products},
+    {104, 104, u"合計請求書のメッセージ", O::Invoice},
+    {105, 105, u"合計請求書の伝票名", O::Invoice},
+    {106, 106, u"控１の伝票名 TextHikae(0)", O::Slip},
+    {107, 107, u"CheckDnoL", O::Invoice},
+    {108, 108, u"モルカなどへのデータ送信で伝票データも送る CheckSendData", O::Exchange},
+    {109, 109, u"端数処理 ComboZHashiSuu", O::Slip},
+    {110, 110, u"空行", O::Nobody},
+    {111, 111, u"行番号を印刷する CheckGNo", O::Slip},
+    {112, 112, u"ウィンドウの状態", O::Slip},
+    {113, 113, u"罫線の色", O::Slip},
+    {114, 114, u"控２を印刷する CheckHikae(1)", O::Slip},
+    {115, 115, u"控２の伝票名 TextHikae(1)", O::Slip},
+    {116, 116, u"伝票の大きさ OptionEx", O::Slip},
+    {117, 117, u"ECOプリントの色", O::Slip},
+    {118, 118, u"領収証の但し書き ComboTadashi", O::Receipt},
+    {119, 119, u"伝票名登録 TextDenName", O::Slip},
+    {120, 120, u"空行", O::Nobody},
+    {121, 121, u"控３を印刷する CheckHikae(2)", O::Slip},
+    {122, 122, u"控３の伝票名 TextHikae(2)", O::Slip},
+    {123, 123, u"免税事業者 経過措置 CheckMenzeiKeika", O::Slip},
+    {124, 124, u"明細を簡略化(伝票番号＋合計金額) CheckSlip", O::Invoice},
+    {125, 125, u"消費税欄を印刷しない CheckNotZei", O::Slip},
+    {126, 126, u"軽減税率を扱わない CheckNotRTax", O::Slip},
+    {127, 127, u"消費税率 TextdZei(0)", O::Slip},
+    {128, 128, u"軽減税率 TextdZei(1)", O::Slip},
+    {129, 129, u"モルカから納品先情報最下行 ComboAdd4", O::Exchange},
+    {130, kSettingsLineCount, u"空行", O::Nobody},
+};
+
+const SettingsLineEntry* settingsLineEntry(int line)
+{
+    for (const SettingsLineEntry& entry : kSettingsLines)
+        if (line >= entry.first && line <= entry.last)
+            return &entry;
+    return nullptr;
+}
+
+// The feature group that keeps line n, or none for the slip's lines and the empty ones.
+SettingsGroup* ownerGroup(ProgramSettings& settings, int line)
+{
+    switch (settingsLineOwner(line)) {
+    case O::Products: return &settings.products();
+    case O::Invoice: return &settings.invoice();
+    case O::Receipt: return &settings.receipt();
+    case O::Exchange: return &settings.exchange();
+    default: return nullptr;
+    }
+}
 
 // The lines of the file in order; a missing line is an error of the reader.
 class LineCursor {
@@ -71,16 +147,6 @@ bool readFlag(const QString& line, int* value)
 {
     const qint64 v = wholeValue(line);
     if (v < 0 || v > 2)
-        return false;
-    *value = int(v);
-    return true;
-}
-
-// A list position from -1 (nothing selected) to count - 1.
-bool readIndex(const QString& line, int count, int* value)
-{
-    const qint64 v = wholeValue(line);
-    if (v < -1 || v >= count)
         return false;
     *value = int(v);
     return true;
@@ -239,36 +305,25 @@ public:
         if (!m_in.next(m_line))
             return false;
         m_slip.setText(SlipField::TextMss, readMultilineValueLine(m_line));
-        if (!flag())
-            return false;
-        m_settings.products().setCheck1(m_flag);
-        return true;
+        return owned(103);
     }
 
     // The invoice window's message and title, the first copy title, CheckDnoL.
     bool invoiceTexts()
     {
-        if (!m_in.next(m_line))
+        if (!owned(104) || !owned(105))
             return false;
-        m_settings.invoice().setMessage(readMultilineValueLine(m_line));
-        if (!m_in.next(m_line))
-            return false;
-        m_settings.invoice().setTitle(m_line == u">" ? QStringLiteral("請求書") : readValueLine(m_line));
         if (!m_in.next(m_line))
             return false;
         m_panel.setTextHikae(0, readValueLine(m_line));
-        if (!flag())
-            return false;
-        m_settings.invoice().setCheckDnoL(m_flag);
-        return true;
+        return owned(107);
     }
 
     // CheckSendData, the rounding mode (its absolute value), line 110.
     bool sendDataAndRounding()
     {
-        if (!flag())
+        if (!owned(108))
             return false;
-        m_settings.exchange().setCheckSendData(m_flag);
         if (!m_in.next(m_line))
             return false;
         const qint64 mode = absoluteWholeValue(m_line);
@@ -328,10 +383,8 @@ public:
         m_panel.setEcoLineColour(eco);
         if (m_ctx)
             m_ctx->ecoLineColour = eco;
-        int index = 0;
-        if (!m_in.next(m_line) || !readIndex(m_line, kReceiptNoteChoices, &index))
+        if (!owned(118))
             return false;
-        m_settings.receipt().setComboTadashi(index);
         if (!m_in.next(m_line))
             return false;
         if (!m_line.isEmpty()) {
@@ -358,15 +411,20 @@ public:
 
 private:
     bool flag() { return m_in.next(m_line) && readFlag(m_line, &m_flag); }
+    // The next line, read by the feature group that keeps it.
+    bool owned(int line)
+    {
+        SettingsGroup* group = ownerGroup(m_settings, line);
+        return group && m_in.next(m_line) && group->readSettingsFileLine(line, m_line);
+    }
 
     bool taxOptions()
     {
         if (!flag())
             return false;
         m_slip.setOptionBoxValue(SlipField::CheckMenzeiKeika, m_flag);
-        if (!flag())
+        if (!owned(124))
             return false;
-        m_settings.invoice().setCheckSlip(m_flag);
         if (!flag())
             return false;
         m_slip.setOptionBoxValue(SlipField::CheckNotZei, m_flag);
@@ -398,16 +456,8 @@ private:
 
     bool addressBookChoice()
     {
-        if (!m_in.next(m_line))
+        if (!owned(129))
             return false;
-        if (!m_line.isEmpty()) {
-            const qint64 choice = wholeValue(m_line);
-            if (choice < m_settings.exchange().comboAdd4Items().size()) {
-                if (choice < -1)
-                    return false;
-                m_settings.exchange().setComboAdd4(int(choice));
-            }
-        }
         m_slip.ApplySlipDate();
         return true;
     }
@@ -484,6 +534,8 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     const SlipDocument& slip = *slipPtr;
     const ProgramSettings& settings = *binding.panel;
     const SlipSettings& panel = settings.slip();
+    ProgramSettings& groups = *binding.panel;
+    const auto owned = [&groups](int line) { return ownerGroup(groups, line)->settingsFileLine(line); };
     const int windowState = binding.windowState ? binding.windowState() : panel.windowState();
 
     QStringList lines;
@@ -500,11 +552,9 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << QString::number(int(slip.taxMode()));                                   // 100
     lines << flagLine(panel.copy(0));                                             // 101
     lines << valueLine(slip.text(SlipField::TextMss));                            // 102
-    lines << QString::number(settings.products().check1());                                     // 103
-    lines << valueLine(settings.invoice().message()) << valueLine(settings.invoice().title()); // 104, 105
+    lines << owned(103) << owned(104) << owned(105);                              // 103–105
     lines << valueLine(panel.textHikae(0));                                       // 106
-    lines << QString::number(settings.invoice().checkDnoL());                                  // 107
-    lines << QString::number(settings.exchange().checkSendData());                              // 108
+    lines << owned(107) << owned(108);                                            // 107, 108
     lines << QString::number(int(slip.roundingMode())) << QString();              // 109, 110
     lines << QString::number(panel.checkGNoValue());                              // 111
     lines << QString::number(windowState);                                        // 112
@@ -512,15 +562,15 @@ QStringList settingsFileLines(const SettingsBinding& binding)
     lines << flagLine(panel.copy(1)) << valueLine(panel.textHikae(1));            // 114, 115
     lines << numberLine(-qint64(slip.layout()));                                  // 116
     lines << QString::number(panel.ecoLineColour());                              // 117
-    lines << QString::number(settings.receipt().comboTadashi());                               // 118
+    lines << owned(118);                                                          // 118
     lines << titleListLine(panel.textDenName()) << QString();                     // 119, 120
     lines << flagLine(panel.copy(2)) << valueLine(panel.textHikae(2));            // 121, 122
     lines << QString::number(slip.optionBoxValue(SlipField::CheckMenzeiKeika))    // 123
-          << QString::number(settings.invoice().checkSlip());                                  // 124
+          << owned(124);                                                          // 124
     lines << QString::number(slip.optionBoxValue(SlipField::CheckNotZei))         // 125
           << QString::number(slip.optionBoxValue(SlipField::CheckNotRTax));       // 126
     lines << rawLine(slip.textdZei(0)) << rawLine(slip.textdZei(1));              // 127, 128
-    lines << QString::number(settings.exchange().comboAdd4());                                  // 129
+    lines << owned(129);                                                          // 129
     while (lines.size() < kSettingsLineCount)                                     // 130–137
         lines << QString();
     return lines;
@@ -528,49 +578,17 @@ QStringList settingsFileLines(const SettingsBinding& binding)
 
 QString settingsLineName(int line)
 {
-    if (line >= 1 && line <= 5)
-        return QStringLiteral("納品先 Text1(%1)").arg(line - 1);
-    if (line >= 6 && line <= 10)
-        return QStringLiteral("納品元 Text1(%1)").arg(line - 1);
-    if (line >= 15 && line <= 94)
-        return QStringLiteral("旧商品データ");
-    switch (line) {
-    case 11: return QStringLiteral("伝票名 ComboDenpyou");
-    case 12: return QStringLiteral("納品元 Text1(10)");
-    case 13: return QStringLiteral("印刷位置調節 上(-)下(+) TextIchi(0)");
-    case 14: return QStringLiteral("印刷位置調節 左(-)右(+) TextIchi(1)");
-    case 96: return QStringLiteral("保持行");
-    case 98: return QStringLiteral("CheckOld");
-    case 100: return QStringLiteral("外税/内税 OptionZ");
-    case 101: return QStringLiteral("控１を印刷する CheckHikae(0)");
-    case 102: return QStringLiteral("メッセージ TextMss");
-    case 103: return QStringLiteral("商品Noを商品名欄に転記しない Check1");
-    case 104: return QStringLiteral("合計請求書のメッセージ");
-    case 105: return QStringLiteral("合計請求書の伝票名");
-    case 106: return QStringLiteral("控１の伝票名 TextHikae(0)");
-    case 107: return QStringLiteral("CheckDnoL");
-    case 108: return QStringLiteral("モルカなどへのデータ送信で伝票データも送る CheckSendData");
-    case 109: return QStringLiteral("端数処理 ComboZHashiSuu");
-    case 111: return QStringLiteral("行番号を印刷する CheckGNo");
-    case 112: return QStringLiteral("ウィンドウの状態");
-    case 113: return QStringLiteral("罫線の色");
-    case 114: return QStringLiteral("控２を印刷する CheckHikae(1)");
-    case 115: return QStringLiteral("控２の伝票名 TextHikae(1)");
-    case 116: return QStringLiteral("伝票の大きさ OptionEx");
-    case 117: return QStringLiteral("ECOプリントの色");
-    case 118: return QStringLiteral("領収証の但し書き ComboTadashi");
-    case 119: return QStringLiteral("伝票名登録 TextDenName");
-    case 121: return QStringLiteral("控３を印刷する CheckHikae(2)");
-    case 122: return QStringLiteral("控３の伝票名 TextHikae(2)");
-    case 123: return QStringLiteral("免税事業者 経過措置 CheckMenzeiKeika");
-    case 124: return QStringLiteral("明細を簡略化(伝票番号＋合計金額) CheckSlip");
-    case 125: return QStringLiteral("消費税欄を印刷しない CheckNotZei");
-    case 126: return QStringLiteral("軽減税率を扱わない CheckNotRTax");
-    case 127: return QStringLiteral("消費税率 TextdZei(0)");
-    case 128: return QStringLiteral("軽減税率 TextdZei(1)");
-    case 129: return QStringLiteral("モルカから納品先情報最下行 ComboAdd4");
-    default: return QStringLiteral("空行");
-    }
+    const SettingsLineEntry* entry = settingsLineEntry(line);
+    if (!entry)
+        return QStringLiteral("空行");
+    const QString name = QString::fromUtf16(entry->name);
+    return name.contains(QLatin1String("%1")) ? name.arg(line - 1) : name;
+}
+
+SettingsLineOwner settingsLineOwner(int line)
+{
+    const SettingsLineEntry* entry = settingsLineEntry(line);
+    return entry ? entry->owner : SettingsLineOwner::Nobody;
 }
 
 QString settingsWriteFailedMessage(const QString& path, const QString& setting, const QString& character,
@@ -622,29 +640,29 @@ Qt::WindowState windowStateToRestore(int setting)
 
 // ---- Start-up and shutdown -------------------------------------------------------------------
 
-void plugSettingsSteps(StartupSteps& steps, const SettingsBinding& binding, ScreenFonts* fonts)
+void plugSettingsSteps(StartupStepList& steps, const SettingsBinding& binding, ScreenFonts* fonts)
 {
-    steps.readSettings = [binding](StartupContext& ctx, const QString& path) {
+    steps.add(StartupStep::ReadSettings, [binding](StartupContext& ctx) {
         SettingsBinding b = binding;
         b.context = &ctx;
-        ReadSettings(path, b);
-    };
-    steps.applyLabelFile = [binding](StartupContext& ctx, const QString& path) {
+        ReadSettings(ctx.settingsPath, b);
+    });
+    steps.add(StartupStep::ApplyLabelFile, [binding](StartupContext& ctx) {
         SlipDocument* slip = binding.slip ? binding.slip : ctx.slip;
         if (slip && binding.panel)
-            ApplyLabelFile(path, *slip, *binding.panel);
-    };
+            ApplyLabelFile(ctx.labelFilePath(), *slip, *binding.panel);
+    });
     if (fonts)
-        steps.applyFontMarker = [fonts](StartupContext&, const QString&) { ApplyFontMarker(*fonts); };
+        steps.add(StartupStep::ApplyFontMarker, [fonts](StartupContext&) { ApplyFontMarker(*fonts); });
 }
 
-void plugSettingsShutdown(ShutdownSteps& steps, const SettingsBinding& binding)
+void plugSettingsShutdown(ShutdownStepList& steps, const SettingsBinding& binding)
 {
-    steps.writeSettings = [binding](StartupContext& ctx, const QString& path) {
+    steps.add(ShutdownStep::WriteSettingsFile, [binding](StartupContext& ctx) {
         SettingsBinding b = binding;
         b.context = &ctx;
-        WriteSettings(path, b);
-    };
+        WriteSettings(ctx.settingsPath, b);
+    });
 }
 
 } // namespace ksrapo

@@ -3,7 +3,9 @@
 // once when the main window closes (WriteSettings). Between the two, every option lives in
 // the slip document (supplier block, title, message, tax and layout options, rates) and in
 // the option groups of ProgramSettings (the slip's offsets, copies, colours, titles, hidden
-// flags …, and the groups of the invoice, the receipt, the products and the exchange).
+// flags …, and the groups of the invoice, the receipt, the products and the exchange, which
+// read and write their own lines). Which group keeps which line is one table in
+// SettingsFile.cpp (settingsLineOwner).
 //
 // Line forms: "text" is a value line (">" + the value, commas as "#$%&", line breaks as
 // "<CRLF>"); "flag" and "index" are plain decimal digits ("-1" for no selection); the extra
@@ -93,6 +95,11 @@ QStringList settingsFileLines(const SettingsBinding& binding);
 // A short name of what line n (1 to 137) holds, for messages ("メッセージ TextMss").
 QString settingsLineName(int line);
 
+// Who keeps line n: the slip (its document and SlipSettings), a feature's group, or nobody
+// (an empty line). A feature's lines are read and written by its group.
+enum class SettingsLineOwner { Slip, Products, Invoice, Receipt, Exchange, Nobody };
+SettingsLineOwner settingsLineOwner(int line);
+
 // Writes the settings file anew (through a temporary file, so an old file stays whole until
 // the new one is complete), then lets the seal picture be saved. A file that cannot be
 // written is reported through the prompter — for a character code page 932 cannot hold,
@@ -123,13 +130,13 @@ Qt::WindowState windowStateToRestore(int setting);
 
 // ---- Start-up and shutdown -----------------------------------------------------------------
 
-// Fills the settings and side-file steps of start-up: readSettings (ReadSettings into the
-// binding, with the start-up context passed to the step), applyLabelFile (ApplyLabelFile)
-// and, when fonts is given, applyFontMarker (ApplyFontMarker). The binding's context may be
-// left empty; the step's context is used.
-void plugSettingsSteps(StartupSteps& steps, const SettingsBinding& binding, ScreenFonts* fonts);
+// Contributes the settings and side-file steps of start-up: readSettings (ReadSettings of the
+// context's settings path into the binding, with the start-up context), applyLabelFile
+// (ApplyLabelFile) and, when fonts is given, applyFontMarker (ApplyFontMarker). The binding's
+// context may be left empty; the step's context is used.
+void plugSettingsSteps(StartupStepList& steps, const SettingsBinding& binding, ScreenFonts* fonts);
 
-// Fills the settings write of shutdown (WriteSettings to the context's settings path).
-void plugSettingsShutdown(ShutdownSteps& steps, const SettingsBinding& binding);
+// Contributes the settings write of shutdown (WriteSettings to the context's settings path).
+void plugSettingsShutdown(ShutdownStepList& steps, const SettingsBinding& binding);
 
 } // namespace ksrapo

@@ -2,8 +2,11 @@
 
 #include "common/Numeric.h"
 #include "exchange/ExchangeController.h"
+#include "exchange/ui/ExchangeOptions.h"
+#include "exchange/ui/ExchangeWindowParts.h"
 #include "invoice/InvoiceController.h"
 #include "invoice/ui/ClosingPeriodPanel.h"
+#include "invoice/ui/InvoiceStart.h"
 #include "invoice/ui/InvoiceWindow.h"
 #include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
@@ -15,15 +18,18 @@
 #include "printing/ui/PrintDialog.h"
 #include "printing/ui/QualifiedInvoiceOptions.h"
 #include "printing/ui/RegistrationNoteLabel.h"
+#include "printing/ui/SlipSeal.h"
 #include "printing/ui/SlipPrintCommand.h"
 #include "printing/ui/SupplierProfilePanel.h"
 #include "products/ProductsController.h"
 #include "products/ui/ProductPickerList.h"
 #include "products/ui/ProductRegisterFrame.h"
+#include "printing/SlipPrint.h"
 #include "receipt/ReceiptController.h"
+#include "receipt/ui/ReceiptOptions.h"
 #include "receipt/ui/ReceiptWindow.h"
 #include "shell/CustomerPickerList.h"
-#include "shell/Form1.h"
+#include "shell/WindowFace.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
@@ -33,9 +39,14 @@
 #include "slipfiles/SlipExportController.h"
 #include "slipfiles/SlipFiles.h"
 #include "settings/ComplianceSettingsFile.h"
+#include "settings/ProgramSettings.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,22 +55,23 @@ namespace ksrapo {
 
 using F = SlipField;
 
-Features::Features(Form1& window) : m_window(window)
+Features::Features(WindowFace& window) : m_window(window)
 {
     makeControllers();
-    addSteps();
-}
-
-void Features::joinWindow()
-{
     joinSlipPage();
     joinSettingsPanel();
     joinClosingPanel();
     joinSupplierPanel();
     joinExchange();
+    joinSeal();
+    addSteps();
+    m_window.featuresJoined(this);
 }
 
-Features::~Features() = default;
+Features::~Features()
+{
+    m_window.featuresJoined(nullptr);
+}
 
 // The controllers hand the window their commands.
 void Features::makeControllers()
@@ -68,6 +80,7 @@ void Features::makeControllers()
     ProgramSettings& settings = m_window.settings();
     Prompter* prompter = m_window.prompter();
     CommandRegistry& commands = m_window.commands();
+    m_seal = new SlipSeal([this] { return m_window.dataRoot(); }, prompter, m_window.widget());
     m_products = std::make_unique<ProductsController>(doc);
     m_exports = std::make_unique<SlipExportController>(doc);
     m_invoice = std::make_unique<InvoiceController>(doc);
@@ -81,8 +94,22 @@ void Features::makeControllers()
     m_exports->setMayStartNewSlip([this] { return m_window.mayLeaveSlip(); });
     m_invoice->registerCommands(commands);
     m_receipt->registerCommands(commands);
-    attachReceiptWindow(*m_receipt, {settings.slip(), settings.receipt(), settings.compliance()}, m_window.seal(), prompter, &m_window);
-    attachInvoiceWindow(*m_invoice, {settings.slip(), settings.invoice(), settings.compliance()}, m_window.seal(), m_receipt.get(), prompter, &m_window);
+    attachReceiptWindow(*m_receipt, {settings.slip(), settings.receipt(), settings.compliance()}, m_seal->state(),
+                        prompter, m_window.widget());
+    attachInvoiceWindow(*m_invoice, {settings.slip(), settings.invoice(), settings.compliance()}, m_seal->state(),
+                        m_receipt.get(), prompter, m_window.widget());
+    // 計算 of the open panel opens the selected slip for calculation before the gathering.
+    commands.on(Command::GatherCustomerSlips, [this](const CommandEvent&) {
+        InvoiceStartHooks hooks;
+        hooks.mayLeaveSlip = [this] { return m_window.mayLeaveSlip(); };
+        hooks.hideOpenPanel = [this] { m_window.hideOpenPanel(); };
+        hooks.placeClosingPanel = [this] {
+            m_window.centreClosingPanel();
+            if (m_window.closingPanel()->isVisible())
+                m_window.closingPanel()->hide();
+        };
+        startConsolidatedInvoice(m_window.slipFiles(), *m_invoice, hooks);
+    });
     m_exchange->registerCommands(commands);
     m_exchange->setSources(m_window.context(), settings.exchange(), settings.compliance(), &m_window.slipFiles());
     m_exchange->setPrompter(prompter);
@@ -128,7 +155,7 @@ void Features::joinSlipPage()
     listPage.nameField = [page](int line) -> const QWidget* { return page->fieldWidget(F::TextHinmei, line); };
     listPage.focusField = [page](SlipField field, int line) { page->focusField(field, line); };
     m_productList = new ProductPickerList(m_products->picker(), std::move(listPage));
-    m_customers = new CustomerSuggestions(m_window.slipFiles().list(), &m_window);
+    m_customers = new CustomerSuggestions(m_window.slipFiles().list(), m_window.widget());
     m_customerList = new CustomerPickerList(*m_customers, *page, m_window.prompter());
     connect(page, &SlipPage::productListRequested, this, [this](int line) {
         // The ▼ of another line while the list is open moves the list there; the same ▼ closes it.
@@ -144,11 +171,20 @@ void Features::joinSlipPage()
 
 void Features::joinSettingsPanel()
 {
+    // Each feature hands the panel its own options, bound to its own group.
     SettingsPanel* panel = m_window.settingsPanel();
-    ProductSettings& products = m_window.settings().products();
-    panel->qualifiedInvoiceOptions()->setFolderChooser([this](const QString& current) {
+    ProgramSettings& settings = m_window.settings();
+    ProductSettings& products = settings.products();
+    auto* qualifiedInvoice = new QualifiedInvoiceOptions(settings.compliance(), panel->frame(0));
+    qualifiedInvoice->setFolderChooser([this](const QString& current) {
         return m_window.fileDialogs().folderName(QStringLiteral("PDFを保存するフォルダ"), current);
     });
+    panel->setQualifiedInvoiceOptions(qualifiedInvoice);
+    auto* receiptOptions = new ReceiptOptions(settings.receipt(), panel->frame(1));
+    panel->addSlipOptionRow(receiptOptions->caption(), receiptOptions->comboTadashi());
+    auto* exchangeOptions = new ExchangeOptions(settings.exchange(), panel->frame(1));
+    panel->addSlipOptionRow(nullptr, exchangeOptions->checkSendData());
+    panel->addSlipOptionRow(exchangeOptions->comboAdd4Caption(), exchangeOptions->comboAdd4());
     m_registerFrame = new ProductRegisterFrame(m_products->form(), products);
     panel->setProductRegister(m_registerFrame);
     connect(m_registerFrame, &ProductRegisterFrame::printRequested, this, &Features::printProductList);
@@ -187,7 +223,7 @@ void Features::joinSupplierPanel()
     // The supplier-profile panel fills the frame PictureS, whose title band and close
     // button (picture button 31) it uses instead of its own.
     TitledPanel* frame = m_window.supplierPanel();
-    m_profilePanel = new SupplierProfilePanel(m_window.document(), m_window.seal(), m_window.prompter(), QString(),
+    m_profilePanel = new SupplierProfilePanel(m_window.document(), m_seal->state(), m_window.prompter(), QString(),
                                               frame->content());
     m_profilePanel->setObjectName(QStringLiteral("PictureSBody"));
     m_profilePanel->setTitleBandShown(false);
@@ -206,15 +242,19 @@ void Features::joinExchange()
         if (auto* edit = qobject_cast<QLineEdit*>(page->fieldWidget(r)))
             edit->end(false);
     };
-    hooks.enterContinuousPrintMode = [this](const AddressGroup& group) { m_window.enterContinuousPrintMode(group); };
+    m_continuousNote = new ContinuousPrintNote(m_window.continuousPrintBar()->content());
+    hooks.enterContinuousPrintMode = [this](const AddressGroup& group) {
+        m_continuousNote->show(group);
+        m_window.enterContinuousPrintMode(ContinuousPrintNote::coverText(group));
+    };
     // The address book of another version: the program ends the way closing its window ends
     // it, so the settings and side files are written (once) as at every other end. Queued, so
     // that the import's own handler (and a start-up step) runs to its end first.
-    hooks.endProgram = [this] { QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection); };
+    hooks.endProgram = [this] { QMetaObject::invokeMethod(m_window.widget(), &QWidget::close, Qt::QueuedConnection); };
     // A gift order replaces the slip: unsaved work is asked about first.
     hooks.mayStartNewSlip = [this] { return m_window.mayLeaveSlip(); };
     hooks.printSlip = [this](PrintSurface& surface) {
-        PrintSlip(surface, m_window.document(), m_window.settings().slip(), m_window.slipPrintOptions());
+        PrintSlip(surface, m_window.document(), m_window.settings().slip(), slipPrintOptions());
     };
     hooks.runPrintJob = [this](const ExchangeController::SlipRenderer& print, const ExchangeController::SlipRenderer& preview,
                                const QString& pdfName) {
@@ -226,24 +266,59 @@ void Features::joinExchange()
                PrintCommandOutcome::Printed;
     };
     m_exchange->setWindowHooks(std::move(hooks));
+    // A gift order's announced total is checked when the window is next activated.
+    m_giftCheck = new GiftTotalCheck(m_window.widget(), *m_exchange, m_window.document(), m_window.prompter(), this);
+}
+
+void Features::joinSeal()
+{
+    // Every change of the seal places the seal box and the supplier lines again.
+    SlipPage* page = m_window.page();
+    const auto place = [this, page] {
+        const SealState& state = m_seal->state();
+        page->placeSeal(state.picture(), state.naturalSize(), placeSlipPageSeal(state));
+    };
+    connect(&m_seal->state(), &SealState::changed, page, place);
+    place();
+    connect(page, &SlipPage::sealReleased, this, [this](const QPoint& globalPos) {
+        if (!m_seal->state().shown())
+            return;
+        m_window.hideHighlight();
+        m_seal->openMenu(globalPos);
+    });
+    // Opening a slip brings the seal of its supplier.
+    m_window.slipFiles().setLoadSeal([this] { loadSeal(); });
+}
+
+void Features::loadSeal()
+{
+    m_seal->load(m_window.document().text(F::Text1, 8));
+}
+
+SlipPrintOptions Features::slipPrintOptions() const
+{
+    SlipPrintOptions options;
+    options.seal = m_seal->stamp();
+    if (m_window.screenFontsSwitched())
+        options.fonts.applyFontMarker();
+    return options;
 }
 
 void Features::addSteps()
 {
-    m_window.addStartupSteps([this](StartupSteps& steps) { m_exchange->registerStartupSteps(steps); });
-    m_window.addStartupSteps(
-        [this](StartupSteps& steps) { plugComplianceSettingsRead(steps, m_window.settings().compliance()); });
-    m_window.addShutdownSteps([this](ShutdownSteps& steps) {
-        plugComplianceSettingsWrite(steps, m_window.settings().compliance(), m_window.prompter());
-    });
+    StartupStepList& steps = m_window.startupSteps();
+    steps.add(StartupStep::ReceiptDefaults, [this](StartupContext&) { m_window.settings().receipt().setComboTadashi(0); });
+    m_exchange->contributeStartupSteps(steps);
+    plugComplianceSettingsRead(steps, m_window.settings().compliance());
     // The register list and the picker list read the register once start-up prepared it.
-    m_window.addStartupSteps([this](StartupSteps& steps) {
-        steps.refreshProductLists = [this](StartupContext& ctx) {
-            m_products->setRegisterFolder(productRegisterFolder(ctx.dataRoot));
-            m_products->setOmitNumber(m_window.settings().products().check1() == 1);
-            m_registerFrame->showEntries();
-        };
+    steps.add(StartupStep::RefreshProductLists, [this](StartupContext& ctx) {
+        m_products->setRegisterFolder(productRegisterFolder(ctx.dataRoot));
+        m_products->setOmitNumber(m_window.settings().products().check1() == 1);
+        m_registerFrame->showEntries();
     });
+    ShutdownStepList& shutdown = m_window.shutdownSteps();
+    shutdown.add(ShutdownStep::SaveDefaultSeal, [this](StartupContext&) { m_seal->writeBackDefault(); });
+    plugComplianceSettingsWrite(shutdown, m_window.settings().compliance(), m_window.prompter());
 }
 
 void Features::setLauncher(Launcher* launcher)
@@ -257,7 +332,7 @@ void Features::supplierProfileClicked(int i)
     const QString root = m_window.dataRoot();
     if (!SupplierProfilePanel::profilePanelAvailable(m_window.programFolderPath(), root)) {
         if (m_window.prompter()->ask(SupplierProfilePanel::refusalPrompt()) == PromptAnswer::Yes)
-            m_window.launcher()->openWithAssociatedProgram(Form1::homePageAddress());
+            m_window.launcher()->openWithAssociatedProgram(makerHomePage());
         return;
     }
     TitledPanel* frame = m_window.supplierPanel();
@@ -282,7 +357,7 @@ void Features::printProductList(int firstVisible)
     PrintCommandHooks hooks = windowPrintHooks(FormPrt::shared(), m_window.fileDialogs());
     hooks.showPrintDialog = [](const PrintRenderer&) { return QStringLiteral("0"); };
     runPrintCommand(applicationPrinter(),
-                    form.listPrintRenderer(*scope, m_window.slipPrintOptions().fonts.comboDenpyou.face),
+                    form.listPrintRenderer(*scope, slipPrintOptions().fonts.comboDenpyou.face),
                     QStringLiteral("登録商品リスト"), hooks, m_window.prompter());
 }
 
@@ -303,7 +378,7 @@ void Features::printSlip()
             return;
         }
     }
-    const SlipPrintOptions options = m_window.slipPrintOptions();
+    const SlipPrintOptions options = slipPrintOptions();
     runSlipPrintCommand(applicationPrinter(), m_window.slipFiles(), m_window.settings().slip(),
                         m_window.settings().compliance(), options,
                         windowPrintHooks(FormPrt::shared(), m_window.fileDialogs()), m_window.prompter());

@@ -6,8 +6,9 @@
 // receipt windows), their commands, and their start-up and shutdown steps.
 //
 // The window stays a window: it owns its controls, dispatches the picture buttons and keys
-// and keeps the geometry; the features reach it only through its public face (the page, the
-// panels' frames, the settings, the prompter, the command registry, the step contributors).
+// and keeps the geometry; the features reach it only through its face (WindowFace: the page,
+// the panels' frames, the settings, the prompter, the command registry, the step lists). The
+// program composes the two: main() makes the window, then the features for it.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -15,10 +16,11 @@
 namespace ksrapo {
 
 class ClosingPeriodPanel;
+class ContinuousPrintNote;
 class CustomerPickerList;
 class CustomerSuggestions;
 class ExchangeController;
-class Form1;
+class GiftTotalCheck;
 class InvoiceController;
 class Launcher;
 class ProductPickerList;
@@ -26,7 +28,10 @@ class ProductRegisterFrame;
 class ProductsController;
 class ReceiptController;
 class SlipExportController;
+class SlipSeal;
+struct SlipPrintOptions;
 class SupplierProfilePanel;
+class WindowFace;
 namespace pint {
 class PintCommand;
 class PintExporter;
@@ -35,11 +40,10 @@ class PintExporter;
 class Features : public QObject {
     Q_OBJECT
 public:
-    // Makes the controllers, hands their commands to `window` and joins their start-up and
-    // shutdown steps to the window's.
-    explicit Features(Form1& window);
-    // Shows the features on the window and gives them its hooks, once its controls exist.
-    void joinWindow();
+    // Makes the controllers, hands their commands to `window`, shows the features on it and
+    // gives them its hooks, and contributes their start-up and shutdown steps. The window's
+    // controls exist by then.
+    explicit Features(WindowFace& window);
     ~Features() override;
 
     ProductsController& products() { return *m_products; }
@@ -52,6 +56,13 @@ public:
     CustomerSuggestions& customerSuggestions() { return *m_customers; }
     ClosingPeriodPanel* closingPeriodPanel() const { return m_periodPanel; }
     SupplierProfilePanel* supplierProfilePanel() const { return m_profilePanel; }
+    // The seal of the supplier block and its menu.
+    SlipSeal& seal() { return *m_seal; }
+    // LoadSeal for the supplier name Text1(8); the seal box and the supplier lines follow.
+    void loadSeal();
+    // What the print commands print with: the seal as the slip page shows it, the fonts.
+    SlipPrintOptions slipPrintOptions() const;
+    ContinuousPrintNote* continuousPrintNote() const { return m_continuousNote; }
 
     // The features that start programs use this launcher from now on.
     void setLauncher(Launcher* launcher);
@@ -69,6 +80,7 @@ private:
     void joinClosingPanel();
     void joinSupplierPanel();
     void joinExchange();
+    void joinSeal();
     void addSteps();
     // 印刷 of the register frame: the scope asked, then the list on the current printer.
     void printProductList(int firstVisible);
@@ -77,7 +89,8 @@ private:
     // 電子インボイス: the slip, or the invoice of the invoice window, as a JP PINT file.
     void exportDigitalInvoice(bool invoice);
 
-    Form1& m_window;
+    WindowFace& m_window;
+    SlipSeal* m_seal = nullptr;
     std::unique_ptr<ProductsController> m_products;
     std::unique_ptr<SlipExportController> m_exports;
     std::unique_ptr<InvoiceController> m_invoice;
@@ -92,6 +105,8 @@ private:
     CustomerPickerList* m_customerList = nullptr;
     ClosingPeriodPanel* m_periodPanel = nullptr;
     SupplierProfilePanel* m_profilePanel = nullptr;
+    ContinuousPrintNote* m_continuousNote = nullptr;
+    GiftTotalCheck* m_giftCheck = nullptr;
 };
 
 } // namespace ksrapo

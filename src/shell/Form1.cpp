@@ -11,6 +11,8 @@
 #include "platform/ui/QtPrompter.h"
 #include "printing/RuledLineColour.h"
 #include "printing/Seal.h"
+#include "printing/ui/SlipSeal.h"
+#include "exchange/ui/ExchangeWindowParts.h"
 #include "printing/SlipPrint.h"
 #include "printing/ui/FormCol.h"
 #include "shell/Features.h"
@@ -62,13 +64,7 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
     m_unsaved->setPrompter(m_prompter);
     connect(m_files, &SlipFiles::slipSaved, m_unsaved, &UnsavedSlip::markClean);
     connect(m_files, &SlipFiles::slipOpened, m_unsaved, &UnsavedSlip::markClean);
-    m_seal = new SealState(this);
     m_launcher = &applicationLauncher();
-
-    // The features hand the window their commands and steps.
-    m_features = std::make_unique<Features>(*this);
-    // Opening a slip brings the seal of its supplier.
-    m_files->setLoadSeal([this] { loadSeal(); });
 
     auto* desk = new SlipDesk(this);
     m_desk = desk;
@@ -88,8 +84,6 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
 
     buildPanels();
     connectPage();
-    // The features join the window once its controls exist.
-    m_features->joinWindow();
     // The page scrolls under the toolbar; the panels lie over both when shown.
     m_toolbar->raise();
     m_vscroll->raise();
@@ -114,14 +108,12 @@ Form1::Form1(StartupContext& context, QWidget* parent) : QMainWindow(parent), m_
         ArrangeWindow();
     });
     connect(&m_settings, &ProgramSettings::changed, this, &Form1::applyRuledLineColour);
-    // Every change of the seal places the seal box and the supplier lines again.
-    connect(m_seal, &SealState::changed, this, &Form1::placeSeal);
-    placeSeal();
     applyRuledLineColour();
     // The settings reader and the closing of the settings panel rebuild the title list.
     m_context.slipTitlesChanged = [this](const QStringList& titles) { m_page->setSlipTitles(titles); };
 
     watchSettingChanges();
+    contributeWindowSteps();
 
     // The window sees every key first (WindowKeys), then the focused field gets it.
     qApp->installEventFilter(this);
@@ -259,6 +251,21 @@ SupplierProfilePanel* Form1::supplierProfilePanel() const
 ExchangeController& Form1::exchange()
 {
     return m_features->exchange();
+}
+
+SealState& Form1::seal()
+{
+    return m_features->seal().state();
+}
+
+QMenu* Form1::sealMenu() const
+{
+    return m_features->seal().menu();
+}
+
+QLabel* Form1::continuousPrintNote() const
+{
+    return m_features->continuousPrintNote()->label();
 }
 
 QString Form1::homePageAddress()
@@ -537,9 +544,6 @@ void Form1::run(Command command, const CommandEvent& event)
     case Command::SaveSlip:
         m_files->SaveSlip(true);
         break;
-    case Command::GatherCustomerSlips:
-        startConsolidatedInvoice();
-        return;
     case Command::HideClosingPanel:
         m_closingPanel->hide();
         break;
@@ -580,19 +584,6 @@ void Form1::openSelectedSlip()
         hideOpenPanel();
 }
 
-void Form1::startConsolidatedInvoice()
-{
-    if (m_files->list().hasSelection() && !mayLeaveSlip())
-        return;
-    if (m_files->openForCalculation() == OpenOutcome::NoSelection)
-        return;
-    hideOpenPanel();
-    centreClosingPanel();
-    if (m_closingPanel->isVisible())
-        m_closingPanel->hide();
-    m_commands.run(Command::GatherCustomerSlips);
-}
-
 void Form1::WindowKeys(int keyCode, int shift)
 {
     const std::optional<WindowKey> key = windowKeyOf(keyCode);
@@ -617,20 +608,8 @@ void Form1::supplierProfileClicked(int i)
 
 void Form1::loadSeal()
 {
-    LoadSeal(*m_seal, dataRoot(), m_doc->text(F::Text1, 8));
-}
-
-void Form1::placeSeal()
-{
-    m_page->placeSeal(m_seal->picture(), m_seal->naturalSize(), placeSlipPageSeal(*m_seal));
-}
-
-void Form1::openSealMenu(const QPoint& globalPos)
-{
-    if (!m_seal->shown())
-        return;
-    hideHighlight();
-    m_sealMenu->popup(globalPos);
+    if (m_features)
+        m_features->loadSeal();
 }
 
 // ---- Keys of the window ----------------------------------------------------------------------------
@@ -674,17 +653,14 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 SlipPrintOptions Form1::slipPrintOptions() const
 {
-    SlipPrintOptions options;
-    options.seal = slipSealStamp(*m_seal);
-    if (m_screenFonts.switched())
-        options.fonts.applyFontMarker();
-    return options;
+    return m_features ? m_features->slipPrintOptions() : SlipPrintOptions{};
 }
 
 void Form1::setLauncher(Launcher* launcher)
 {
     m_launcher = launcher;
-    m_features->setLauncher(launcher);
+    if (m_features)
+        m_features->setLauncher(launcher);
 }
 
 FileDialogs& Form1::fileDialogs()

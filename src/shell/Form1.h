@@ -4,15 +4,10 @@
 // settings panel PictureOption, closing-period panel PictureGD(0), supplier-profile panel
 // PictureS, continuous-print bar PictureComR(0)).
 //
-// The window is a shell: the features (Features) join it once its controls exist and reach
-// it through its public face. The window's own code lies in three files: Form1.cpp (the
-// dispatcher, the keys, the geometry), Form1Panels.cpp (the panels over the page) and
-// Form1Session.cpp (start-up, shutdown, the settings written when they change).
-//
-// The window owns the seal of the supplier block (SealState): it is loaded at the end of
-// the settings file, after opening a slip and after recalling a supplier profile, shown in
-// the seal box PictureSTMP beside the supplier lines, offered in the seal menu and stamped
-// by the print; the default seal is written back at shutdown.
+// The window is a shell: the program makes it, then the features (Features) for it, which
+// reach it through its face (WindowFace). The window's own code lies in three files: Form1.cpp
+// (the dispatcher, the keys, the geometry), Form1Panels.cpp (the panels over the page) and
+// Form1Session.cpp (its start-up and shutdown steps, the settings written when they change).
 //
 // Every picture-button release goes through dispatch(); every key of the window passes
 // WindowKeys() first and then reaches the focused field as usual. The geometry follows
@@ -22,6 +17,7 @@
 #include "settings/SideFiles.h"
 #include "startup/Startup.h"
 #include "settings/ProgramSettings.h"
+#include "shell/WindowFace.h"
 
 #include <QDate>
 #include <QHash>
@@ -32,6 +28,7 @@
 
 class QLabel;
 class QMenu;
+class QShowEvent;
 class QScrollBar;
 class QTimer;
 class QWidget;
@@ -65,7 +62,7 @@ class TitledPanel;
 class Toolbar;
 class UnsavedSlip;
 
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public WindowFace {
     Q_OBJECT
 public:
     // The design size of the window and the height of the toolbar strip, in twips.
@@ -79,26 +76,19 @@ public:
     static constexpr double kScrollTopMm = 25.4;
     static constexpr int kWheelStepMm = 30;
 
-    // The window binds to context.slip (made here when the context has none).
+    // The window binds to context.slip (made here when the context has none). It has no
+    // features until they are made for it (Features).
     explicit Form1(StartupContext& context, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Runs start-up with the window's own steps, then places the window in the middle of
-    // the screen. The caller shows the window afterwards (windowStateToShow()).
+    // Runs start-up with the window's and the features' steps, then places the window in the
+    // middle of the screen. The caller shows the window afterwards (showAsSaved()).
     void runStartup();
     // Shows the window in the state the settings file kept (maximised or normal).
     void showAsSaved();
-    // Start-up and shutdown steps of the features join the window's: each contributor is given
-    // the steps, in the order they were added, after the window has filled its own, and may
-    // fill or replace any of them. The features add theirs when the window is made.
-    void addStartupSteps(std::function<void(StartupSteps&)> contributor)
-    {
-        m_startupContributors.push_back(std::move(contributor));
-    }
-    void addShutdownSteps(std::function<void(ShutdownSteps&)> contributor)
-    {
-        m_shutdownContributors.push_back(std::move(contributor));
-    }
+    // The steps of start-up and shutdown: the window's own, and those the features contribute.
+    StartupStepList& startupSteps() override { return m_startupSteps; }
+    ShutdownStepList& shutdownSteps() override { return m_shutdownSteps; }
     // The shutdown of closing (the settings file written), run once whatever asks for it:
     // closing the window, a termination signal, the end of the desktop session. A changed
     // slip's draft is written now and kept for the next start. Later calls do nothing.
@@ -116,7 +106,7 @@ public:
     // Before the slip is replaced or the program ends: asks about a changed slip (はい saves as
     // 保存 does, its question included; いいえ gives the changes up; キャンセル stays). True
     // when the caller may go on. The selected entry of the saved-slip list stays selected.
-    bool mayLeaveSlip();
+    bool mayLeaveSlip() override;
 
     // ---- Settings written when they change --------------------------------------------------
     // The settings file and its side files as shutdown writes them, now.
@@ -124,27 +114,30 @@ public:
     // The timer that writes them after an option change (single shot), for checks.
     const QTimer* settingsTimer() const { return m_settingsTimer; }
 
-    StartupContext& context() { return m_context; }
-    SlipDocument& document() { return *m_doc; }
-    ProgramSettings& settings() { return m_settings; }
-    Prompter* prompter() const { return m_prompter; }
+    QWidget* widget() override { return this; }
+    StartupContext& context() override { return m_context; }
+    SlipDocument& document() override { return *m_doc; }
+    ProgramSettings& settings() override { return m_settings; }
+    Prompter* prompter() const override { return m_prompter; }
     // The file dialogs of the window's commands (Qt's own unless a test or script set others).
-    FileDialogs& fileDialogs();
+    FileDialogs& fileDialogs() override;
     void setFileDialogs(FileDialogs* dialogs) { m_fileDialogs = dialogs; }
-    SlipFiles& slipFiles() { return *m_files; }
-    SealState& seal() { return *m_seal; }
+    SlipFiles& slipFiles() override { return *m_files; }
+    // The seal of the supplier block (the features').
+    SealState& seal();
     // The data root of the run (found by start-up; located on demand before it ran).
-    QString dataRoot() const;
+    QString dataRoot() const override;
+    bool screenFontsSwitched() const override { return m_screenFonts.switched(); }
 
     // Widgets.
     QLabel* versionLabel() const;
     QWidget* toolbarStrip() const;
     Toolbar* toolbar() const { return m_toolbar; }
-    SlipPage* page() const { return m_page; }
+    SlipPage* page() const override { return m_page; }
     QScrollBar* vscroll() const { return m_vscroll; }
-    QWidget* desk() const { return m_desk; }
+    QWidget* desk() const override { return m_desk; }
     OpenPanel* openPanel() const { return m_openPanel; }
-    SettingsPanel* settingsPanel() const { return m_settingsPanel; }
+    SettingsPanel* settingsPanel() const override { return m_settingsPanel; }
     // The features joined to the window, and what of them the window shows.
     Features& features() { return *m_features; }
     ProductsController& products();
@@ -152,12 +145,12 @@ public:
     // The known customers offered under Text1(3) while it is typed in.
     CustomerPickerList* customerList() const;
     CustomerSuggestions& customerSuggestions();
-    TitledPanel* closingPanel() const { return m_closingPanel; }
+    TitledPanel* closingPanel() const override { return m_closingPanel; }
     ClosingPeriodPanel* closingPeriodPanel() const;
-    TitledPanel* supplierPanel() const { return m_supplierPanel; }  // PictureS, the frame
+    TitledPanel* supplierPanel() const override { return m_supplierPanel; }  // PictureS, the frame
     SupplierProfilePanel* supplierProfilePanel() const;            // its list, name and buttons
-    QMenu* sealMenu() const { return m_sealMenu; }  // "はんこメニュー"
-    TitledPanel* continuousPrintBar() const { return m_continuousBar; }
+    QMenu* sealMenu() const;  // "はんこメニュー"
+    TitledPanel* continuousPrintBar() const override { return m_continuousBar; }
     // The picture button Image1(index) wherever it lies (nullptr for the open panel's,
     // which that panel draws itself, and for indexes that do not exist).
     PictureButton* pictureButton(int index) const;
@@ -177,11 +170,11 @@ public:
     // A command: the window's own part, then what a feature registered for it.
     void run(Command command, const CommandEvent& event = {});
     // What the features registered (their commands and window keys).
-    CommandRegistry& commands() { return m_commands; }
+    CommandRegistry& commands() override { return m_commands; }
     // Programs and associated files are started through this (the application's launcher
     // unless a test set another).
     void setLauncher(Launcher* launcher);
-    Launcher* launcher() const { return m_launcher; }
+    Launcher* launcher() const override { return m_launcher; }
     // Keys of the window (Windows key codes; only the plain Shift state 1 counts):
     // Shift+F12, Shift+F11, Shift+F9, Shift+F7. (Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+P run their
     // toolbar command through dispatch() before any field sees them; see Toolbar.)
@@ -204,9 +197,9 @@ public:
     ExchangeController& exchange();
     // Continuous-print mode: the bar over the toolbar with 連続印刷開始, the customer block
     // hidden under its cover; it lasts for the rest of the run.
-    void enterContinuousPrintMode(const AddressGroup& group);
+    void enterContinuousPrintMode(const QString& coverText) override;
     bool inContinuousPrintMode() const { return m_continuousMode; }
-    QLabel* continuousPrintNote() const { return m_continuousNote; }
+    QLabel* continuousPrintNote() const;  // the exchange's note on the bar
     // A wheel turn with distance d (positive away from the user): 30 mm per turn, only in the
     // 28-line layout.
     void MouseWheel(int delta);
@@ -214,21 +207,15 @@ public:
     void layoutOptionClicked(int layout);
     // A click on CommandS(i): the supplier-profile panel (i = 0 save, 1 recall).
     void supplierProfileClicked(int i);
-    // The check when the window is activated: a gift order that announced a total other than
-    // the slip's grand total LabelGoukei(2) is pointed out once ("合計金額をご確認下さい").
-    // The expected total is cleared either way.
-    void activationCheck();
-    // LoadSeal for the supplier name Text1(8); the seal box and the supplier lines follow.
+    // LoadSeal for the supplier name Text1(8) (the features' seal).
     void loadSeal();
-    // The seal menu at a screen position (a mouse button released over the seal box).
-    void openSealMenu(const QPoint& globalPos);
     // What the print command prints with: the seal as the slip page shows it, the fonts.
     SlipPrintOptions slipPrintOptions() const;
 
     // Highlight masks.
     void HighlightButton(int index);
     void highlightSupplierButton(int i);
-    void hideHighlight();
+    void hideHighlight() override;
     int highlightIndex() const { return m_highlight; }
     HighlightMask* mask(int k) const { return m_masks.value(k, nullptr); }
 
@@ -247,7 +234,11 @@ public:
     static QString homePageAddress();
     QString manualPath() const;
     // The program folder of the run (start-up's, or the running program's).
-    QString programFolderPath() const;
+    QString programFolderPath() const override;
+
+    void hideOpenPanel() override;
+    void centreClosingPanel() override;
+    void featuresJoined(Features* features) override { m_features = features; }
 
 protected:
     // Closing asks about a changed slip (キャンセル keeps the window open), then runs the
@@ -255,29 +246,30 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // A change of the window state (maximised, normal) is an option of the settings file.
     void changeEvent(QEvent* event) override;
-    // Activation runs the gift-total check.
-    bool event(QEvent* event) override;
+    // Once shown after start-up, the window removes what interrupted writes left behind.
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    StartupSteps windowSteps();
+    // The window's own steps of start-up and shutdown.
+    void contributeWindowSteps();
     SettingsBinding settingsBinding();
-    ShutdownSteps windowShutdownSteps();
+    // This PC's own temporary files of interrupted writes, from every folder the program
+    // writes into (removeInterruptedWrites), once the window shows.
+    void removeInterruptedWrites();
+    void queueRemovalOfInterruptedWrites();
     void centreOnScreen();
     void buildPanels();
     void connectPage();
     void showOpenPanel();
-    void hideOpenPanel();
     void ensureFieldVisible(QWidget* field);
     // The register list File1 of the settings panel (its area until the register fills it).
     void focusProductRegisterList();
     void setScrollValue(int value);
     void nextSlipNo(int shift);
     void openSelectedSlip();
-    void startConsolidatedInvoice();
-    void centreClosingPanel();
-    void placeSeal();
+
     // Options written soon after they change (the timer and what starts it).
     void watchSettingChanges();
     // An option kept in the settings file changed: the file is written within the timer's
@@ -303,11 +295,10 @@ private:
     SlipFiles* m_files = nullptr;
     Launcher* m_launcher = nullptr;
     CommandRegistry m_commands;
-    std::unique_ptr<Features> m_features;
-    SealState* m_seal = nullptr;
+    Features* m_features = nullptr;
     std::function<QDate()> m_today;
-    std::vector<std::function<void(StartupSteps&)>> m_startupContributors;
-    std::vector<std::function<void(ShutdownSteps&)>> m_shutdownContributors;
+    StartupStepList m_startupSteps;
+    ShutdownStepList m_shutdownSteps;
 
     QWidget* m_desk = nullptr;  // the window's client area
     Toolbar* m_toolbar = nullptr;
@@ -317,9 +308,7 @@ private:
     SettingsPanel* m_settingsPanel = nullptr;
     TitledPanel* m_closingPanel = nullptr;
     TitledPanel* m_supplierPanel = nullptr;
-    QMenu* m_sealMenu = nullptr;
     TitledPanel* m_continuousBar = nullptr;
-    QLabel* m_continuousNote = nullptr;
     bool m_continuousMode = false;
     CompanionChannel* m_channel = nullptr;
     QHash<int, HighlightMask*> m_masks;
@@ -329,6 +318,7 @@ private:
     bool m_endWithoutAsking = false;  // the end was asked about already, or nobody can answer
     QTimer* m_settingsTimer = nullptr;
     bool m_watchSettings = false;     // from the end of start-up on
+    bool m_sweepQueued = false;       // the removal of interrupted writes, once
     ScreenFonts m_screenFonts;
 };
 

@@ -1,7 +1,5 @@
 #include "shell/Form1.h"
 
-#include "exchange/ExchangeController.h"
-#include "printing/Seal.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
@@ -43,7 +41,7 @@ void Form1::buildPanels()
         m_page->focusField(F::TextDay);
     });
 
-    m_settingsPanel = new SettingsPanel(*m_doc, m_settings, m_desk);
+    m_settingsPanel = new SettingsPanel(*m_doc, m_settings.slip(), m_desk);
     m_settingsPanel->hide();
     connect(m_settingsPanel, &SettingsPanel::pictureButtonReleased, this, &Form1::dispatch);
     connect(m_settingsPanel, &SettingsPanel::pictureButtonHovered, this, &Form1::HighlightButton);
@@ -57,11 +55,6 @@ void Form1::buildPanels()
                                       QStringLiteral("　連続印刷（伝票内容同一）"), 4, 0x80FFFF, {30},
                                       TitledPanel::ButtonPlace::Right, m_desk);
     m_continuousBar->hide();
-    m_continuousNote = new QLabel(m_continuousBar->content());
-    m_continuousNote->setObjectName(QStringLiteral("LabelComR(1)"));
-    auto* noteLayout = new QVBoxLayout(m_continuousBar->content());
-    noteLayout->setContentsMargins(12, 0, 0, 0);
-    noteLayout->addWidget(m_continuousNote);
     for (TitledPanel* panel : {m_closingPanel, m_supplierPanel, m_continuousBar}) {
         connect(panel, &TitledPanel::pictureButtonReleased, this, &Form1::dispatch);
         connect(panel, &TitledPanel::pictureButtonHovered, this, &Form1::HighlightButton);
@@ -69,26 +62,14 @@ void Form1::buildPanels()
     }
     m_closingPanel->resize(520, 430);
     m_supplierPanel->resize(320, 350);
-    m_sealMenu = new QMenu(hankoMenuTitle(), this);
-    m_sealMenu->setObjectName(QStringLiteral("hankoMenu"));
-    for (int i = 0; i < 2; ++i) {
-        QAction* op = m_sealMenu->addAction(hankoOpCaption(i));
-        op->setObjectName(QStringLiteral("hankoOp%1").arg(i));
-        connect(op, &QAction::triggered, this, [this, i] { hankoOp(i, *m_seal, dataRoot(), m_prompter); });
-    }
 }
 
-void Form1::enterContinuousPrintMode(const AddressGroup& group)
+void Form1::enterContinuousPrintMode(const QString& coverText)
 {
     m_continuousMode = true;
     hideSettingsPanel();
     hideOpenPanel();
-    const qsizetype marked = group.entries.size();
-    m_continuousNote->setText(QStringLiteral("宛先: モルカのグループ %1 の ■ 登録 %2 件（%3）")
-                                  .arg(QFileInfo(group.folder).fileName())
-                                  .arg(marked)
-                                  .arg(group.mode == 1 ? QStringLiteral("グループの順") : QStringLiteral("モルカの並び順")));
-    m_page->showContinuousPrintCover(QStringLiteral("連続印刷（宛先はモルカのグループから）\n■ の登録 %1 件").arg(marked));
+    m_page->showContinuousPrintCover(coverText);
     m_continuousBar->setGeometry(0, 0, m_desk->width(), m_toolbar->height());
     m_continuousBar->show();
     m_continuousBar->raise();
@@ -105,7 +86,6 @@ void Form1::connectPage()
     connect(m_page, &SlipPage::supplierProfileHovered, this, &Form1::highlightSupplierButton);
     connect(m_page, &SlipPage::wheelTurned, this, &Form1::MouseWheel);
     connect(m_page, &SlipPage::fieldFocused, this, &Form1::ensureFieldVisible);
-    connect(m_page, &SlipPage::sealReleased, this, &Form1::openSealMenu);
 }
 
 } // namespace ksrapo

@@ -3,7 +3,8 @@
 #include "common/Folders.h"
 #include "platform/CompanionChannel.h"
 #include "platform/Prompter.h"
-#include "printing/Seal.h"
+#include "printing/ui/SlipSeal.h"
+#include "shell/Features.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
@@ -71,55 +72,55 @@ void Form1::watchSettingChanges()
 
 // ---- Start-up and shutdown ------------------------------------------------------------------------
 
-StartupSteps Form1::windowSteps()
+void Form1::contributeWindowSteps()
 {
-    StartupSteps steps;
+    StartupStepList& steps = m_startupSteps;
     // Companion texts reach the window from here on until shutdown.
-    steps.installMessageHook = [this](StartupContext&) {
+    steps.add(StartupStep::InstallMessageHook, [this](StartupContext&) {
         if (m_channel) {
             m_channel->setHandler([this](const QString& text) { ReceiveCompanionText(text); });
             m_channel->setReadyCheck([this](const QString& text) { return mayReceiveCompanionText(text); });
         }
-    };
-    steps.applyDateAndRates = [this](StartupContext&) {
+    });
+    steps.add(StartupStep::ApplyDateAndRates, [this](StartupContext&) {
         m_page->commanddZei()->setToolTip(SlipDocument::commanddZeiToolTip());
-    };
-    steps.preparePanelsAndLists = [this](StartupContext&) {
+    });
+    steps.add(StartupStep::PreparePanelsAndLists, [this](StartupContext&) {
         m_settingsPanel->move(0, 0);
         m_openPanel->move(0, 0);
         m_continuousBar->move(0, 0);
         m_page->continuousPrintCover()->move(0, 0);
-    };
-    steps.pointFileLists = [this](StartupContext& ctx) { m_files->pointAtFolder(slipFilesFolder(ctx.dataRoot)); };
-    steps.fillSlipTitles = [this](StartupContext& ctx) {
+    });
+    steps.add(StartupStep::PointFileLists,
+              [this](StartupContext& ctx) { m_files->pointAtFolder(slipFilesFolder(ctx.dataRoot)); });
+    steps.add(StartupStep::FillSlipTitles, [this](StartupContext& ctx) {
         m_page->setSlipTitles(ctx.slipTitles);
         if (!ctx.slipTitles.isEmpty())
             m_doc->setText(F::ComboDenpyou, ctx.slipTitles.first());
-    };
-    steps.applyRuledLineColour = [this](StartupContext&) { applyRuledLineColour(); };
-    steps.fillChoiceLists = [this](StartupContext&) {
-        m_settings.receipt().setComboTadashi(0);
-        m_doc->setRoundingMode(tax::Rounding::Down);
-        m_settings.exchange().setComboAdd4Items({QStringLiteral("なし")});
-        m_settings.exchange().setComboAdd4(0);
-    };
-    steps.selectDefaultLayout = [this](StartupContext&) { layoutOptionClicked(SlipDocument::HalfSheet7); };
-    steps.showVersion = [this](StartupContext& ctx) { versionLabel()->setText(ctx.versionLabel); };
+    });
+    steps.add(StartupStep::ApplyRuledLineColour, [this](StartupContext&) { applyRuledLineColour(); });
+    steps.add(StartupStep::SlipDefaults, [this](StartupContext&) { m_doc->setRoundingMode(tax::Rounding::Down); });
+    steps.add(StartupStep::SelectDefaultLayout,
+              [this](StartupContext&) { layoutOptionClicked(SlipDocument::HalfSheet7); });
+    steps.add(StartupStep::ShowVersion, [this](StartupContext& ctx) { versionLabel()->setText(ctx.versionLabel); });
     // The settings file, the label file and the font marker.
     plugSettingsSteps(steps, settingsBinding(), &m_screenFonts);
-    steps.placeSlipPage = [this](StartupContext&) { PlacePage(); };
-    for (const auto& contribute : m_startupContributors)
-        contribute(steps);
+    steps.add(StartupStep::PlaceSlipPage, [this](StartupContext&) { PlacePage(); });
     // The slip as start-up made it is the clean state, before any companion's take-over; a
     // draft that a run left behind is offered here, so that a take-over after it asks about it.
-    steps.placeSlipPage = [this, place = steps.placeSlipPage](StartupContext& ctx) {
-        if (place)
-            place(ctx);
+    steps.add(StartupStep::OfferLeftDraft, [this](StartupContext& ctx) {
         m_unsaved->setDraftPath(UnsavedSlip::draftPathIn(ctx.dataFolder));
         m_unsaved->markClean();
         offerLeftDraft();
-    };
-    return steps;
+    });
+
+    m_shutdownSteps.add(ShutdownStep::RemoveMessageHook, [this](StartupContext&) {
+        if (m_channel) {
+            m_channel->setHandler({});
+            m_channel->setReadyCheck({});
+        }
+    });
+    plugSettingsShutdown(m_shutdownSteps, settingsBinding());
 }
 
 SettingsBinding Form1::settingsBinding()
@@ -134,39 +135,14 @@ SettingsBinding Form1::settingsBinding()
     // The seal at the end of reading; a seal file that is no picture ends reading like any
     // other error (the search still went on to the next seal).
     binding.loadSealPicture = [this] {
-        QString unreadable;
-        LoadSeal(*m_seal, dataRoot(), m_doc->text(F::Text1, 8), &unreadable);
-        return unreadable.isEmpty();
-    };
-    binding.saveSealPicture = [this] {
-        const SealWriteBack written = writeBackDefaultSeal(*m_seal, dataRoot());
-        if (!written.error.isEmpty())
-            m_prompter->warn(written.error);
+        return !m_features || m_features->seal().load(m_doc->text(F::Text1, 8));
     };
     return binding;
 }
 
-ShutdownSteps Form1::windowShutdownSteps()
-{
-    ShutdownSteps steps;
-    steps.removeMessageHook = [this](StartupContext&) {
-        if (m_channel) {
-            m_channel->setHandler({});
-            m_channel->setReadyCheck({});
-        }
-    };
-    plugSettingsShutdown(steps, settingsBinding());
-    for (const auto& contribute : m_shutdownContributors)
-        contribute(steps);
-    return steps;
-}
-
 void Form1::runStartup()
 {
-    m_context.run(windowSteps());
-    // The folder of the PDF archive, known once the settings are read, is one the program
-    // writes into as well (see the start-up's removal of interrupted writes).
-    removeStaleTemporaries(m_settings.compliance().archiveFolder());
+    m_context.run(m_startupSteps);
     if (m_screenFonts.switched())
         m_page->applyFontMarker();
     // The focus starts in the slip date, with the page at its top.
@@ -176,6 +152,35 @@ void Form1::runStartup()
     // What start-up itself set is no change to write back.
     m_settingsTimer->stop();
     m_watchSettings = true;
+    if (isVisible())
+        queueRemovalOfInterruptedWrites();
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_watchSettings)
+        queueRemovalOfInterruptedWrites();
+}
+
+void Form1::queueRemovalOfInterruptedWrites()
+{
+    // Not on the way to the window's first paint: queued behind it, once per run.
+    if (m_sweepQueued)
+        return;
+    m_sweepQueued = true;
+    QMetaObject::invokeMethod(this, &Form1::removeInterruptedWrites, Qt::QueuedConnection);
+}
+
+void Form1::removeInterruptedWrites()
+{
+    // Temporary files of a write that a kill or a power cut interrupted would stay for good:
+    // this PC's own go, from every folder the program writes into, the folder of the PDF
+    // archive (known once the settings are read) included.
+    QStringList folders = foldersWrittenInto(m_context.programFolder, m_context.dataFolder, m_context.dataRoot,
+                                             desktopFolder());
+    folders.append(m_settings.compliance().archiveFolder());
+    ksrapo::removeInterruptedWrites(folders);
 }
 
 void Form1::offerLeftDraft()
@@ -205,9 +210,7 @@ void Form1::writeSettingsNow()
     m_settingsTimer->stop();
     if (m_shutDown || m_context.settingsPath.isEmpty())
         return;
-    const ShutdownSteps steps = windowShutdownSteps();
-    if (steps.writeSettings)
-        steps.writeSettings(m_context, m_context.settingsPath);
+    m_context.shutdown(m_shutdownSteps, kFirstOptionWrite);
 }
 
 void Form1::showAsSaved()
@@ -238,7 +241,7 @@ void Form1::shutDown()
     m_unsaved->writeDraftNow();
     // The window's state as it is now, for the settings file.
     m_settings.slip().setWindowState(windowStateSetting(windowState()));
-    m_context.shutdown(windowShutdownSteps());
+    m_context.shutdown(m_shutdownSteps);
 }
 
 void Form1::endFromOutside()
@@ -273,21 +276,6 @@ void Form1::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange)
         settingsChangeSeen();
     QMainWindow::changeEvent(event);
-}
-
-bool Form1::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        activationCheck();
-    return QMainWindow::event(event);
-}
-
-void Form1::activationCheck()
-{
-    // Cleared before the message: its closing activates the window again.
-    const QString mismatch = m_context.takeGiftTotalMismatch(m_doc->text(F::LabelGoukei, 2));
-    if (!mismatch.isEmpty())
-        m_prompter->warn(mismatch);
 }
 
 } // namespace ksrapo

@@ -5,7 +5,7 @@
 #include "products/ui/ProductRegisterFrame.h"
 #include "printing/ui/QualifiedInvoiceOptions.h"
 #include "platform/Fonts.h"
-#include "settings/ProgramSettings.h"
+#include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 
 #include <QCheckBox>
@@ -63,12 +63,7 @@ QLabel[note="true"] { color: #5b6b61; }
 
 } // namespace
 
-QStringList SettingsPanel::tadashiChoices()
-{
-    return {QStringLiteral("空欄"), QStringLiteral("1行目の品名"), QStringLiteral("伝票No."), QStringLiteral("伝票No.＋日付")};
-}
-
-SettingsPanel::SettingsPanel(SlipDocument& doc, ProgramSettings& settings, QWidget* parent)
+SettingsPanel::SettingsPanel(SlipDocument& doc, SlipSettings& settings, QWidget* parent)
     : QWidget(parent), m_doc(doc), m_settings(settings)
 {
     setObjectName(QStringLiteral("PictureOption"));
@@ -77,7 +72,7 @@ SettingsPanel::SettingsPanel(SlipDocument& doc, ProgramSettings& settings, QWidg
     setStyleSheet(QString::fromLatin1(kStyle));
     setFont(fonts::formFont(fonts::msPGothic(), 9));
     build();
-    connect(&m_settings, &ProgramSettings::changed, this, &SettingsPanel::showSettings);
+    connect(&m_settings, &SlipSettings::changed, this, &SettingsPanel::showSettings);
     connect(&m_doc, &SlipDocument::changed, this, [this](F f, int i) { showSlipOption(int(f), i); });
     connect(&m_doc, &SlipDocument::visibilityChanged, this, [this](F f, int i) { showSlipOption(int(f), i); });
     showSettings();
@@ -161,30 +156,30 @@ void SettingsPanel::build()
             g->addWidget(m_textIchi[i], 1, i * 2 + 1);
             connect(m_textIchi[i], &QLineEdit::textEdited, this, [this, i](const QString& t) {
                 if (!m_updating)
-                    m_settings.slip().setTextIchi(i, t);
+                    m_settings.setTextIchi(i, t);
             });
         }
         for (int i = 0; i < 3; ++i) {
             m_checkHikae[i] = new QCheckBox(QStringLiteral("控%1を印刷する").arg(QChar(0xFF11 + i)), m_frames[0]);
             m_checkHikae[i]->setObjectName(QStringLiteral("CheckHikae(%1)").arg(i));
             g->addWidget(m_checkHikae[i], 2 + i, 0, 1, 2);
-            connect(m_checkHikae[i], &QCheckBox::clicked, this, [this, i](bool on) { m_settings.slip().clickCopy(i, on); });
+            connect(m_checkHikae[i], &QCheckBox::clicked, this, [this, i](bool on) { m_settings.clickCopy(i, on); });
             m_textHikae[i] = new QLineEdit(m_frames[0]);
             m_textHikae[i]->setObjectName(QStringLiteral("TextHikae(%1)").arg(i));
             m_textHikae[i]->setPlaceholderText(QStringLiteral("控えの伝票名"));
             g->addWidget(m_textHikae[i], 2 + i, 2, 1, 2);
             connect(m_textHikae[i], &QLineEdit::textEdited, this, [this, i](const QString& t) {
                 if (!m_updating)
-                    m_settings.slip().setTextHikae(i, t);
+                    m_settings.setTextHikae(i, t);
             });
         }
         g->addWidget(note(QStringLiteral("※空白の場合は　　○○○（控）"), m_frames[0]), 5, 0, 1, 4);
         m_checkGNo = new QCheckBox(QStringLiteral("行番号を印刷する"), m_frames[0]);
         m_checkGNo->setObjectName(QStringLiteral("CheckGNo"));
         g->addWidget(m_checkGNo, 6, 0, 1, 4);
-        connect(m_checkGNo, &QCheckBox::clicked, this, [this](bool on) { m_settings.slip().setCheckGNo(on); });
-        m_qualifiedInvoice = new QualifiedInvoiceOptions(m_settings.compliance(), m_frames[0]);
-        g->addWidget(m_qualifiedInvoice, 7, 0, 1, 4);
+        connect(m_checkGNo, &QCheckBox::clicked, this, [this](bool on) { m_settings.setCheckGNo(on); });
+        // Row 7: the qualified-invoice options, handed in by their feature.
+        m_printGrid = g;
         g->setRowStretch(8, 1);
     }
 
@@ -199,29 +194,18 @@ void SettingsPanel::build()
         g->addWidget(m_textDenName, 1, 0, 1, 2);
         connect(m_textDenName, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_updating)
-                m_settings.slip().setTextDenName(m_textDenName->toPlainText());
+                m_settings.setTextDenName(m_textDenName->toPlainText());
         });
         m_commandCol = new QPushButton(QStringLiteral("罫線の色"), m_frames[1]);
         m_commandCol->setObjectName(QStringLiteral("CommandCol"));
         m_commandCol->setToolTip(QStringLiteral("罫線の色（白はECOプリント）"));
         g->addWidget(m_commandCol, 2, 0);
         connect(m_commandCol, &QPushButton::clicked, this, &SettingsPanel::chooseRuledLineColourRequested);
-        g->addWidget(new QLabel(QStringLiteral("領収証の但し書き"), m_frames[1]), 3, 0);
-        m_comboTadashi = new QComboBox(m_frames[1]);
-        m_comboTadashi->setObjectName(QStringLiteral("ComboTadashi"));
-        m_comboTadashi->addItems(tadashiChoices());
-        g->addWidget(m_comboTadashi, 3, 1);
-        connect(m_comboTadashi, &QComboBox::activated, this, [this](int i) { m_settings.receipt().setComboTadashi(i); });
-        m_checkSendData = new QCheckBox(QStringLiteral("モルカなどへのデータ送信で伝票データも送る"), m_frames[1]);
-        m_checkSendData->setObjectName(QStringLiteral("CheckSendData"));
-        g->addWidget(m_checkSendData, 4, 0, 1, 2);
-        connect(m_checkSendData, &QCheckBox::clicked, this, [this](bool on) { m_settings.exchange().setCheckSendData(on ? 1 : 0); });
-        g->addWidget(new QLabel(QStringLiteral("モルカから納品先情報最下行"), m_frames[1]), 5, 0);
-        m_comboAdd4 = new QComboBox(m_frames[1]);
-        m_comboAdd4->setObjectName(QStringLiteral("ComboAdd4"));
-        g->addWidget(m_comboAdd4, 5, 1);
-        connect(m_comboAdd4, &QComboBox::activated, this, [this](int i) { m_settings.exchange().setComboAdd4(i); });
-        g->setRowStretch(6, 1);
+        // Rows 3 on: the features' options, handed in by them.
+        m_slipGrid = g;
+        m_nextSlipRow = 3;
+        m_lastSlipControl = m_commandCol;
+        g->setRowStretch(m_nextSlipRow, 1);
     }
 
     // 登録商品設定: filled by the product register.
@@ -317,36 +301,77 @@ void SettingsPanel::setProductRegister(ProductRegisterFrame* frame)
     m_productArea->setFocusProxy(frame->file1());
 }
 
+void SettingsPanel::setQualifiedInvoiceOptions(QualifiedInvoiceOptions* options)
+{
+    m_qualifiedInvoice = options;
+    m_printGrid->addWidget(options, 7, 0, 1, 4);
+    chainTabOrder(m_checkGNo, options);
+}
+
+void SettingsPanel::addSlipOptionRow(QWidget* caption, QWidget* control)
+{
+    m_slipGrid->setRowStretch(m_nextSlipRow, 0);
+    if (caption) {
+        m_slipGrid->addWidget(caption, m_nextSlipRow, 0);
+        m_slipGrid->addWidget(control, m_nextSlipRow, 1);
+    } else {
+        m_slipGrid->addWidget(control, m_nextSlipRow, 0, 1, 2);
+    }
+    ++m_nextSlipRow;
+    m_slipGrid->setRowStretch(m_nextSlipRow, 1);
+    m_lastSlipControl = chainTabOrder(m_lastSlipControl, control);
+}
+
+QWidget* SettingsPanel::chainTabOrder(QWidget* after, QWidget* hosted)
+{
+    // A hosted control takes its place in the keyboard's order as if the panel had made it
+    // there, not after every control of the panel.
+    QList<QWidget*> chain{hosted};
+    chain += hosted->findChildren<QWidget*>();
+    for (QWidget* w : chain) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        QWidget::setTabOrder(after, w);
+        after = w;
+    }
+    return after;
+}
+
+QComboBox* SettingsPanel::comboTadashi() const
+{
+    return findChild<QComboBox*>(QStringLiteral("ComboTadashi"));
+}
+
+QCheckBox* SettingsPanel::checkSendData() const
+{
+    return findChild<QCheckBox*>(QStringLiteral("CheckSendData"));
+}
+
+QComboBox* SettingsPanel::comboAdd4() const
+{
+    return findChild<QComboBox*>(QStringLiteral("ComboAdd4"));
+}
+
 void SettingsPanel::showSettings()
 {
     m_updating = true;
     for (int i = 0; i < 2; ++i)
-        if (m_textIchi[i]->text() != m_settings.slip().textIchi(i))
-            m_textIchi[i]->setText(m_settings.slip().textIchi(i));
+        if (m_textIchi[i]->text() != m_settings.textIchi(i))
+            m_textIchi[i]->setText(m_settings.textIchi(i));
     for (int i = 0; i < 3; ++i) {
-        m_checkHikae[i]->setChecked(m_settings.slip().copy(i));
-        if (m_textHikae[i]->text() != m_settings.slip().textHikae(i))
-            m_textHikae[i]->setText(m_settings.slip().textHikae(i));
+        m_checkHikae[i]->setChecked(m_settings.copy(i));
+        if (m_textHikae[i]->text() != m_settings.textHikae(i))
+            m_textHikae[i]->setText(m_settings.textHikae(i));
     }
-    showCheckValue(m_checkGNo, m_settings.slip().checkGNoValue());
-    if (m_textDenName->toPlainText() != messageToWidget(m_settings.slip().textDenName()))
-        m_textDenName->setPlainText(messageToWidget(m_settings.slip().textDenName()));
-    const QColor colour = toQColor(m_settings.slip().ruledLineColour());
+    showCheckValue(m_checkGNo, m_settings.checkGNoValue());
+    if (m_textDenName->toPlainText() != messageToWidget(m_settings.textDenName()))
+        m_textDenName->setPlainText(messageToWidget(m_settings.textDenName()));
+    const QColor colour = toQColor(m_settings.ruledLineColour());
     const QColor text = colour.lightness() < 140 ? Qt::white : Qt::black;
     m_commandCol->setStyleSheet(QStringLiteral("QPushButton#CommandCol { background-color: %1; color: %2; border: 1px solid #7a8a80; border-radius: 3px; padding: 3px 10px; }")
                                     .arg(colour.name(), text.name()));
-    m_comboTadashi->setCurrentIndex(m_settings.receipt().comboTadashi());
-    m_checkSendData->setChecked(m_settings.exchange().checkSendData() != 0);
-    QStringList items;
-    for (int k = 0; k < m_comboAdd4->count(); ++k)
-        items << m_comboAdd4->itemText(k);
-    if (items != m_settings.exchange().comboAdd4Items()) {
-        m_comboAdd4->clear();
-        m_comboAdd4->addItems(m_settings.exchange().comboAdd4Items());
-    }
-    m_comboAdd4->setCurrentIndex(m_settings.exchange().comboAdd4());
     for (int i = 0; i < 2; ++i)
-        m_optionZ[i]->setText(m_settings.slip().optionZCaption(i));
+        m_optionZ[i]->setText(m_settings.optionZCaption(i));
     m_updating = false;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The settings panel PictureOption: a dark title band PictureV(2) with the close button
 // Image1(5) in PictureV(1) at its right end, and the frame area PictureV(5) with the four
-// frames 印刷設定, 伝票設定, 登録商品設定 and 消費税設定. Every control is bound to the
-// settings (ProgramSettings) or, for the tax options, to the slip (SlipDocument).
-// The frame 登録商品設定 holds the product register, which is built into it by its own part.
+// frames 印刷設定, 伝票設定, 登録商品設定 and 消費税設定. The panel's own controls are bound to the
+// slip's options (SlipSettings) or, for the tax options, to the slip (SlipDocument). The
+// features' options are pages the features hand it, each bound to its own group: the
+// qualified-invoice options in 印刷設定, the receipt's and the exchange's rows in 伝票設定, the
+// product register in 登録商品設定.
 #include <QWidget>
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,13 +24,13 @@ class HighlightMask;
 class PictureButton;
 class ProductRegisterFrame;
 class QualifiedInvoiceOptions;
-class ProgramSettings;
 class SlipDocument;
+class SlipSettings;
 
 class SettingsPanel : public QWidget {
     Q_OBJECT
 public:
-    SettingsPanel(SlipDocument& doc, ProgramSettings& settings, QWidget* parent = nullptr);
+    SettingsPanel(SlipDocument& doc, SlipSettings& settings, QWidget* parent = nullptr);
 
     // ArrangeSettingsPanel: the close band at the right edge, the title band across the
     // panel, the frame area centred below the band.
@@ -38,6 +41,11 @@ public:
     // The register's controls, laid into the product area; File1 takes the area's focus.
     void setProductRegister(ProductRegisterFrame* frame);
     ProductRegisterFrame* productRegister() const { return m_productRegister; }
+    // The qualified-invoice options, laid into 印刷設定 below the row numbers.
+    void setQualifiedInvoiceOptions(QualifiedInvoiceOptions* options);
+    // A feature's row in 伝票設定, below the rows before it: a caption and its control, or (no
+    // caption) one control across the frame. The controls are children of frame(1).
+    void addSlipOptionRow(QWidget* caption, QWidget* control);
     PictureButton* closeButton() const { return m_close; }
     QLabel* closeCaption() const { return m_closeCaption; }
     HighlightMask* mask() const { return m_mask; }
@@ -50,9 +58,10 @@ public:
     QCheckBox* checkGNo() const { return m_checkGNo; }
     QPlainTextEdit* textDenName() const { return m_textDenName; }
     QPushButton* commandCol() const { return m_commandCol; }
-    QComboBox* comboTadashi() const { return m_comboTadashi; }
-    QCheckBox* checkSendData() const { return m_checkSendData; }
-    QComboBox* comboAdd4() const { return m_comboAdd4; }
+    // The features' controls among the hosted rows (nullptr while not handed in).
+    QComboBox* comboTadashi() const;
+    QCheckBox* checkSendData() const;
+    QComboBox* comboAdd4() const;
     QRadioButton* optionZ(int i) const { return m_optionZ[i]; }
     QComboBox* comboZHashiSuu() const { return m_comboZHashiSuu; }
     QCheckBox* checkMenzeiKeika() const { return m_checkMenzeiKeika; }
@@ -62,8 +71,6 @@ public:
     // 印刷前に適格請求書の記載事項を確認する and PDFを保存するフォルダ, in 印刷設定.
     QualifiedInvoiceOptions* qualifiedInvoiceOptions() const { return m_qualifiedInvoice; }
 
-    // The receipt-note choices of ComboTadashi.
-    static QStringList tadashiChoices();
 
 signals:
     void pictureButtonReleased(int index, int mouseButton, int shift);
@@ -80,9 +87,11 @@ private:
     void build();
     void showSettings();
     void showSlipOption(int field, int index);
+    // Puts the focusable controls of hosted right after `after` in the tab order; returns the last.
+    static QWidget* chainTabOrder(QWidget* after, QWidget* hosted);
 
     SlipDocument& m_doc;
-    ProgramSettings& m_settings;
+    SlipSettings& m_settings;
     bool m_updating = false;
 
     QWidget* m_titleBand = nullptr;   // PictureV(2)
@@ -102,9 +111,10 @@ private:
     QCheckBox* m_checkGNo = nullptr;
     QPlainTextEdit* m_textDenName = nullptr;
     QPushButton* m_commandCol = nullptr;
-    QComboBox* m_comboTadashi = nullptr;
-    QCheckBox* m_checkSendData = nullptr;
-    QComboBox* m_comboAdd4 = nullptr;
+    QGridLayout* m_printGrid = nullptr;
+    QGridLayout* m_slipGrid = nullptr;
+    int m_nextSlipRow = 0;
+    QWidget* m_lastSlipControl = nullptr;
     QRadioButton* m_optionZ[2] = {};
     QComboBox* m_comboZHashiSuu = nullptr;
     QCheckBox* m_checkMenzeiKeika = nullptr;

@@ -7,24 +7,54 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 
 namespace ksrapo {
 
 namespace {
 
-void call(const StartupSteps::Step& step, StartupContext& ctx)
+bool isOwnStep(ShutdownStep)
 {
-    if (step)
-        step(ctx);
+    return false;
 }
 
-void callWithFile(const StartupSteps::FileStep& step, StartupContext& ctx, const QString& path)
+bool isOwnStep(StartupStep step)
 {
-    if (step)
-        step(ctx, path);
+    for (const StartupStepEntry& entry : kStartupOrder)
+        if (entry.step == step)
+            return entry.own;
+    return false;
 }
 
 } // namespace
+
+template <typename Step> void StepList<Step>::add(Step step, Action action)
+{
+    if (isOwnStep(step))
+        throw std::logic_error("start-up: a step of the context itself takes no contribution");
+    if (find(step))
+        throw std::logic_error("start-up: a step has one contributor");
+    m_actions.emplace_back(step, std::move(action));
+}
+
+template <typename Step> const typename StepList<Step>::Action* StepList<Step>::find(Step step) const
+{
+    for (const auto& [s, action] : m_actions)
+        if (s == step)
+            return &action;
+    return nullptr;
+}
+
+template class StepList<StartupStep>;
+template class StepList<ShutdownStep>;
+
+QString startupStepName(StartupStep step)
+{
+    for (const StartupStepEntry& entry : kStartupOrder)
+        if (entry.step == step)
+            return QLatin1String(entry.name);
+    return {};
+}
 
 CompanionToken companionTokenFrom(const QStringList& arguments)
 {
@@ -122,83 +152,95 @@ StartupContext::StartupContext(const QStringList& arguments, SlipDocument* slipD
 {
 }
 
-void StartupContext::run(const StartupSteps& steps)
+QString StartupContext::labelFilePath() const
+{
+    return joinPath(driveRoot, kLabelFileName);
+}
+
+QString StartupContext::fontMarkerPath() const
+{
+    return joinPath(driveRoot, kFontMarkerFileName);
+}
+
+bool StartupContext::holds(StepCondition condition) const
+{
+    switch (condition) {
+    case StepCondition::Always: return true;
+    case StepCondition::SettingsFileFound: return QFileInfo(settingsPath).isFile();
+    case StepCondition::NoSettingsFile: return !QFileInfo(settingsPath).isFile();
+    case StepCondition::LabelFileFound: return QFileInfo(labelFilePath()).isFile();
+    case StepCondition::FontMarkerFound: return QFileInfo::exists(fontMarkerPath());
+    case StepCondition::AddressBookToken: return companionToken == CompanionToken::AddressBook;
+    case StepCondition::GiftOrderToken: return companionToken == CompanionToken::GiftOrder;
+    }
+    return false;
+}
+
+void StartupContext::runOwn(StartupStep step)
+{
+    switch (step) {
+    case StartupStep::FindFolders:
+        programFolder = ksrapo::programFolder();
+        driveRoot = ksrapo::driveRoot();
+        dataFolder = locateDataFolder();
+        carryOver = carryOverPreviousVersion(dataFolder);
+        break;
+    case StartupStep::SetDateAndRates:
+        // The set rates become the slip's rates; today is the slip's date.
+        for (int k = 0; k < 2; ++k) {
+            if (slip)
+                textdZei[k] = slip->textdZei(k);
+            slipZei[k] = textdZei[k];
+            if (slip)
+                slip->setText(SlipField::SlipZei, k, slipZei[k]);
+        }
+        textDay = m_today.toString(QStringLiteral("yyyy/MM/dd"));
+        if (slip)
+            slip->setText(SlipField::TextDay, textDay);
+        break;
+    case StartupStep::FindDataRoot:
+        dataRoot = locateDataRoot();
+        break;
+    case StartupStep::FindSettingsFile:
+        settingsPath = chooseSettingsPath(programFolder, dataFolder);
+        break;
+    case StartupStep::PrepareProductRegister: {
+        // The slip folders and the register: made when missing (the new register in one piece
+        // with its 1000 empty products), a legacy product folder adopted, and the register
+        // checked unless it holds exactly 1000 files. The lists are pointed at it afterwards.
+        const bool registerExisted = QFileInfo::exists(productRegisterFolder(dataRoot));
+        registerPrepared = prepareProductRegister(dataRoot, false);
+        registerCreated = !registerExisted && QFileInfo(productRegisterFolder(dataRoot)).isDir();
+        break;
+    }
+    case StartupStep::ReadSlipTitles:
+        moveSlipTitleFile(driveRoot, programFolder);
+        slipTitles = slipTitleList(programFolder);
+        break;
+    case StartupStep::MakeVersionLabel:
+        versionLabel = versionLabelText(kVersionMajor, kVersionMinor);
+        break;
+    case StartupStep::ReadCompanionToken:
+        companionToken = companionTokenFrom(m_arguments);
+        break;
+    default:
+        break;
+    }
+}
+
+void StartupContext::run(const StartupStepList& steps)
 {
     // Refusing a second copy happened before (main). The ECO line colour starts at its
     // default; the settings file may change it later.
     ecoLineColour = kDefaultEcoLineColour;
-
-    call(steps.installMessageHook, *this);
-
-    programFolder = ksrapo::programFolder();
-    driveRoot = ksrapo::driveRoot();
-    dataFolder = locateDataFolder();
-
-    carryOver = carryOverPreviousVersion(dataFolder);
-
-    // The set rates become the slip's rates; today is the slip's date.
-    for (int k = 0; k < 2; ++k) {
-        if (slip)
-            textdZei[k] = slip->textdZei(k);
-        slipZei[k] = textdZei[k];
-        if (slip)
-            slip->setText(SlipField::SlipZei, k, slipZei[k]);
+    for (const StartupStepEntry& entry : kStartupOrder) {
+        if (!holds(entry.when))
+            continue;
+        if (entry.own)
+            runOwn(entry.step);
+        else if (const StartupStepList::Action* action = steps.find(entry.step))
+            (*action)(*this);
     }
-    textDay = m_today.toString(QStringLiteral("yyyy/MM/dd"));
-    if (slip)
-        slip->setText(SlipField::TextDay, textDay);
-    call(steps.applyDateAndRates, *this);
-
-    dataRoot = locateDataRoot();
-
-    call(steps.preparePanelsAndLists, *this);
-
-    settingsPath = chooseSettingsPath(programFolder, dataFolder);
-
-    // The slip folders and the register: made when missing (the new register in one piece
-    // with its 1000 empty products), a legacy product folder adopted, and the register
-    // checked unless it holds exactly 1000 files. The lists are pointed at it afterwards.
-    // Temporary files of a write that a kill or a power cut interrupted would stay for good:
-    // this PC's own go, from every folder the program writes into.
-    removeInterruptedWrites(foldersWrittenInto(programFolder, dataFolder, dataRoot, desktopFolder()));
-    const bool registerExisted = QFileInfo::exists(productRegisterFolder(dataRoot));
-    registerPrepared = prepareProductRegister(dataRoot, false);
-    registerCreated = !registerExisted && QFileInfo(productRegisterFolder(dataRoot)).isDir();
-
-    call(steps.pointFileLists, *this);
-
-    moveSlipTitleFile(driveRoot, programFolder);
-    slipTitles = slipTitleList(programFolder);
-    call(steps.fillSlipTitles, *this);
-
-    call(steps.applyRuledLineColour, *this);
-    call(steps.fillChoiceLists, *this);
-
-    if (QFileInfo(settingsPath).isFile())
-        callWithFile(steps.readSettings, *this, settingsPath);
-    else
-        call(steps.selectDefaultLayout, *this);
-
-    call(steps.refreshProductLists, *this);
-
-    versionLabel = versionLabelText(kVersionMajor, kVersionMinor);
-    call(steps.showVersion, *this);
-
-    const QString labelFile = joinPath(driveRoot, kLabelFileName);
-    if (QFileInfo(labelFile).isFile())
-        callWithFile(steps.applyLabelFile, *this, labelFile);
-    const QString fontMarker = joinPath(driveRoot, kFontMarkerFileName);
-    if (QFileInfo::exists(fontMarker))
-        callWithFile(steps.applyFontMarker, *this, fontMarker);
-
-    call(steps.placeSlipPage, *this);
-
-    companionToken = companionTokenFrom(m_arguments);
-    if (companionToken == CompanionToken::AddressBook)
-        call(steps.importAddressBookData, *this);
-    expectedGiftTotal = 0;
-    if (companionToken == CompanionToken::GiftOrder)
-        call(steps.importGiftOrder, *this);
 }
 
 void StartupContext::setSlipTitles(const QStringList& titles)
@@ -208,21 +250,16 @@ void StartupContext::setSlipTitles(const QStringList& titles)
         slipTitlesChanged(slipTitles);
 }
 
-void StartupContext::shutdown(const ShutdownSteps& steps)
+void StartupContext::shutdown(const ShutdownStepList& steps, ShutdownStep from)
 {
-    if (steps.removeMessageHook)
-        steps.removeMessageHook(*this);
-    if (steps.writeSettings)
-        steps.writeSettings(*this, settingsPath);
-}
-
-QString StartupContext::takeGiftTotalMismatch(const QString& grandTotalText)
-{
-    const qint64 expected = expectedGiftTotal;
-    expectedGiftTotal = 0;
-    if (expected == 0 || exactValue(grandTotalText) == ExactNumber(expected))
-        return {};
-    return QStringLiteral("合計金額をご確認下さい\n 伝票の合計金額 = ") + plainNumberText(expected);
+    bool reached = false;
+    for (ShutdownStep step : kShutdownOrder) {
+        reached = reached || step == from;
+        if (!reached)
+            continue;
+        if (const ShutdownStepList::Action* action = steps.find(step))
+            (*action)(*this);
+    }
 }
 
 } // namespace ksrapo

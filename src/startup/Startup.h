@@ -2,9 +2,9 @@
 // Start-up and shutdown of the main program, without widgets: the window (Form1), the tests
 // and ksrapo-cli all run the same steps.
 //
-// StartupContext::run takes the program from nothing to ready in a fixed order. The steps
-// that work on the window or belong to other subsystems are called through StartupSteps at
-// their place in that order; an empty step is skipped. Every step is independent: one that
+// StartupContext::run takes the program from nothing to ready in the fixed order of
+// kStartupOrder. The steps that work on the window or belong to the features are contributed
+// through a StartupStepList; a step nobody contributed is skipped. Every step is independent: one that
 // fails (missing or unreadable file, a folder the file system refuses) is skipped silently
 // and the next one runs. No step shows a message of its own.
 //
@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace ksrapo {
 
@@ -29,38 +31,125 @@ class StartupContext;
 enum class CompanionToken { None, AddressBook /* "kapp5" */, GiftOrder /* "Kovrel" */ };
 CompanionToken companionTokenFrom(const QStringList& arguments);  // arguments after the program
 
-// Steps run from other places, in the order StartupContext::run calls them.
-struct StartupSteps {
-    using Step = std::function<void(StartupContext&)>;
-    using FileStep = std::function<void(StartupContext&, const QString& path)>;
-
-    Step installMessageHook;     // the window message hook
-    // Runs after today's date and the slip's rates were set (in the slip document when the
-    // context has one, and in textDay/slipZei): the window's own preparations of this point,
-    // the seal menu hidden from the menu bar, the rate-reset button's tooltip.
-    Step applyDateAndRates;
-    Step preparePanelsAndLists;  // panels to the top left, Form2/Form3 captions, line numbers,
-                                 // month and closing-day lists
-    Step pointFileLists;         // the register list and the saved-slip list (its last entry),
-                                 // once the register was made, adopted and checked
-    Step fillSlipTitles;         // ComboDenpyou from slipTitles, first entry selected
-    Step applyRuledLineColour;
-    Step fillChoiceLists;        // receipt note, rounding mode, address-book bottom line
-    FileStep readSettings;       // when the settings file exists
-    Step selectDefaultLayout;    // when it does not: layout 0 ("7行（A4紙半面）")
-    Step refreshProductLists;    // the register list again and the picker list
-    Step showVersion;            // LabelVVer(0) from versionLabel
-    FileStep applyLabelFile;     // rapolbl.txt in the drive root, when it exists
-    FileStep applyFontMarker;    // rapofont.txt in the drive root, when it exists
-    Step placeSlipPage;          // the scroll handler once
-    Step importAddressBookData;  // command line "kapp5"
-    Step importGiftOrder;        // command line "Kovrel" (may set expectedGiftTotal)
+// Start-up as one list of named steps, in the order they run. The context does its own steps
+// (finding the folders, the register, the title list …); the window and the features each
+// contribute the steps that are theirs. A step runs only when its condition holds, and is
+// skipped while nobody contributed it. No step wraps another: one contributor a step.
+enum class StartupStep {
+    InstallMessageHook,     // the window's message hook (companion texts reach it from here on)
+    FindFolders,            // own: program folder, drive root, data folder, previous version carried over
+    SetDateAndRates,        // own: today and the set rates into the slip (textDay, slipZei)
+    ApplyDateAndRates,      // the window's preparations of this point (the rate-reset tooltip)
+    FindDataRoot,           // own
+    PreparePanelsAndLists,  // panels to the top left
+    FindSettingsFile,       // own: settingsPath
+    PrepareProductRegister, // own: the slip folders and the register made, adopted and checked
+    PointFileLists,         // the saved-slip list pointed at its folder
+    ReadSlipTitles,         // own: 伝票名.txt moved into the program folder, slipTitles
+    FillSlipTitles,         // ComboDenpyou from slipTitles, first entry selected
+    ApplyRuledLineColour,
+    ReceiptDefaults,        // the receipt note ComboTadashi
+    SlipDefaults,           // the rounding mode
+    ExchangeDefaults,       // the address book's bottom-line choice and its field names
+    ReadSettings,           // when the settings file exists
+    SelectDefaultLayout,    // when it does not: layout 0 ("7行（A4紙半面）")
+    ReadComplianceSettings, // rapoQI.ini, whether the settings file exists or not
+    RefreshProductLists,    // the register list and the picker list
+    MakeVersionLabel,       // own: versionLabel
+    ShowVersion,            // LabelVVer(0)
+    ApplyLabelFile,         // rapolbl.txt in the drive root, when it exists
+    ApplyFontMarker,        // rapofont.txt in the drive root, when it exists
+    PlaceSlipPage,          // the scroll handler once
+    OfferLeftDraft,         // the slip as start-up made it is the clean state; a left draft is offered
+    ReadCompanionToken,     // own: companionToken from the command line
+    ImportAddressBookData,  // command line "kapp5"
+    ImportGiftOrder,        // command line "Kovrel"
 };
 
-struct ShutdownSteps {
-    std::function<void(StartupContext&)> removeMessageHook;
-    std::function<void(StartupContext&, const QString& settingsPath)> writeSettings;
+enum class StepCondition {
+    Always,
+    SettingsFileFound,
+    NoSettingsFile,
+    LabelFileFound,
+    FontMarkerFound,
+    AddressBookToken,
+    GiftOrderToken,
 };
+
+struct StartupStepEntry {
+    StartupStep step;
+    const char* name;
+    bool own;  // done by the context itself; nobody contributes it
+    StepCondition when;
+};
+
+// The order of start-up: this table, and nothing else.
+inline constexpr StartupStepEntry kStartupOrder[] = {
+    {StartupStep::InstallMessageHook, "installMessageHook", false, StepCondition::Always},
+    {StartupStep::FindFolders, "findFolders", true, StepCondition::Always},
+    {StartupStep::SetDateAndRates, "setDateAndRates", true, StepCondition::Always},
+    {StartupStep::ApplyDateAndRates, "applyDateAndRates", false, StepCondition::Always},
+    {StartupStep::FindDataRoot, "findDataRoot", true, StepCondition::Always},
+    {StartupStep::PreparePanelsAndLists, "preparePanelsAndLists", false, StepCondition::Always},
+    {StartupStep::FindSettingsFile, "findSettingsFile", true, StepCondition::Always},
+    {StartupStep::PrepareProductRegister, "prepareProductRegister", true, StepCondition::Always},
+    {StartupStep::PointFileLists, "pointFileLists", false, StepCondition::Always},
+    {StartupStep::ReadSlipTitles, "readSlipTitles", true, StepCondition::Always},
+    {StartupStep::FillSlipTitles, "fillSlipTitles", false, StepCondition::Always},
+    {StartupStep::ApplyRuledLineColour, "applyRuledLineColour", false, StepCondition::Always},
+    {StartupStep::ReceiptDefaults, "receiptDefaults", false, StepCondition::Always},
+    {StartupStep::SlipDefaults, "slipDefaults", false, StepCondition::Always},
+    {StartupStep::ExchangeDefaults, "exchangeDefaults", false, StepCondition::Always},
+    {StartupStep::ReadSettings, "readSettings", false, StepCondition::SettingsFileFound},
+    {StartupStep::SelectDefaultLayout, "selectDefaultLayout", false, StepCondition::NoSettingsFile},
+    {StartupStep::ReadComplianceSettings, "readComplianceSettings", false, StepCondition::Always},
+    {StartupStep::RefreshProductLists, "refreshProductLists", false, StepCondition::Always},
+    {StartupStep::MakeVersionLabel, "makeVersionLabel", true, StepCondition::Always},
+    {StartupStep::ShowVersion, "showVersion", false, StepCondition::Always},
+    {StartupStep::ApplyLabelFile, "applyLabelFile", false, StepCondition::LabelFileFound},
+    {StartupStep::ApplyFontMarker, "applyFontMarker", false, StepCondition::FontMarkerFound},
+    {StartupStep::PlaceSlipPage, "placeSlipPage", false, StepCondition::Always},
+    {StartupStep::OfferLeftDraft, "offerLeftDraft", false, StepCondition::Always},
+    {StartupStep::ReadCompanionToken, "readCompanionToken", true, StepCondition::Always},
+    {StartupStep::ImportAddressBookData, "importAddressBookData", false, StepCondition::AddressBookToken},
+    {StartupStep::ImportGiftOrder, "importGiftOrder", false, StepCondition::GiftOrderToken},
+};
+
+// The name a step has in the table ("readSettings").
+QString startupStepName(StartupStep step);
+
+// Shutdown, in the same way: the hook comes off, then the option files are written (the same
+// writes run when the settings panel closes and soon after an option changed).
+enum class ShutdownStep {
+    RemoveMessageHook,
+    WriteSettingsFile,       // rapo7.ini
+    SaveDefaultSeal,         // the seal picture of ラポタ_Data/!.bmp, whether or not rapo7.ini was written
+    WriteComplianceSettings, // rapoQI.ini
+};
+
+inline constexpr ShutdownStep kShutdownOrder[] = {
+    ShutdownStep::RemoveMessageHook,
+    ShutdownStep::WriteSettingsFile,
+    ShutdownStep::SaveDefaultSeal,
+    ShutdownStep::WriteComplianceSettings,
+};
+// The first of the writes: shutdown from here on is what writing the options now runs.
+inline constexpr ShutdownStep kFirstOptionWrite = ShutdownStep::WriteSettingsFile;
+
+// The contributed steps of one run. A step has one contributor: a second action for a step, or
+// an action for one of the context's own steps, is a fault of the program (std::logic_error),
+// so that nobody wraps or replaces another's step.
+template <typename Step> class StepList {
+public:
+    using Action = std::function<void(StartupContext&)>;
+    void add(Step step, Action action);
+    const Action* find(Step step) const;
+
+private:
+    std::vector<std::pair<Step, Action>> m_actions;
+};
+using StartupStepList = StepList<StartupStep>;
+using ShutdownStepList = StepList<ShutdownStep>;
 
 class StartupContext {
 public:
@@ -75,8 +164,11 @@ public:
     // The date start-up puts into the slip (today unless set before run()).
     void setToday(const QDate& date) { m_today = date; }
 
-    void run(const StartupSteps& steps = {});
-    void shutdown(const ShutdownSteps& steps = {});
+    // Runs the steps of kStartupOrder. The removal of interrupted writes is no step of it: the
+    // window does it once it shows, ksrapo-cli before its command.
+    void run(const StartupStepList& steps = {});
+    // Runs the steps of kShutdownOrder from `from` on.
+    void shutdown(const ShutdownStepList& steps = {}, ShutdownStep from = ShutdownStep::RemoveMessageHook);
 
     SlipDocument* slip = nullptr;
 
@@ -89,11 +181,6 @@ public:
 
     // Window state owned by start-up.
     int ecoLineColour = kDefaultEcoLineColour;
-    qint64 expectedGiftTotal = 0;  // 0 = nothing to check
-    // The check of a gift order once the window is active: the message text when the grand
-    // total differs from the total the order announced, else empty. The expected total is
-    // cleared either way, so that the check runs once per import.
-    QString takeGiftTotalMismatch(const QString& grandTotalText);
     CompanionToken companionToken = CompanionToken::None;
 
     // The slip's start values, as set into the slip document.
@@ -112,7 +199,14 @@ public:
     std::function<void(const QStringList&)> slipTitlesChanged;
     QString versionLabel;
 
+    // The side files of the drive root that start-up applies when they exist.
+    QString labelFilePath() const;
+    QString fontMarkerPath() const;
+
 private:
+    void runOwn(StartupStep step);
+    bool holds(StepCondition condition) const;
+
     QDate m_today;
     QStringList m_arguments;
 };

@@ -467,20 +467,20 @@ TEST_F(Exchange, GiftOrderFillsTheSlipAndIsConsumedOnce)
     EXPECT_EQ(doc.text(F::TextHinmei, 6), QStringLiteral("送料"));
     EXPECT_EQ(doc.text(F::TextTanka, 6), QStringLiteral("800"));
     EXPECT_EQ(doc.text(F::TextKingaku, 6), QStringLiteral("800"));
-    EXPECT_EQ(context.expectedGiftTotal, 5200);
+    EXPECT_EQ(exchange.expectedGiftTotal(), 5200);
     EXPECT_FALSE(QFileInfo::exists(dataPath(kGiftOrderFile)));
     EXPECT_TRUE(QFileInfo::exists(dataPath(kGiftSlipFile)));
     // 4800 + 480 tax: the announced 5200 differs once, then never again.
     EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("5280"));
-    EXPECT_EQ(context.takeGiftTotalMismatch(doc.text(F::LabelGoukei, 2)),
+    EXPECT_EQ(exchange.takeGiftTotalMismatch(doc.text(F::LabelGoukei, 2)),
               QStringLiteral("合計金額をご確認下さい\n 伝票の合計金額 = 5200"));
-    EXPECT_EQ(context.takeGiftTotalMismatch(doc.text(F::LabelGoukei, 2)), QString());
+    EXPECT_EQ(exchange.takeGiftTotalMismatch(doc.text(F::LabelGoukei, 2)), QString());
 
     // A second take-over has no order file: only fromKV.sys, inner tax, nothing to check.
     exchange.importGiftOrder();
     EXPECT_EQ(doc.taxMode(), SlipDocument::InnerTax);
     EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("お歳暮"));
-    EXPECT_EQ(context.expectedGiftTotal, 0);
+    EXPECT_EQ(exchange.expectedGiftTotal(), 0);
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 

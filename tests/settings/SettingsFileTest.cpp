@@ -160,6 +160,46 @@ TEST(SettingsFile, WritesTheHundredAndThirtySevenLinesOfTheTable)
     expectSameLines(fileLines(path), expected);
 }
 
+// A feature's group keeps exactly the lines the table gives it: it writes those and no other,
+// and a fresh group reads them back to the same lines.
+TEST(SettingsFile, EachFeatureGroupKeepsExactlyItsLinesOfTheTable)
+{
+    ProgramSettings set;
+    set.products().setCheck1(1);
+    set.invoice().setMessage(QStringLiteral("毎度、\r\nどうも"));
+    set.invoice().setTitle(QStringLiteral("御請求書"));
+    set.invoice().setCheckDnoL(2);
+    set.invoice().setCheckSlip(1);
+    set.receipt().setComboTadashi(3);
+    set.exchange().setCheckSendData(1);
+    set.exchange().setComboAdd4Items({QStringLiteral("なし"), QStringLiteral("部署名")});
+    set.exchange().setComboAdd4(1);
+    ProgramSettings fresh;
+    fresh.exchange().setComboAdd4Items(set.exchange().comboAdd4Items());
+    struct Group {
+        SettingsLineOwner owner;
+        const SettingsGroup& written;
+        SettingsGroup& readBack;
+    };
+    const Group groups[] = {
+        {SettingsLineOwner::Products, set.products(), fresh.products()},
+        {SettingsLineOwner::Invoice, set.invoice(), fresh.invoice()},
+        {SettingsLineOwner::Receipt, set.receipt(), fresh.receipt()},
+        {SettingsLineOwner::Exchange, set.exchange(), fresh.exchange()},
+    };
+    for (const Group& g : groups) {
+        for (int line = 1; line <= kSettingsLineCount; ++line) {
+            SCOPED_TRACE(line);
+            const QString text = g.written.settingsFileLine(line);
+            EXPECT_EQ(!text.isEmpty(), settingsLineOwner(line) == g.owner);
+            if (text.isEmpty())
+                continue;
+            ASSERT_TRUE(g.readBack.readSettingsFileLine(line, text));
+            EXPECT_EQ(g.readBack.settingsFileLine(line), text);
+        }
+    }
+}
+
 TEST(SettingsFile, ReadsEveryOptionOfAFullFileAndWritesItBackByteForByte)
 {
     QTemporaryDir dir;
@@ -606,7 +646,7 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
     SettingsBinding binding;
     binding.panel = &panel;
     binding.prompter = &prompter;
-    StartupSteps steps;
+    StartupStepList steps;
     plugSettingsSteps(steps, binding, &fonts);
     ctx.run(steps);
 
@@ -622,7 +662,7 @@ TEST(SettingsFile, StartUpReadsTheFileAndSideFilesAndShutdownWritesItBack)
 
     // The label file and the fonts are not part of the settings file: what was read goes back
     // unchanged. Then the window closed minimised.
-    ShutdownSteps down;
+    ShutdownStepList down;
     binding.windowState = [] { return 1; };
     plugSettingsShutdown(down, binding);
     ctx.shutdown(down);
@@ -655,7 +695,7 @@ TEST(SettingsFile, AFullDiskAtShutdownKeepsTheOldFileAndSaysSo)
     ASSERT_TRUE(disk.fill());
 
     slip.setText(SlipField::TextMss, QStringLiteral("閉じる前に変えたメッセージ"));
-    ShutdownSteps down;
+    ShutdownStepList down;
     plugSettingsShutdown(down, binding);
     ctx.shutdown(down);
     ASSERT_EQ(prompter.prompts().size(), 1);

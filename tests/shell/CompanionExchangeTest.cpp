@@ -8,6 +8,7 @@
 #include "platform/Prompter.h"
 #include "printing/RecordingPrintSurface.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
@@ -86,7 +87,7 @@ protected:
     ScriptedPrompter prompter;
     SlipDocument doc;
     StartupContext ctx;
-    Form1 form;
+    test::ProgramWindow form;
     CompanionChannel channel;
     DesktopLauncher launcher;
 };

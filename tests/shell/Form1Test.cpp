@@ -1,11 +1,13 @@
 // The main window: binding of the slip page both ways, the keys and focus rules, input
 // methods, layouts and geometry, the copy boxes, the dispatcher and the window keys.
 #include "common/TextFile.h"
+#include "exchange/ExchangeController.h"
 #include "platform/Commands.h"
 #include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "printing/SlipPageGeometry.h"
 #include "platform/ui/PictureButton.h"
 #include "printing/ui/FormPrt.h"
@@ -88,7 +90,7 @@ protected:
     ScriptedPrompter prompter;
     SlipDocument doc;
     StartupContext ctx;
-    Form1 form;
+    test::ProgramWindow form;
 };
 
 } // namespace
@@ -727,20 +729,20 @@ TEST_F(Form1Test, ActivationPointsOutAGiftTotalThatDiffersOnce)
     ASSERT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("12000"));
     prompter.clear();
 
-    ctx.expectedGiftTotal = 12345;
+    form.exchange().setExpectedGiftTotal(12345);
     activate();
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("合計金額をご確認下さい\n 伝票の合計金額 = 12345"));
     EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
     EXPECT_EQ(prompter.prompts()[0].title, mainCaption());
-    EXPECT_EQ(ctx.expectedGiftTotal, 0);
+    EXPECT_EQ(form.exchange().expectedGiftTotal(), 0);
     activate();  // once per import
     EXPECT_EQ(prompter.prompts().size(), 1);
 
-    ctx.expectedGiftTotal = 12000;  // the totals agree: nothing to say
+    form.exchange().setExpectedGiftTotal(12000);  // the totals agree: nothing to say
     activate();
     EXPECT_EQ(prompter.prompts().size(), 1);
-    EXPECT_EQ(ctx.expectedGiftTotal, 0);
+    EXPECT_EQ(form.exchange().expectedGiftTotal(), 0);
 }
 
 TEST_F(Form1Test, FeatureCommandsAndKeysReachWhatTheFeaturesRegistered)
@@ -792,27 +794,23 @@ TEST_F(Form1Test, SupplierProfilesNeedTheAddressBook)
     EXPECT_FALSE(form.supplierPanel()->isVisible());
 }
 
-TEST(Form1Startup, StepContributorsJoinTheWindowsStepsInTheOrderAdded)
+// Composed as the program composes it, the window and its features contribute every step of
+// start-up and shutdown that the context does not do itself, each exactly once.
+TEST(Form1Startup, TheComposedProgramContributesEveryStepOnce)
 {
     test::Sandbox box;
     ScriptedPrompter prompter;
     SlipDocument doc(&prompter);
     StartupContext ctx({}, &doc);
-    Form1 form(ctx);
-    QStringList ran;
-    form.addStartupSteps([&](StartupSteps& steps) {
-        EXPECT_TRUE(steps.showVersion);  // the window's own step is there to build on
-        steps.showVersion = [&](StartupContext&) { ran << QStringLiteral("first"); };
-    });
-    form.addStartupSteps([&](StartupSteps& steps) {
-        const StartupSteps::Step before = steps.showVersion;
-        steps.showVersion = [&ran, before](StartupContext& c) {
-            before(c);
-            ran << QStringLiteral("second");
-        };
-    });
-    form.runStartup();
-    EXPECT_EQ(ran, (QStringList{"first", "second"}));
+    test::ProgramWindow form(ctx);
+    for (const StartupStepEntry& entry : kStartupOrder) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_THROW(form.startupSteps().add(entry.step, [](StartupContext&) {}), std::logic_error);
+    }
+    for (ShutdownStep step : kShutdownOrder) {
+        SCOPED_TRACE(int(step));
+        EXPECT_THROW(form.shutdownSteps().add(step, [](StartupContext&) {}), std::logic_error);
+    }
 }
 
 TEST(Form1Startup, StartUpFillsTheTitlesAndLeavesTheWindowReady)
@@ -821,7 +819,7 @@ TEST(Form1Startup, StartUpFillsTheTitlesAndLeavesTheWindowReady)
     ScriptedPrompter prompter;
     SlipDocument doc(&prompter);
     StartupContext ctx({}, &doc);
-    Form1 form(ctx);
+    test::ProgramWindow form(ctx);
     form.runStartup();
     EXPECT_EQ(form.page()->slipTitles(), fixedSlipTitles());
     EXPECT_EQ(doc.text(F::ComboDenpyou), QStringLiteral("納品・領収証"));
@@ -838,7 +836,7 @@ TEST(Form1Startup, TheFontMarkerSwitchesItsTwoGroupsOfFieldsOnly)
     ScriptedPrompter prompter;
     SlipDocument doc(&prompter);
     StartupContext ctx({}, &doc);
-    Form1 form(ctx);
+    test::ProgramWindow form(ctx);
     SlipPage& page = *form.page();
     auto family = [&](F f, int i = 0) { return page.fieldWidget(f, i)->font().family(); };
     const QString keisyou = family(F::ComboKeisyou);

@@ -8,6 +8,7 @@
 #include "platform/CompanionChannel.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"
 #include "slipfiles/UnsavedSlip.h"
@@ -178,7 +179,7 @@ protected:
     ScriptedPrompter prompter;
     SlipDocument doc{&prompter};
     StartupContext ctx{{}, &doc};
-    Form1 form{ctx};
+    test::ProgramWindow form{ctx};
 };
 
 TEST_F(CompanionTexts, OnlyAsciiDigitsNameAKey)

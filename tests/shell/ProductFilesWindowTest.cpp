@@ -11,6 +11,7 @@
 #include "products/ui/ProductPickerList.h"
 #include "products/ui/ProductRegisterFrame.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "slip/SlipDocument.h"
@@ -103,7 +104,7 @@ protected:
 
     void start()
     {
-        form = std::make_unique<Form1>(ctx);
+        form = std::make_unique<test::ProgramWindow>(ctx);
         form->runStartup();
         form->show();
         form->activateWindow();

@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "products/ProductsController.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "products/ui/ProductPickerList.h"
 #include "products/ui/ProductRegisterFrame.h"
 #include "shell/SettingsPanel.h"
@@ -140,7 +141,7 @@ protected:
     ScriptedPrompter prompter;
     SlipDocument doc;
     StartupContext ctx;
-    Form1 form;
+    test::ProgramWindow form;
 };
 
 TEST_F(ProductWindowTest, RegisteringOnThePanelWritesTheFileAndMovesOn)

@@ -1,7 +1,9 @@
 // What the user sets in the window survives closing it and starting again.
 #include "common/TextFile.h"
+#include "platform/Commands.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "startup/Startup.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ksrapo;
@@ -99,7 +102,7 @@ struct FocusTakingSession {
     FocusTakingPrompter prompter;
     SlipDocument doc{&prompter};
     StartupContext ctx{{}, &doc};
-    Form1 form{ctx};
+    test::ProgramWindow form{ctx};
 };
 
 // The address book's program in the program folder (its version file is another matter).
@@ -163,6 +166,47 @@ TEST(Restart, OptionsSupplierTitleMessageAndLayoutComeBackAfterClosing)
     EXPECT_EQ(panel->textdZei(0)->text(), QStringLiteral("12"));
     EXPECT_EQ(second.doc.slipZei(0), QStringLiteral("12"));
     EXPECT_EQ(second.doc.text(F::LabelQ, 14), QStringLiteral("12%対象"));
+}
+
+// The options a feature hands the settings panel: what the user picks there goes into that
+// feature's line of rapo7.ini when the panel closes and is shown there again at the next start.
+TEST(Restart, AFeaturesOptionsOnThePanelComeBackThroughTheirLines)
+{
+    struct Case {
+        const char* name;
+        int line;  // of rapo7.ini
+        std::function<void(SettingsPanel&)> pick;
+        std::function<QString(const SettingsPanel&)> shown;
+        QString written;
+    };
+    const Case cases[] = {
+        {"receipt note ComboTadashi", 118,
+         [](SettingsPanel& p) {
+             p.comboTadashi()->setCurrentIndex(3);
+             emit p.comboTadashi()->activated(3);
+         },
+         [](const SettingsPanel& p) { return p.comboTadashi()->currentText(); }, QStringLiteral("3")},
+        {"exchange CheckSendData", 108, [](SettingsPanel& p) { p.checkSendData()->click(); },
+         [](const SettingsPanel& p) { return QString::number(p.checkSendData()->isChecked()); }, QStringLiteral("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Sandbox box;
+        QString picked;
+        {
+            Session first;
+            SettingsPanel& panel = *first.form.settingsPanel();
+            first.form.run(Command::OpenProductRegister);
+            c.pick(panel);
+            picked = c.shown(panel);
+            first.form.run(Command::CloseSettingsPanel);
+            const QStringList lines = readCp932Lines(first.ctx.settingsPath).lines;
+            ASSERT_GE(lines.size(), c.line);
+            EXPECT_EQ(lines.at(c.line - 1), c.written);
+        }
+        Session second;
+        EXPECT_EQ(c.shown(*second.form.settingsPanel()), picked);
+    }
 }
 
 TEST(Restart, GreyedBoxesShowGreyedAndComeBackGreyed)

@@ -9,6 +9,7 @@
 #include "printing/SlipPrint.h"
 #include "printing/ui/SupplierProfilePanel.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "platform/ui/PictureButton.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
@@ -115,7 +116,7 @@ struct Window {
     ScriptedPrompter prompter;
     SlipDocument doc;
     StartupContext ctx;
-    Form1 form;
+    test::ProgramWindow form;
 };
 
 // Supplier line widths in millimetres, Text1(5) … Text1(9).

@@ -2,6 +2,7 @@
 // The main window after its start-up, shown and active, in folders of its own.
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
 
@@ -16,7 +17,7 @@ struct StartedSession {
     ScriptedPrompter prompter;
     SlipDocument doc{&prompter};
     StartupContext ctx{{}, &doc};
-    Form1 form{ctx};
+    ProgramWindow form{ctx};
     StartedSession()
     {
         form.runStartup();
@@ -39,7 +40,7 @@ protected:
     ScriptedPrompter prompter;
     SlipDocument doc;
     StartupContext ctx;
-    Form1 form;
+    ProgramWindow form;
 };
 
 } // namespace ksrapo::test

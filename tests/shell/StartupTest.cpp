@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "startup/Startup.h"
 #include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
@@ -39,7 +40,7 @@ TEST(Startup, MainWindowShowsCaptionAndVersionBand)
 {
     Sandbox box;
     StartupContext ctx;
-    Form1 form(ctx);
+    test::ProgramWindow form(ctx);
     form.runStartup();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("ラポタ[Kobaluアプリ]"));
     EXPECT_EQ(form.versionLabel()->text(), QStringLiteral("Ver. 28.00     "));
@@ -68,7 +69,7 @@ TEST(Startup, InterruptedWritesLeaveNothingBehindAfterTheNextStart)
     // The folder of the PDF archive, as the settings panel keeps it.
     {
         StartupContext ctx;
-        Form1 form(ctx);
+        test::ProgramWindow form(ctx);
         form.runStartup();
         form.settings().compliance().setArchiveFolder(archive);
         form.shutDown();
@@ -107,8 +108,13 @@ TEST(Startup, InterruptedWritesLeaveNothingBehindAfterTheNextStart)
     stale(elsewhere, false);
 
     StartupContext ctx;
-    Form1 form(ctx);
+    test::ProgramWindow form(ctx);
     form.runStartup();
+    // Not on the way to the window: the folders are looked through once it shows.
+    for (const QString& path : old)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    form.show();
+    QCoreApplication::processEvents();
     for (const QString& path : old)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     for (const QString& path : {staging, fresh, users, notes, project, elsewhere})
@@ -188,7 +194,7 @@ TEST(Startup, ASecondCopyBringsTheRunningWindowForward)
     ScriptedPrompter prompter;
     SlipDocument doc(&prompter);
     StartupContext ctx({}, &doc);
-    Form1 form(ctx);
+    test::ProgramWindow form(ctx);
     SingleInstance instance(dataFolderPath(), mainCaption());
     ASSERT_TRUE(instance.acquire());
     CompanionChannel channel;

@@ -6,6 +6,7 @@
 #include "common/TextFile.h"
 #include "platform/Prompter.h"
 #include "shell/Form1.h"
+#include "support/ProgramWindow.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
@@ -389,7 +390,7 @@ struct Session {
     ScriptedPrompter prompter;
     SlipDocument doc{&prompter};
     StartupContext ctx{{}, &doc};
-    Form1 form{ctx};
+    test::ProgramWindow form{ctx};
 };
 
 TEST(DraftAfterACrash, IsOfferedAtTheNextStartRestoredAsAChangedSlipOrRemoved)

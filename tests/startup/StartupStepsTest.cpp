@@ -42,9 +42,9 @@ TEST(Startup, FirstStartCreatesTheFoldersAndTheEmptyRegisterOnce)
     StartupContext ctx;
     ctx.setToday(QDate(2026, 3, 1));
     int defaultLayout = 0;
-    StartupSteps steps;
-    steps.selectDefaultLayout = [&](StartupContext&) { ++defaultLayout; };
-    steps.readSettings = [&](StartupContext&, const QString&) { ADD_FAILURE() << "no settings file to read"; };
+    StartupStepList steps;
+    steps.add(StartupStep::SelectDefaultLayout, [&](StartupContext&) { ++defaultLayout; });
+    steps.add(StartupStep::ReadSettings, [&](StartupContext&) { ADD_FAILURE() << "no settings file to read"; });
     ctx.run(steps);
 
     const QString drive = QDir::cleanPath(box.driveRoot());
@@ -68,7 +68,6 @@ TEST(Startup, FirstStartCreatesTheFoldersAndTheEmptyRegisterOnce)
     EXPECT_EQ(ctx.slipZei[0], QStringLiteral("10"));
     EXPECT_EQ(ctx.slipZei[1], QStringLiteral("8"));
     EXPECT_EQ(ctx.ecoLineColour, 0x606060);
-    EXPECT_EQ(ctx.expectedGiftTotal, 0);
     EXPECT_TRUE(ctx.carryOver.previousFolder.isEmpty());
 
     // A second start does not make the register again: the check only puts back the product
@@ -170,11 +169,11 @@ TEST(Startup, SettingsFileInTheProgramFolderWins)
     ASSERT_TRUE(writeAll(box.programFolder() + QStringLiteral("/rapo7.ini"), "p"));
     ASSERT_TRUE(writeAll(box.dataFolder() + QStringLiteral("/rapo7.ini"), "d"));
     QStringList used;
-    StartupSteps steps;
-    steps.readSettings = [&](StartupContext&, const QString& path) { used << path; };
-    steps.selectDefaultLayout = [&](StartupContext&) { used << QStringLiteral("default layout"); };
-    ShutdownSteps shut;
-    shut.writeSettings = [&](StartupContext&, const QString& path) { used << path; };
+    StartupStepList steps;
+    steps.add(StartupStep::ReadSettings, [&](StartupContext& c) { used << c.settingsPath; });
+    steps.add(StartupStep::SelectDefaultLayout, [&](StartupContext&) { used << QStringLiteral("default layout"); });
+    ShutdownStepList shut;
+    shut.add(ShutdownStep::WriteSettingsFile, [&](StartupContext& c) { used << c.settingsPath; });
     StartupContext ctx;
     ctx.run(steps);
     ctx.shutdown(shut);
@@ -196,56 +195,58 @@ TEST(Startup, StepsRunInOrderAndOnlyWhenTheirConditionHolds)
     const auto step = [&](const char* name) {
         return [&order, name](StartupContext&) { order << QLatin1String(name); };
     };
-    const auto fileStep = [&](const char* name) {
-        return [&order, name](StartupContext&, const QString& path) {
-            order << QLatin1String(name) + u':' + QFileInfo(path).fileName();
+    const auto fileStep = [&](const char* name, QString (*path)(const StartupContext&)) {
+        return [&order, name, path](StartupContext& ctx) {
+            order << QLatin1String(name) + u':' + QFileInfo(path(ctx)).fileName();
         };
     };
-    StartupSteps steps;
-    steps.installMessageHook = [&](StartupContext& ctx) {
-        // The hook goes in before any folder is looked for.
-        order << (ctx.dataFolder.isEmpty() ? QStringLiteral("hook") : QStringLiteral("hook too late"));
-    };
-    steps.applyDateAndRates = [&](StartupContext& ctx) {
-        order << QStringLiteral("date ") + ctx.textDay + u' ' + ctx.slipZei[0] + u'/' + ctx.slipZei[1];
-    };
-    steps.preparePanelsAndLists = step("panels");
+    // Contributed in another order than they run: the table decides, not the contributors.
+    StartupStepList steps;
+    steps.add(StartupStep::ImportGiftOrder, step("Kovrel"));
+    steps.add(StartupStep::ImportAddressBookData, step("kapp5"));
+    steps.add(StartupStep::OfferLeftDraft, step("draft"));
+    steps.add(StartupStep::PlaceSlipPage, step("scroll"));
+    steps.add(StartupStep::ApplyFontMarker, fileStep("fonts", [](const StartupContext& c) { return c.fontMarkerPath(); }));
+    steps.add(StartupStep::ApplyLabelFile, fileStep("labels", [](const StartupContext& c) { return c.labelFilePath(); }));
+    steps.add(StartupStep::ShowVersion, [&](StartupContext& ctx) { order << ctx.versionLabel; });
+    steps.add(StartupStep::RefreshProductLists, step("refresh"));
+    steps.add(StartupStep::ReadComplianceSettings, step("compliance"));
+    steps.add(StartupStep::SelectDefaultLayout, step("default layout"));
+    steps.add(StartupStep::ReadSettings, fileStep("settings", [](const StartupContext& c) { return c.settingsPath; }));
+    steps.add(StartupStep::ExchangeDefaults, step("exchange"));
+    steps.add(StartupStep::SlipDefaults, step("slip"));
+    steps.add(StartupStep::ReceiptDefaults, step("receipt"));
+    steps.add(StartupStep::ApplyRuledLineColour, step("ruled"));
+    steps.add(StartupStep::FillSlipTitles,
+              [&](StartupContext& ctx) { order << QStringLiteral("titles %1").arg(ctx.slipTitles.size()); });
     // The lists see the register once it was made, the legacy folder adopted and checked.
-    steps.pointFileLists = [&](StartupContext& ctx) {
+    steps.add(StartupStep::PointFileLists, [&](StartupContext& ctx) {
         order << QStringLiteral("lists %1").arg(registerListing(ctx.dataRoot).size());
         if (QFileInfo(ctx.dataRoot + QStringLiteral("/ラポタ_Data/商品_Old")).isDir())
             order << QStringLiteral("adopted");
-    };
-    steps.fillSlipTitles = [&](StartupContext& ctx) { order << QStringLiteral("titles %1").arg(ctx.slipTitles.size()); };
-    steps.applyRuledLineColour = step("ruled");
-    steps.fillChoiceLists = step("choices");
-    steps.readSettings = fileStep("settings");
-    steps.selectDefaultLayout = step("default layout");
-    steps.refreshProductLists = step("refresh");
-    steps.showVersion = [&](StartupContext& ctx) { order << ctx.versionLabel; };
-    steps.applyLabelFile = fileStep("labels");
-    steps.applyFontMarker = fileStep("fonts");
-    steps.placeSlipPage = step("scroll");
-    steps.importAddressBookData = step("kapp5");
-    steps.importGiftOrder = [&](StartupContext& ctx) {
-        order << QStringLiteral("Kovrel");
-        ctx.expectedGiftTotal = 12345;
-    };
+    });
+    steps.add(StartupStep::PreparePanelsAndLists, step("panels"));
+    steps.add(StartupStep::ApplyDateAndRates, [&](StartupContext& ctx) {
+        order << QStringLiteral("date ") + ctx.textDay + u' ' + ctx.slipZei[0] + u'/' + ctx.slipZei[1];
+    });
+    steps.add(StartupStep::InstallMessageHook, [&](StartupContext& ctx) {
+        // The hook goes in before any folder is looked for.
+        order << (ctx.dataFolder.isEmpty() ? QStringLiteral("hook") : QStringLiteral("hook too late"));
+    });
 
     StartupContext ctx({QStringLiteral("kapp5")});
     ctx.setToday(QDate(2026, 12, 31));
-    ctx.expectedGiftTotal = 99;
     ctx.run(steps);
     const QStringList expected = {
         QStringLiteral("hook"), QStringLiteral("date 2026/12/31 10/8"), QStringLiteral("panels"),
         QStringLiteral("lists 1000"), QStringLiteral("adopted"), QStringLiteral("titles 5"), QStringLiteral("ruled"),
-        QStringLiteral("choices"), QStringLiteral("settings:rapo7.ini"), QStringLiteral("refresh"),
+        QStringLiteral("receipt"), QStringLiteral("slip"), QStringLiteral("exchange"),
+        QStringLiteral("settings:rapo7.ini"), QStringLiteral("compliance"), QStringLiteral("refresh"),
         QStringLiteral("Ver. 28.00     "), QStringLiteral("labels:rapolbl.txt"), QStringLiteral("fonts:rapofont.txt"),
-        QStringLiteral("scroll"), QStringLiteral("kapp5"),
+        QStringLiteral("scroll"), QStringLiteral("draft"), QStringLiteral("kapp5"),
     };
     EXPECT_EQ(order, expected);
     EXPECT_EQ(ctx.carryOver.copied, QStringList{QStringLiteral("rapo7.ini")});
-    EXPECT_EQ(ctx.expectedGiftTotal, 0);
     EXPECT_EQ(ctx.companionToken, CompanionToken::AddressBook);
 
     EXPECT_FALSE(QFileInfo::exists(box.driveRoot() + QStringLiteral("ラポタ_Data/商品_Data")));
@@ -261,15 +262,38 @@ TEST(Startup, StepsRunInOrderAndOnlyWhenTheirConditionHolds)
     EXPECT_EQ(gift.registerPrepared.created, 1);
     EXPECT_FALSE(order.contains(QStringLiteral("kapp5")));
     EXPECT_EQ(order.last(), QStringLiteral("Kovrel"));
-    EXPECT_EQ(gift.expectedGiftTotal, 12345);
 
-    // Shutdown: the hook comes off, then the settings file is written to the chosen path.
+    // Shutdown: the hook comes off, then the option files are written to the chosen path; the
+    // writes alone run again whenever the options are written now.
     QStringList down;
-    ShutdownSteps shut;
-    shut.removeMessageHook = [&](StartupContext&) { down << QStringLiteral("unhook"); };
-    shut.writeSettings = [&](StartupContext&, const QString& path) { down << path; };
+    ShutdownStepList shut;
+    shut.add(ShutdownStep::WriteComplianceSettings, [&](StartupContext&) { down << QStringLiteral("rapoQI.ini"); });
+    shut.add(ShutdownStep::SaveDefaultSeal, [&](StartupContext&) { down << QStringLiteral("seal"); });
+    shut.add(ShutdownStep::WriteSettingsFile, [&](StartupContext& c) { down << c.settingsPath; });
+    shut.add(ShutdownStep::RemoveMessageHook, [&](StartupContext&) { down << QStringLiteral("unhook"); });
     gift.shutdown(shut);
-    EXPECT_EQ(down, (QStringList{QStringLiteral("unhook"), gift.settingsPath}));
+    const QStringList writes = {gift.settingsPath, QStringLiteral("seal"), QStringLiteral("rapoQI.ini")};
+    EXPECT_EQ(down, QStringList{QStringLiteral("unhook")} + writes);
+    down.clear();
+    gift.shutdown(shut, kFirstOptionWrite);
+    EXPECT_EQ(down, writes);
+}
+
+// A step has one contributor and the context's own steps take none: nobody wraps or replaces
+// another's step.
+TEST(Startup, AStepTakesOneContributorAndTheContextsOwnStepsNone)
+{
+    StartupStepList steps;
+    steps.add(StartupStep::ShowVersion, [](StartupContext&) {});
+    EXPECT_THROW(steps.add(StartupStep::ShowVersion, [](StartupContext&) {}), std::logic_error);
+    for (const StartupStepEntry& entry : kStartupOrder) {
+        SCOPED_TRACE(entry.name);
+        if (entry.own)
+            EXPECT_THROW(steps.add(entry.step, [](StartupContext&) {}), std::logic_error);
+    }
+    ShutdownStepList shut;
+    shut.add(ShutdownStep::WriteSettingsFile, [](StartupContext&) {});
+    EXPECT_THROW(shut.add(ShutdownStep::WriteSettingsFile, [](StartupContext&) {}), std::logic_error);
 }
 
 TEST(Startup, TodayAndTheSetRatesGoIntoTheSlip)
@@ -281,10 +305,10 @@ TEST(Startup, TodayAndTheSetRatesGoIntoTheSlip)
     StartupContext ctx({}, &slip);
     ctx.setToday(QDate(2027, 4, 5));
     QString seen;
-    StartupSteps steps;
-    steps.applyDateAndRates = [&](StartupContext& c) {
+    StartupStepList steps;
+    steps.add(StartupStep::ApplyDateAndRates, [&](StartupContext& c) {
         seen = c.slip->text(SlipField::TextDay) + u' ' + c.slip->slipZei(0) + u'/' + c.slip->slipZei(1);
-    };
+    });
     ctx.run(steps);
     EXPECT_EQ(seen, QStringLiteral("2027/04/05 12/8"));
     EXPECT_EQ(ctx.slipZei[0], QStringLiteral("12"));
