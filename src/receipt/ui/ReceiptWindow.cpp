@@ -2,7 +2,6 @@
 
 #include "platform/FormColour.h"
 #include "platform/Prompter.h"
-#include "platform/ui/FormWindowEvents.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/ShrinkToFit.h"
@@ -112,15 +111,12 @@ QString ReceiptWindow::caption()
 
 ReceiptWindow::ReceiptWindow(ReceiptForm& form, ReceiptWindowSettings settings, Prompter* prompter,
                              QWidget* parent)
-    : QDialog(parent), m_form(form), m_settings(settings), m_prompter(prompter)
+    : FormWindow(parent), m_form(form), m_settings(settings), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(caption());
-    if (parent)
-        setWindowIcon(parent->window()->windowIcon());
-    setModal(true);
-    m_pxPerMm = logicalDpiY() / 25.4;
     build();
+    setFormParts({m_paper, m_topBar}, m_mask);
     setFixedSize(px(kWindowWidth), px(kWindowHeight));
     setMouseTracking(true);
 
@@ -132,16 +128,6 @@ ReceiptWindow::ReceiptWindow(ReceiptForm& form, ReceiptWindowSettings settings, 
 }
 
 ReceiptWindow::~ReceiptWindow() = default;
-
-int ReceiptWindow::px(double mm) const
-{
-    return int(std::lround(mm * m_pxPerMm));
-}
-
-void ReceiptWindow::place(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
 
 QLineEdit* ReceiptWindow::makeEdit(const QString& name, double points, const QString& face, Qt::Alignment align)
 {
@@ -168,7 +154,7 @@ QComboBox* ReceiptWindow::makeCombo(const QString& name, const QStringList& item
 
 void ReceiptWindow::build()
 {
-    m_paper = new ReceiptSheet(m_form, this, m_pxPerMm);
+    m_paper = new ReceiptSheet(m_form, this, pixelsPerMm());
     m_paper->setGeometry(0, 0, px(kWindowWidth), px(kWindowHeight));
     m_paper->installEventFilter(this);
 
@@ -376,20 +362,6 @@ void ReceiptWindow::focusNext(QWidget* from)
         next->setFocus(Qt::TabFocusReason);
 }
 
-bool ReceiptWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    const FormWindowRules rules{{m_paper, m_topBar}, [this](QWidget* w) { focusNext(w); }, [this] { m_mask->hide(); }};
-    if (applyFormWindowRules(rules, watched, event))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void ReceiptWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    m_mask->hide();
-    QDialog::mouseMoveEvent(event);
-}
-
 void ReceiptWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -400,8 +372,7 @@ void ReceiptWindow::showEvent(QShowEvent* event)
 void ReceiptWindow::hideEvent(QHideEvent* event)
 {
     m_form.setShown(false);
-    m_mask->hide();
-    QDialog::hideEvent(event);
+    FormWindow::hideEvent(event);
 }
 
 void ReceiptWindow::showModal()
