@@ -7,9 +7,7 @@
 #include "platform/FormColour.h"
 #include "platform/Prompter.h"
 #include "platform/ui/PictureButton.h"
-#include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/ShrinkToFit.h"
-#include "printing/ui/FormPrt.h"
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "invoice/InvoiceCompliance.h"
 #include "receipt/ReceiptController.h"
@@ -446,15 +444,8 @@ void InvoiceWindow::showModal(const SealState& mainSeal)
 PrintCommandOutcome InvoiceWindow::printInvoiceCommand()
 {
     m_mask->hide();
-    CurrentPrinter& printer = m_printer ? *m_printer : applicationPrinter();
-    PrintCommandHooks hooks;
-    if (m_hooks) {
-        hooks = m_hooks();
-    } else {
-        if (!m_fileDialogs)
-            m_fileDialogs = std::make_unique<QtFileDialogs>(this);
-        hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
-    }
+    CurrentPrinter& printer = m_printing.printer();
+    PrintCommandHooks hooks = m_printing.hooks();
     addQualifiedInvoiceSteps(hooks, m_settings.compliance,
                              {[this] { return invoiceComplianceGaps(m_form); }, [this] { return invoiceArchiveFacts(m_form); }},
                              m_prompter);

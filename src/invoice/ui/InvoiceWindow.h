@@ -26,7 +26,6 @@ class QTableWidget;
 
 namespace ksrapo {
 
-class FileDialogs;
 class HighlightMask;
 class InvoiceController;
 class InvoiceForm;
@@ -63,8 +62,8 @@ public:
 
     // 印刷: the print dialog, then PrintInvoice on the current printer.
     PrintCommandOutcome printInvoiceCommand();
-    void setPrinter(CurrentPrinter* printer) { m_printer = printer; }
-    void setPrintHooks(std::function<PrintCommandHooks()> hooks) { m_hooks = std::move(hooks); }
+    void setPrinter(CurrentPrinter* printer) { m_printing.setPrinter(printer); }
+    void setPrintHooks(std::function<PrintCommandHooks()> hooks) { m_printing.setHooks(std::move(hooks)); }
     // CSV（エクセル）出力 and the receipt button.
     QString exportCsvCommand();
     void handToReceipt();
@@ -107,9 +106,7 @@ private:
     ReceiptController* m_receipt;
     Prompter* m_prompter;
     SealState m_seal;
-    CurrentPrinter* m_printer = nullptr;
-    std::function<PrintCommandHooks()> m_hooks;
-    std::unique_ptr<FileDialogs> m_fileDialogs;
+    FormWindowPrinting m_printing{this};
     bool m_syncing = false;
 
     QWidget* m_topBar = nullptr;

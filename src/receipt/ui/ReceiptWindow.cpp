@@ -3,9 +3,7 @@
 #include "platform/FormColour.h"
 #include "platform/Prompter.h"
 #include "platform/ui/PictureButton.h"
-#include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/ShrinkToFit.h"
-#include "printing/ui/FormPrt.h"
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "receipt/ReceiptCompliance.h"
 #include "receipt/ui/RevenueStampLabel.h"
@@ -393,15 +391,8 @@ void ReceiptWindow::reportSettingsWrite(const QString& error)
 PrintCommandOutcome ReceiptWindow::printReceiptCommand()
 {
     m_mask->hide();
-    CurrentPrinter& printer = m_printer ? *m_printer : applicationPrinter();
-    PrintCommandHooks hooks;
-    if (m_hooks) {
-        hooks = m_hooks();
-    } else {
-        if (!m_fileDialogs)
-            m_fileDialogs = std::make_unique<QtFileDialogs>(this);
-        hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
-    }
+    CurrentPrinter& printer = m_printing.printer();
+    PrintCommandHooks hooks = m_printing.hooks();
     addQualifiedInvoiceSteps(hooks, m_settings.compliance,
                              {[this] { return receiptComplianceGaps(m_form); }, [this] { return receiptArchiveFacts(m_form); }},
                              m_prompter);

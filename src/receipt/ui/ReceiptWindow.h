@@ -25,7 +25,6 @@ class QLineEdit;
 
 namespace ksrapo {
 
-class FileDialogs;
 class HighlightMask;
 class PictureButton;
 class Prompter;
@@ -62,8 +61,8 @@ public:
     // again afterwards, whatever happened.
     PrintCommandOutcome printReceiptCommand();
     // The printer, the print dialog and the PDF question the print uses (tests replace them).
-    void setPrinter(CurrentPrinter* printer) { m_printer = printer; }
-    void setPrintHooks(std::function<PrintCommandHooks()> hooks) { m_hooks = std::move(hooks); }
+    void setPrinter(CurrentPrinter* printer) { m_printing.setPrinter(printer); }
+    void setPrintHooks(std::function<PrintCommandHooks()> hooks) { m_printing.setHooks(std::move(hooks)); }
 
     // Controls, for the tests.
     QLineEdit* text1(int i) const { return m_text1.at(i); }
@@ -93,9 +92,7 @@ private:
     ReceiptForm& m_form;
     ReceiptWindowSettings m_settings;
     Prompter* m_prompter;
-    CurrentPrinter* m_printer = nullptr;
-    std::function<PrintCommandHooks()> m_hooks;
-    std::unique_ptr<FileDialogs> m_fileDialogs;
+    FormWindowPrinting m_printing{this};
     bool m_syncing = false;
     bool m_writeReported = false;
 
