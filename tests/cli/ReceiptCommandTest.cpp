@@ -5,6 +5,7 @@
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFile.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,7 @@ protected:
     void SetUp() override
     {
         SlipDocument slip;
-        slip.setText(SlipField::TextDay, QStringLiteral("2026/12/01"));
-        slip.setText(SlipField::TextUserNo, QStringLiteral("00000012"));
-        slip.setText(SlipField::Text1, 3, QStringLiteral("山田商店"));
-        slip.setText(SlipField::TextSuu, 0, QStringLiteral("12"));
-        slip.setText(SlipField::TextTanka, 0, QStringLiteral("1000"));
+        test::typeSlip(slip, {.day = "2026/12/01", .number = "00000012", .quantity = "12", .price = "1000"});
         slipFile = QDir(box.root()).filePath(slipFileNameLeavingSlip(slip));
         ASSERT_TRUE(writeCp932Lines(slipFile, slipFileText(slip).lines).ok);
         QDir().mkpath(box.dataFolder());

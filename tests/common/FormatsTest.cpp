@@ -1,4 +1,5 @@
 #include "common/Formats.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -7,16 +8,7 @@ using namespace ksrapo;
 
 namespace {
 
-struct TextCase {
-    QString in;
-    QString out;
-};
-
-void expectAll(QString (*f)(const QString&), std::initializer_list<TextCase> cases)
-{
-    for (const TextCase& c : cases)
-        EXPECT_EQ(f(c.in), c.out) << "input: " << c.in.toStdString();
-}
+using test::expectAll;
 
 TEST(Formats, ThousandsRoundsHalfAwayFromZero)
 {

@@ -1,5 +1,6 @@
 #include "common/FullWidth.h"
 #include "common/TextFile.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,7 @@ using namespace ksrapo;
 
 namespace {
 
-struct Case {
-    QString in;
-    QString out;
-};
-
-void expectAll(QString (*f)(const QString&), std::initializer_list<Case> cases)
-{
-    for (const Case& c : cases)
-        EXPECT_EQ(f(c.in), c.out) << "input: " << c.in.toStdString();
-}
+using test::expectAll;
 
 QString printableAscii()
 {

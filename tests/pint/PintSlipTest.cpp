@@ -6,6 +6,7 @@
 #include "pint/PintExport.h"
 #include "pint/PintXml.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,9 +19,7 @@ namespace {
 // A slip of 2024/01/15, number 00000012, from ラポタ商事 (registered) to 山田商店.
 void fillHeader(SlipDocument& doc)
 {
-    doc.setText(SlipField::TextDay, 0, QStringLiteral("2024/01/15"));
-    doc.setText(SlipField::TextUserNo, 0, QStringLiteral("00000012"));
-    doc.setText(SlipField::Text1, 3, QStringLiteral("山田商店"));
+    test::typeSlip(doc, {.day = "2024/01/15", .number = "00000012"});
     doc.setText(SlipField::Text1, 8, QStringLiteral("ラポタ商事"));
     doc.setText(SlipField::Text1, 10, QStringLiteral("登録番号 T1234567890123"));
 }

@@ -20,6 +20,7 @@
 #include "slipfiles/SlipFiles.h"
 #include "support/PrivateCups.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,12 +61,7 @@ protected:
         QDir().mkpath(folder);
         QDir().mkpath(sandbox.dataFolder());
         files.pointAtFolder(folder);
-        slip.setText(F::TextDay, QStringLiteral("2024/01/15"));
-        slip.setText(F::TextUserNo, QStringLiteral("00000012"));
-        slip.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        slip.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
-        slip.setText(F::TextSuu, 0, QStringLiteral("2"));
-        slip.setText(F::TextTanka, 0, QStringLiteral("150"));
+        test::typeSlip(slip, {.day = "2024/01/15", .number = "00000012", .item = "りんご", .quantity = "2", .price = "150"});
         slip.setText(F::TextMss, QStringLiteral("毎度ありがとうございます"));
         dialog.setPrompter(&prompter);
     }

@@ -1,6 +1,7 @@
 // The receipt's fields: the fill from the slip and from the consolidated invoice, the text
 // rules of its boxes, and the receipt settings file.
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 #include "common/TextFile.h"
 #include "printing/Seal.h"
 #include "receipt/ReceiptController.h"
@@ -21,15 +22,10 @@ namespace {
 // A slip of one line, 10 × 1,000.
 void fillSlip(SlipDocument& slip)
 {
-    slip.setText(F::TextDay, QStringLiteral("2026/12/01"));
-    slip.setText(F::TextUserNo, QStringLiteral("00000012"));
+    test::typeSlip(slip, {.day = "2026/12/01", .number = "00000012", .item = "りんご", .quantity = "10", .price = "1000"});
     slip.setText(F::Text1, 0, QStringLiteral("123-4567"));
-    slip.setText(F::Text1, 3, QStringLiteral("山田商店"));
     slip.setText(F::Text1, 8, QStringLiteral("鈴木商事"));
     slip.setText(F::ComboKeisyou, QStringLiteral("御中"));
-    slip.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
-    slip.setText(F::TextSuu, 0, QStringLiteral("10"));
-    slip.setText(F::TextTanka, 0, QStringLiteral("1000"));
 }
 
 class ReceiptFormTest : public ::testing::Test {

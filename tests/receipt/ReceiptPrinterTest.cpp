@@ -14,6 +14,7 @@
 #include "slip/SlipSettings.h"
 #include "support/PrivateCups.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 
 #include <QDir>
 #include <QTimer>
@@ -43,12 +44,7 @@ protected:
             GTEST_SKIP() << cups->why().toStdString();
         ASSERT_TRUE(ready) << cups->why().toStdString() << cups->log().toStdString();
         QDir().mkpath(sandbox.dataFolder());
-        slip.setText(F::TextDay, QStringLiteral("2026/12/01"));
-        slip.setText(F::TextUserNo, QStringLiteral("00000012"));
-        slip.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        slip.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
-        slip.setText(F::TextSuu, 0, QStringLiteral("12"));
-        slip.setText(F::TextTanka, 0, QStringLiteral("1000"));
+        test::typeSlip(slip, {.day = "2026/12/01", .number = "00000012", .item = "りんご", .quantity = "12", .price = "1000"});
         attachReceiptWindow(controller, {settings, receiptSettings, compliance}, seal, &prompter, &parent);
     }
 

@@ -1,6 +1,7 @@
 // The receipt window: opened from the slip by the receipt button's command, its fields, the
 // Enter chain, the settings file while shown, the highlight and the print command.
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 #include "platform/Prompter.h"
 #include "platform/ui/PictureButton.h"
 #include "printing/Seal.h"
@@ -39,13 +40,8 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(sandbox.dataFolder());
-        slip.setText(F::TextDay, QStringLiteral("2026/12/01"));
-        slip.setText(F::TextUserNo, QStringLiteral("00000012"));
-        slip.setText(F::Text1, 3, QStringLiteral("山田商店"));
+        test::typeSlip(slip, {.day = "2026/12/01", .number = "00000012", .item = "りんご", .quantity = "12", .price = "1000"});
         slip.setText(F::Text1, 8, QStringLiteral("鈴木商事"));
-        slip.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
-        slip.setText(F::TextSuu, 0, QStringLiteral("12"));
-        slip.setText(F::TextTanka, 0, QStringLiteral("1000"));
         receiptSettings.setComboTadashi(3);
         attachReceiptWindow(controller, {settings, receiptSettings, compliance}, seal, &prompter, &parent);
     }

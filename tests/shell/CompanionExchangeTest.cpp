@@ -15,6 +15,7 @@
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
+#include "PressButton.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -96,7 +97,7 @@ TEST_F(CompanionExchange, AddressBookReadsTheCustomerAndHandsItsAddressBack)
 {
     addressBookReplies(0, 0);
     doc.setText(F::Text1, 3, QStringLiteral("山田,商店"));
-    form.dispatch(3, 1, 0);  // returns once the address book has handled "123_1"
+    pressButton(form, Command::SendToAddressBook);  // returns once the address book has handled "123_1"
     EXPECT_TRUE(waitUntil([&] { return doc.text(F::Text1, 0) == QStringLiteral("100-0005"); }));
     EXPECT_EQ(doc.text(F::Text1, 1), QStringLiteral("東京都千代田区丸の内"));
     EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("山田,商店（モルカ）"));
@@ -115,7 +116,7 @@ TEST_F(CompanionExchange, AnAddressBookThatNeverAnswersIsGivenUpAfterAFewSeconds
     ticker.start(100);
     QElapsedTimer waited;
     waited.start();
-    form.dispatch(3, 1, 0);
+    pressButton(form, Command::SendToAddressBook);
     const qint64 ms = waited.elapsed();
     EXPECT_LT(ms, 9000);  // the start of the fake, then at most 5 s for its answer
     EXPECT_GT(turns, 20) << ms;
@@ -154,7 +155,7 @@ TEST_F(CompanionExchange, PostalCodeSearchFillsTheAddressAfterItsQuestion)
     doc.setText(F::Text1, 0, QStringLiteral("100-0001"));
     doc.setText(F::Text1, 1, QStringLiteral("東京都千代田区1-2-3"));
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(6, 1, 0);
+    pressButton(form, Command::SearchPostalCode);
     EXPECT_TRUE(waitUntil([&] { return doc.text(F::Text1, 1) == QStringLiteral("東京都千代田区"); }));
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts().first().title, QStringLiteral("タピエ検索-住所自動入力機能"));
@@ -175,7 +176,7 @@ TEST_F(CompanionExchange, AGroupOfThreeWithTwoMarkedPrintsTwoSlipsUnderTheirOwnC
                                      QString::fromUtf16(e.name)})
                         .ok);
     addressBookReplies(1, 4);
-    form.dispatch(3, 1, 0);
+    pressButton(form, Command::SendToAddressBook);
     ASSERT_TRUE(waitUntil([&] { return form.inContinuousPrintMode(); }));
     EXPECT_TRUE(form.continuousPrintBar()->isVisible());
     EXPECT_TRUE(form.page()->continuousPrintCover()->isVisible());
@@ -194,7 +195,7 @@ TEST_F(CompanionExchange, AGroupOfThreeWithTwoMarkedPrintsTwoSlipsUnderTheirOwnC
     doc.setText(F::TextDay, QStringLiteral("2024/12/20"));
     doc.setText(F::TextUserNo, QStringLiteral("00000100"));
     doc.setText(F::TextHinmei, 0, QStringLiteral("カレンダー"));
-    form.dispatch(30, 1, 0);
+    pressButton(form, Command::PrintGroupSlips);
 
     const QStringList saved = QDir(box.driveRoot() + QStringLiteral("/ラポタ_Data/ファイル_Data")).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(saved, (QStringList{QStringLiteral("241220_00000100_青木商店"), QStringLiteral("241220_00000101_上田商店")}));
@@ -219,7 +220,7 @@ TEST_F(CompanionExchange, AGroupSlipWhoseNameIsTakenStopsTheRunWithThePrintedSli
     const QString taken = slips + QStringLiteral("/241220_00000101_上田商店");
     ASSERT_TRUE(test::writeAll(taken, "another slip\r\n"));
     addressBookReplies(1, 4);
-    form.dispatch(3, 1, 0);
+    pressButton(form, Command::SendToAddressBook);
     ASSERT_TRUE(waitUntil([&] { return form.inContinuousPrintMode(); }));
 
     RecordingPrintSurface printed;
@@ -236,7 +237,7 @@ TEST_F(CompanionExchange, AGroupSlipWhoseNameIsTakenStopsTheRunWithThePrintedSli
     doc.setText(F::TextUserNo, QStringLiteral("00000100"));
     doc.setText(F::TextHinmei, 0, QStringLiteral("カレンダー"));
     prompter.clear();
-    form.dispatch(30, 1, 0);
+    pressButton(form, Command::PrintGroupSlips);
 
     EXPECT_TRUE(jobDone);
     ASSERT_EQ(prompter.prompts().size(), 2);

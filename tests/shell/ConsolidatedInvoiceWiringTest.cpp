@@ -15,6 +15,7 @@
 #include "slipfiles/SlipFiles.h"
 #include "StartedWindow.h"
 #include "support/CustomerSlips.h"
+#include "PressButton.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,9 +38,9 @@ protected:
     // The open panel (8), the slip chosen in its list, then 計算 (21).
     void calculate()
     {
-        form.dispatch(8, 1, 0);
+        pressButton(form, Command::ShowOpenPanel);
         ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000001_山田商店")));
-        form.dispatch(21, 1, 0);
+        pressButton(form, Command::GatherCustomerSlips);
         ASSERT_TRUE(form.closingPanel()->isVisible());
     }
 };
@@ -60,16 +61,16 @@ TEST_F(ConsolidatedInvoiceInWindow, TheToolbarAndThePanelButtonsReachTheInvoice)
 
     panel->listGD()->clearSelection();
     EXPECT_EQ(panel->total(2, 2)->text(), QStringLiteral("0"));
-    form.dispatch(24, 1, 0);  // select all
+    pressButton(form, Command::SelectAllClosingSlips);
     EXPECT_EQ(panel->listGD()->selectedItems().size(), 2);
     EXPECT_EQ(panel->total(0, 1)->text(), QStringLiteral("300"));
 
     panel->carriedOver()->setText(QStringLiteral("1500"));
     emit panel->carriedOver()->textEdited(QStringLiteral("1500"));  // as typing reports it
-    form.dispatch(25, 1, 0);  // the carried-over amount back to 0
+    pressButton(form, Command::ResetCarriedOver);  // the carried-over amount back to 0
     EXPECT_EQ(panel->carriedOver()->text(), QStringLiteral("0"));
 
-    form.dispatch(22, 1, 0);  // 戻る
+    pressButton(form, Command::HideClosingPanel);
     EXPECT_FALSE(form.closingPanel()->isVisible());
 
     // 次へ: the frame goes, the invoice window of the window opens; its receipt button opens
@@ -95,7 +96,7 @@ TEST_F(ConsolidatedInvoiceInWindow, TheToolbarAndThePanelButtonsReachTheInvoice)
         w->handToReceipt();
         w->close();
     });
-    form.dispatch(23, 1, 0);
+    pressButton(form, Command::HandOverToInvoice);
     EXPECT_TRUE(invoiceShown);
     EXPECT_TRUE(receiptShown);
 }

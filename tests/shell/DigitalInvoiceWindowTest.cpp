@@ -14,6 +14,7 @@
 #include "slipfiles/SlipFiles.h"
 #include "StartedWindow.h"
 #include "support/CustomerSlips.h"
+#include "PressButton.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -74,7 +75,7 @@ TEST_F(DigitalInvoiceInWindow, TheToolbarCommandWritesTheSlipAndRemembersTheAddr
     const QString out = box.root() + QStringLiteral("/slip.xml");
     answers << answer(QStringLiteral("0188:1234567890123"));
     dialogs.queue(out);
-    form.dispatch(33, 1, 0);
+    pressButton(form, Command::ExportDigitalInvoice);
 
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions[0].customerName, QStringLiteral("山田商店"));
@@ -92,12 +93,12 @@ TEST_F(DigitalInvoiceInWindow, TheToolbarCommandWritesTheSlipAndRemembersTheAddr
     const auto remembered = pint::PeppolAddressBook::read(form.dataRoot()).find(pint::PeppolAddressBook::Kind::Customer,
                                                                                QStringLiteral("山田商店"));
     EXPECT_EQ(remembered, (pint::Endpoint{QStringLiteral("0188"), QStringLiteral("1234567890123")}));
-    form.dispatch(33, 1, 0);  // cancelled in the question: nothing asked further
+    pressButton(form, Command::ExportDigitalInvoice);  // cancelled in the question: nothing asked further
     ASSERT_EQ(questions.size(), 2);
     EXPECT_EQ(questions[1].buyer, *remembered);
     EXPECT_EQ(dialogs.requests().size(), 1);
     answers << answer(QStringLiteral("0188:1234567890123"));
-    form.dispatch(33, 1, 0);
+    pressButton(form, Command::ExportDigitalInvoice);
     ASSERT_EQ(dialogs.requests().size(), 2);
     EXPECT_EQ(QFileInfo(dialogs.requests()[1].proposed).absolutePath(), QFileInfo(out).absolutePath());
 }
@@ -113,7 +114,7 @@ TEST_F(DigitalInvoiceInWindow, RefusalsAreJapaneseMessagesAndWriteNothing)
     // A malformed address is asked again, with the message.
     answers << answer(QStringLiteral("188:1")) << answer(QStringLiteral("0188:1234567890123"));
     dialogs.queue(out);
-    form.dispatch(33, 1, 0);
+    pressButton(form, Command::ExportDigitalInvoice);
     EXPECT_EQ(questions.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(out));
     const QString shown = warnings();
@@ -130,9 +131,9 @@ TEST_F(DigitalInvoiceInWindow, TheInvoiceWindowsButtonWritesTheSummaryInvoice)
         registeredSupplier();
         ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
     }
-    form.dispatch(8, 1, 0);
+    pressButton(form, Command::ShowOpenPanel);
     ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000001_山田商店")));
-    form.dispatch(21, 1, 0);
+    pressButton(form, Command::GatherCustomerSlips);
     const QString out = box.root() + QStringLiteral("/invoice.xml");
     answers << answer(QStringLiteral("0188:1234567890123"));
     dialogs.queue(out);
@@ -146,7 +147,7 @@ TEST_F(DigitalInvoiceInWindow, TheInvoiceWindowsButtonWritesTheSummaryInvoice)
         shown = true;
         w->close();
     });
-    form.dispatch(23, 1, 0);
+    pressButton(form, Command::HandOverToInvoice);
     ASSERT_TRUE(shown);
     ASSERT_TRUE(QFileInfo::exists(out)) << warnings().toStdString();
     const QByteArray xml = test::readAll(out);

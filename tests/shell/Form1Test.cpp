@@ -20,7 +20,9 @@
 #include "slipfiles/ui/OpenPanel.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 #include "StartedWindow.h"
+#include "PressButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -457,7 +459,7 @@ TEST_F(Form1Test, FocusRulesOfTheDateAndTheMessage)
     EXPECT_EQ(edit(F::TextSuu, 0)->selectedText(), QStringLiteral("5"));
 
     // Entering the date hides the settings panel.
-    form.dispatch(4, 1, 0);
+    pressButton(form, Command::OpenProductRegister);
     EXPECT_TRUE(form.settingsPanel()->isVisible());
     focus(F::TextDay);
     EXPECT_FALSE(form.settingsPanel()->isVisible());
@@ -524,73 +526,92 @@ TEST_F(Form1Test, AnInputMethodCommitReachesTheFieldAndTheSlip)
     EXPECT_EQ(doc.text(F::LabelGoukei, 2), QStringLiteral("700"));
 }
 
-TEST_F(Form1Test, DispatcherCommandsOfTheWindow)
+// 新規 after the question empties the customer's lines and keeps the supplier's.
+TEST_F(Form1Test, NewSlipEmptiesTheCustomerAndKeepsTheSupplier)
 {
-    RecordingLauncher launcher;
-    form.setLauncher(&launcher);
     doc.setText(F::Text1, 3, QStringLiteral("山田"));
     doc.setText(F::Text1, 8, QStringLiteral("コバル"));
     prompter.queue(PromptAnswer::No);  // the changed slip is given up
-    form.dispatch(0, 1, 0);  // 新規
+    pressButton(form, Command::NewSlip);
     EXPECT_EQ(doc.text(F::Text1, 3), QString());
     EXPECT_EQ(doc.text(F::Text1, 8), QStringLiteral("コバル"));
+}
 
+TEST_F(Form1Test, TodayPutsTheDateInAndTheFocusIntoTheDateBox)
+{
     doc.setText(F::TextDay, QStringLiteral("2020/01/01"));
-    form.dispatch(14, 1, 0);
+    pressButton(form, Command::Today);
     EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/05/01"));
     EXPECT_EQ(focused(), (SlipFieldRef{F::TextDay, 0}));
+}
 
-    form.dispatch(15, 1, 0);
-    form.dispatch(16, 1, 0);
+TEST_F(Form1Test, TheManualAndTheHomePageAreHandedToTheLauncher)
+{
+    RecordingLauncher launcher;
+    form.setLauncher(&launcher);
+    pressButton(form, Command::Manual);
+    pressButton(form, Command::HomePage);
     const QList<LaunchRequest> launches = launcher.requests();
     ASSERT_EQ(launches.size(), 2);
     EXPECT_EQ(launches[0].kind, LaunchKind::AssociatedOpen);
     EXPECT_TRUE(launches[0].target.endsWith(QStringLiteral("/ksrapo.htm")));
     EXPECT_EQ(launches[1].target, Form1::homePageAddress());
+}
 
-    // 設定 and 閉じる: the panel fills the window; closing drops empty title lines and
-    // rebuilds the title list with the text kept.
-    form.dispatch(4, 1, 0);
+// 設定 and 閉じる: the panel fills the window; closing drops empty title lines and rebuilds the
+// title list with the text kept.
+TEST_F(Form1Test, TheSettingsPanelFillsTheWindowAndClosingTidiesTheTitleList)
+{
+    pressButton(form, Command::OpenProductRegister);
     EXPECT_TRUE(form.settingsPanel()->isVisible());
     EXPECT_EQ(form.settingsPanel()->geometry(), form.desk()->rect());
     doc.setText(F::ComboDenpyou, QStringLiteral("自由な題"));
     form.settings().slip().setTextDenName(QStringLiteral("見積書\n\n\n納品書(控)\n"));
-    form.dispatch(5, 1, 0);
+    pressButton(form, Command::CloseSettingsPanel);
     EXPECT_FALSE(form.settingsPanel()->isVisible());
     EXPECT_EQ(form.settings().slip().textDenName(), QStringLiteral("見積書\n納品書(控)\n"));
     QStringList expected = fixedSlipTitles();
     expected << QStringLiteral("見積書") << QStringLiteral("納品書(控)");
     EXPECT_EQ(page().slipTitles(), expected);
     EXPECT_EQ(qobject_cast<QComboBox*>(page().fieldWidget(F::ComboDenpyou))->currentText(), QStringLiteral("自由な題"));
+}
 
-    // The focus goes into the panel (its product register), never stays in a slip field that
-    // the panel hides: typing there would change the slip unseen.
+// The focus goes into the settings panel (its product register), never stays in a slip field
+// that the panel hides: typing there would change the slip unseen.
+TEST_F(Form1Test, TheSettingsPanelTakesTheFocusOffTheSlipItHides)
+{
     focus(F::TextSuu, 0);
-    form.dispatch(4, 1, 0);
+    pressButton(form, Command::OpenProductRegister);
     QWidget* inPanel = QApplication::focusWidget();
     ASSERT_NE(inPanel, nullptr);
     EXPECT_TRUE(form.settingsPanel()->productRegisterArea()->isAncestorOf(inPanel)
                 || inPanel == form.settingsPanel()->productRegisterArea());
     type(QStringLiteral("5"));
     EXPECT_EQ(doc.text(F::TextSuu, 0), QString());
-    form.dispatch(5, 1, 0);
+}
 
-    // 開く shows the open panel, 閉じる hides it; 開く without a selection says so.
-    form.dispatch(8, 1, 0);
+// 開く shows the open panel, 閉じる hides it; 開く in the panel without a selection says so.
+TEST_F(Form1Test, TheOpenPanelShowsHidesAndAsksForASelection)
+{
+    pressButton(form, Command::ShowOpenPanel);
     EXPECT_TRUE(form.openPanel()->isVisible());
-    prompter.clear();
-    form.dispatch(12, 1, 0);
+    pressButton(form, Command::OpenSelectedSlip);
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts()[0].text, QStringLiteral("ファイルを選択してください"));
     EXPECT_TRUE(form.openPanel()->isVisible());
-    form.dispatch(9, 1, 0);
+    pressButton(form, Command::HideOpenPanel);
     EXPECT_FALSE(form.openPanel()->isVisible());
+}
 
-    // Indexes without a command do nothing.
-    prompter.clear();
+TEST_F(Form1Test, ButtonIndexesWithoutACommandDoNothing)
+{
+    const QString before = doc.text(F::TextDay);
     for (int index : {18, 19, 27, 28, 29, 40, -1})
         form.dispatch(index, 1, 0);
     EXPECT_TRUE(prompter.prompts().isEmpty());
+    EXPECT_FALSE(form.openPanel()->isVisible());
+    EXPECT_FALSE(form.settingsPanel()->isVisible());
+    EXPECT_EQ(doc.text(F::TextDay), before);
 }
 
 TEST_F(Form1Test, PictureButtonsReleaseIntoTheDispatcherAndHighlight)
@@ -638,7 +659,7 @@ void click(QWidget* w, QPointF at)
 
 TEST_F(Form1Test, TheCaptionOfTheSettingsCloseButtonClosesThePanelToo)
 {
-    form.dispatch(4, 1, 0);
+    pressButton(form, Command::OpenProductRegister);
     ASSERT_TRUE(form.settingsPanel()->isVisible());
     QLabel* caption = form.settingsPanel()->closeCaption();
     ASSERT_NE(caption, nullptr);
@@ -702,7 +723,7 @@ TEST_F(Form1Test, WindowKeysActOnShiftAloneAndTheKeyGoesOn)
     // The address book of this version is installed (without it Shift+F12 ends the program).
     QDir().mkpath(box.dataFolder());
     ASSERT_TRUE(writeCp932Lines(box.dataFolder() + QStringLiteral("/add28L.ini"), {}).ok);
-    form.dispatch(4, 1, 0);
+    pressButton(form, Command::OpenProductRegister);
     ASSERT_TRUE(form.settingsPanel()->isVisible());
     form.WindowKeys(65, 0);  // A: nothing
     form.WindowKeys(123, 2);  // Ctrl+F12: nothing
@@ -712,7 +733,7 @@ TEST_F(Form1Test, WindowKeysActOnShiftAloneAndTheKeyGoesOn)
     EXPECT_EQ(focused(), (SlipFieldRef{F::TextDay, 0}));
 
     // Pressed in a field: the window acts, the field still gets the key.
-    form.dispatch(4, 1, 0);
+    pressButton(form, Command::OpenProductRegister);
     focus(F::TextMss);
     key(QApplication::focusWidget(), Qt::Key_F11, Qt::ShiftModifier);
     EXPECT_FALSE(form.settingsPanel()->isVisible());
@@ -767,8 +788,8 @@ TEST_F(Form1Test, FeatureCommandsAndKeysReachWhatTheFeaturesRegistered)
     form.commands().onKey(WindowKey::F12, [&] {
         ran << QStringLiteral("address book, panel shown: %1").arg(form.settingsPanel()->isVisible());
     });
-    form.dispatch(26, 2, 1);
-    form.dispatch(4, 1, 0);  // the register's part runs before the panel shows
+    pressButton(form, Command::HandOverToReceipt, 2, 1);
+    pressButton(form, Command::OpenProductRegister);  // the register's part runs before the panel shows
     EXPECT_TRUE(form.settingsPanel()->isVisible());
     form.WindowKeys(123, 1);  // the panel is hidden before the import, the date has the focus after
     form.WindowKeys(123, 0);  // without Shift nothing happens
@@ -862,29 +883,25 @@ class Form1SlipFiles : public test::StartedWindow {};
 
 TEST_F(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
 {
-    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
-    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-    doc.setText(F::TextUserNo, QStringLiteral("00000001"));
-    doc.setText(F::TextSuu, 0, QStringLiteral("2"));
-    doc.setText(F::TextTanka, 0, QStringLiteral("150"));
+    test::typeSlip(doc, {.day = "2024/05/01", .number = "00000001", .quantity = "2", .price = "150"});
 
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);  // 保存, asking first
+    pressButton(form, Command::SaveSlip);  // 保存, asking first
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts()[0].buttons, PromptButtons::YesNo);
     ASSERT_EQ(form.slipFiles().list().names().size(), 1);
 
     // 伝票No取得 proposes the customer's next number and puts the focus into the number.
-    form.dispatch(13, 1, 0);
+    pressButton(form, Command::NextSlipNo);
     EXPECT_EQ(doc.text(F::TextUserNo), QStringLiteral("00000002"));
     EXPECT_EQ(form.page()->fieldOf(QApplication::focusWidget()), (SlipFieldRef{F::TextUserNo, 0}));
 
-    form.dispatch(0, 1, 0);  // 新規
+    pressButton(form, Command::NewSlip);
     EXPECT_EQ(doc.text(F::TextKingaku, 0), QString());
-    form.dispatch(8, 1, 0);  // 開く: the panel
+    pressButton(form, Command::ShowOpenPanel);
     ASSERT_TRUE(form.openPanel()->isVisible());
     form.slipFiles().list().select(0);
-    form.dispatch(12, 1, 0);  // 開く in the panel
+    pressButton(form, Command::OpenSelectedSlip);
     EXPECT_FALSE(form.openPanel()->isVisible());
     EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("山田商店"));
     EXPECT_EQ(form.page()->fieldWidget(F::TextKingaku, 0)->property("text").toString(), QStringLiteral("300"));
@@ -895,32 +912,27 @@ TEST_F(Form1SlipFiles, SaveOpenAndNumberThroughTheDispatcher)
 TEST_F(Form1SlipFiles, OpeningASlipOfTheOtherTaxModeShowsOnTheMark)
 {
     doc.setTaxMode(SlipDocument::InnerTax);
-    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
-    doc.setText(F::Text1, 3, QStringLiteral("内税商店"));
-    doc.setText(F::TextUserNo, QStringLiteral("00000001"));
-    doc.setText(F::TextSuu, 0, QStringLiteral("1"));
-    doc.setText(F::TextTanka, 0, QStringLiteral("1100"));
+    test::typeSlip(doc, {.day = "2024/05/01", .number = "00000001", .customer = "内税商店", .quantity = "1", .price = "1100"});
     ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
-    form.dispatch(0, 1, 0);  // 新規
+    pressButton(form, Command::NewSlip);
     doc.setTaxMode(SlipDocument::OuterTax);
     QLabel* mark = form.page()->taxModeMark();
     EXPECT_EQ(mark->text(), QStringLiteral("外税"));
 
-    form.dispatch(8, 1, 0);
+    pressButton(form, Command::ShowOpenPanel);
     form.slipFiles().list().select(0);
-    form.dispatch(12, 1, 0);  // 開く
+    pressButton(form, Command::OpenSelectedSlip);
     ASSERT_EQ(doc.text(F::Text1, 3), QStringLiteral("内税商店"));
     EXPECT_EQ(mark->text(), QStringLiteral("内税"));
     EXPECT_TRUE(mark->isVisibleTo(form.page()));
-    form.dispatch(0, 1, 0);  // 新規: the mode of the opened slip stays, and shows
+    pressButton(form, Command::NewSlip);  // 新規: the mode of the opened slip stays, and shows
     EXPECT_EQ(doc.taxMode(), SlipDocument::InnerTax);
     EXPECT_EQ(mark->text(), QStringLiteral("内税"));
 }
 
 TEST_F(Form1SlipFiles, SaveRightAfterTypingTheDateSettlesItFirst)
 {
-    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-    doc.setText(F::TextUserNo, QStringLiteral("00000003"));
+    test::typeSlip(doc, {.number = "00000003"});
     form.page()->focusField(F::TextDay);
     QApplication::processEvents();
     qobject_cast<QLineEdit*>(form.page()->fieldWidget(F::TextDay))->selectAll();
@@ -928,7 +940,7 @@ TEST_F(Form1SlipFiles, SaveRightAfterTypingTheDateSettlesItFirst)
     ASSERT_EQ(doc.text(F::TextDay), QStringLiteral("20240105"));
 
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);  // 保存: the toolbar leaves the focus in the date box
+    pressButton(form, Command::SaveSlip);  // 保存: the toolbar leaves the focus in the date box
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts()[0].text, SlipFiles::saveQuestionText(QStringLiteral("240105_00000003_山田商店")));
     EXPECT_EQ(form.page()->fieldWidget(F::TextDay)->property("text").toString(), QStringLiteral("2024/01/05"));
@@ -938,25 +950,30 @@ TEST_F(Form1SlipFiles, SaveRightAfterTypingTheDateSettlesItFirst)
 // Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+P, pressed in any field, run the toolbar's commands along
 // the path of a click on the button (what a feature adds to the command runs too); the keys
 // the window already has keep their meaning.
-TEST_F(Form1SlipFiles, CtrlNOSAndPRunTheToolbarCommandsFromAnyField)
-{
-    auto press = [](int k, Qt::KeyboardModifiers mods = Qt::ControlModifier, bool repeat = false) {
+class Form1ToolbarKeys : public test::StartedWindow {
+protected:
+    Form1ToolbarKeys() { test::typeSlip(doc, {.day = "2024/05/01", .number = "00000001", .quantity = "2", .price = "150"}); }
+
+    void focusField(F field, int index = 0)
+    {
+        form.page()->focusField(field, index);
+        QApplication::processEvents();
+    }
+    // Presses and releases key k in the focused widget.
+    static void press(int k, Qt::KeyboardModifiers mods = Qt::ControlModifier, bool repeat = false)
+    {
         QWidget* w = QApplication::focusWidget();
         ASSERT_NE(w, nullptr);
         QKeyEvent e(QEvent::KeyPress, k, mods, QString(), repeat);
         QCoreApplication::sendEvent(w, &e);
         QKeyEvent r(QEvent::KeyRelease, k, mods, QString(), repeat);
         QCoreApplication::sendEvent(w, &r);
-    };
-    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
-    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-    doc.setText(F::TextUserNo, QStringLiteral("00000001"));
-    doc.setText(F::TextSuu, 0, QStringLiteral("2"));
-    doc.setText(F::TextTanka, 0, QStringLiteral("150"));
+    }
+};
 
-    // Ctrl+S in a quantity: the save question, then the file.
-    form.page()->focusField(F::TextSuu, 0);
-    QApplication::processEvents();
+TEST_F(Form1ToolbarKeys, CtrlSInAQuantityAsksAndSavesOnceAndTypesNothing)
+{
+    focusField(F::TextSuu, 0);
     prompter.queue(PromptAnswer::Yes);
     press(Qt::Key_S);
     ASSERT_EQ(prompter.prompts().size(), 1);
@@ -967,27 +984,30 @@ TEST_F(Form1SlipFiles, CtrlNOSAndPRunTheToolbarCommandsFromAnyField)
     press(Qt::Key_S, Qt::ControlModifier, true);
     press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(prompter.prompts().size(), 1);
+}
 
-    // Ctrl+N in the customer name: a new slip, through the command's registered work as well.
+TEST_F(Form1ToolbarKeys, CtrlNInTheCustomerNameStartsANewSlipWithTheCommandsRegisteredWork)
+{
+    ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());  // nothing to give up
     int registered = 0;
     form.commands().on(Command::NewSlip, [&](const CommandEvent&) { ++registered; });
-    form.page()->focusField(F::Text1, 3);
-    QApplication::processEvents();
+    focusField(F::Text1, 3);
     press(Qt::Key_N);
     EXPECT_EQ(doc.text(F::Text1, 3), QString());
     EXPECT_EQ(doc.text(F::TextKingaku, 0), QString());
     EXPECT_EQ(registered, 1);
+}
 
-    // Ctrl+O in the message box: the open panel.
-    form.page()->focusField(F::TextMss);
-    QApplication::processEvents();
+TEST_F(Form1ToolbarKeys, CtrlOInTheMessageShowsTheOpenPanel)
+{
+    focusField(F::TextMss);
     press(Qt::Key_O);
     EXPECT_TRUE(form.openPanel()->isVisible());
-    form.dispatch(9, 1, 0);
+}
 
-    // Ctrl+P in the date: the print dialog (cancelled here, so nothing is saved).
-    form.page()->focusField(F::TextDay);
-    QApplication::processEvents();
+TEST_F(Form1ToolbarKeys, CtrlPInTheDateShowsThePrintDialog)
+{
+    focusField(F::TextDay);
     bool shown = false;
     QTimer::singleShot(0, [&] {
         if (auto* dialog = qobject_cast<FormPrt*>(QApplication::activeModalWidget())) {
@@ -997,13 +1017,14 @@ TEST_F(Form1SlipFiles, CtrlNOSAndPRunTheToolbarCommandsFromAnyField)
     });
     press(Qt::Key_P);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(form.slipFiles().list().names().size(), 1);
+    EXPECT_TRUE(form.slipFiles().list().names().isEmpty());  // cancelled, so nothing is saved
+}
 
-    // Ctrl with the arrows still steps the date by months.
+TEST_F(Form1ToolbarKeys, CtrlWithTheArrowsStillStepsTheDateByMonths)
+{
     doc.setText(F::TextDay, QStringLiteral("2024/03/31"));
     form.activateWindow();
-    form.page()->focusField(F::TextDay);
-    QApplication::processEvents();
+    focusField(F::TextDay);
     ASSERT_EQ(form.page()->fieldOf(QApplication::focusWidget()), (SlipFieldRef{F::TextDay, 0}));
     press(Qt::Key_Up);
     EXPECT_EQ(doc.text(F::TextDay), QStringLiteral("2024/02/29"));
@@ -1014,10 +1035,7 @@ TEST_F(Form1SlipFiles, CtrlNOSAndPRunTheToolbarCommandsFromAnyField)
 // a numbered slip is printed without the question.
 TEST_F(Form1SlipFiles, PrintingASlipWithoutANumberAsksFirst)
 {
-    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
-    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-    doc.setText(F::TextSuu, 0, QStringLiteral("2"));
-    doc.setText(F::TextTanka, 0, QStringLiteral("150"));
+    test::typeSlip(doc, {.day = "2024/05/01", .quantity = "2", .price = "150"});
     int dialogs = 0;
     const auto print = [&] {
         QTimer::singleShot(0, [&] {
@@ -1026,7 +1044,7 @@ TEST_F(Form1SlipFiles, PrintingASlipWithoutANumberAsksFirst)
                 dialog->ClosePrintDialog(1);
             }
         });
-        form.dispatch(11, 1, 0);  // 印刷
+        pressButton(form, Command::PrintSlip);
         QApplication::processEvents();
     };
     struct Case {
@@ -1064,9 +1082,7 @@ TEST_F(Form1SlipFiles, PrintingASlipWithoutANumberAsksFirst)
 // so that Ctrl+O works at once.
 TEST_F(Form1SlipFiles, ThePdfPrintHandsTheActivationBackToTheWindow)
 {
-    doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
-    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-    doc.setText(F::TextUserNo, QStringLiteral("00000004"));
+    test::typeSlip(doc, {.day = "2024/05/01", .number = "00000004"});
     QWidget standIn;  // where the file dialog left the activation
     standIn.setWindowTitle(QStringLiteral("stand-in"));
     struct ActivatingDialogs : ScriptedFileDialogs {
@@ -1090,7 +1106,7 @@ TEST_F(Form1SlipFiles, ThePdfPrintHandsTheActivationBackToTheWindow)
             dialog->ClosePrintDialog(0);
     });
     form.page()->focusField(F::TextDay);
-    form.dispatch(11, 1, 0);  // 印刷
+    pressButton(form, Command::PrintSlip);
     QApplication::processEvents();
     applicationPrinter().setDeviceName(printerBefore);
     form.setFileDialogs(nullptr);
@@ -1107,17 +1123,13 @@ TEST_F(Form1SlipFiles, ThePdfPrintHandsTheActivationBackToTheWindow)
 
 TEST_F(Form1SlipFiles, SaveWhileANameBoxHoldsALineFeedStoresTheNameWithoutIt)
 {
-    doc.setText(F::TextDay, QStringLiteral("2024/01/05"));
-    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-    doc.setText(F::TextUserNo, QStringLiteral("00000003"));
     // A name pasted with the line feed copied text ends with; the box keeps the focus.
-    doc.setText(F::TextHinmei, 0, QStringLiteral("りんご\n"));
-    doc.setText(F::TextSuu, 0, QStringLiteral("2"));
+    test::typeSlip(doc, {.day = "2024/01/05", .number = "00000003", .item = "りんご\n", .quantity = "2"});
     form.page()->focusField(F::TextHinmei, 0);
     QApplication::processEvents();
 
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);  // 保存: the toolbar leaves the focus in the name box
+    pressButton(form, Command::SaveSlip);  // 保存: the toolbar leaves the focus in the name box
     ASSERT_EQ(form.slipFiles().list().names(), QStringList{QStringLiteral("240105_00000003_山田商店")});
     EXPECT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("りんご"));
     const QStringList stored =
@@ -1167,7 +1179,7 @@ TEST_F(Form1Test, TabWalksTheCustomerBlockAsEnterDoes)
 TEST_F(Form1Test, HiddenTaxOptionsKeepTheirPlaceUnderTheMouse)
 {
     doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
-    form.dispatch(4, 1, 0);
+    pressButton(form, Command::OpenProductRegister);
     SettingsPanel* panel = form.settingsPanel();
     QApplication::processEvents();
     ASSERT_TRUE(panel->checkMenzeiKeika()->isVisible());

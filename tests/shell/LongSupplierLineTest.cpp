@@ -9,6 +9,8 @@
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "StartedWindow.h"
+#include "support/CustomerSlips.h"
+#include "PressButton.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -62,15 +64,12 @@ TEST_F(LongSupplierLine, ShowsWholeInTheSlipPageTheInvoiceAndTheReceipt)
 
     // Two slips of the customer, 計算, 次へ, then the receipt button.
     for (const char* day : {"2024/01/15", "2024/01/20"}) {
-        doc.setText(F::TextDay, QString::fromLatin1(day));
-        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        doc.setText(F::TextSuu, 0, QStringLiteral("1"));
-        doc.setText(F::TextTanka, 0, QStringLiteral("1000"));
+        test::typeSlip(doc, {.day = day, .quantity = "1", .price = "1000"});
         ASSERT_TRUE(form.slipFiles().SaveSlip(false).saved());
     }
-    form.dispatch(8, 1, 0);
+    pressButton(form, Command::ShowOpenPanel);
     ASSERT_TRUE(form.slipFiles().list().selectName(form.slipFiles().list().names().value(0)));
-    form.dispatch(21, 1, 0);
+    pressButton(form, Command::GatherCustomerSlips);
     ASSERT_TRUE(form.closingPanel()->isVisible());
     int seen = 0;
     QTimer::singleShot(0, [&] {
@@ -91,7 +90,7 @@ TEST_F(LongSupplierLine, ShowsWholeInTheSlipPageTheInvoiceAndTheReceipt)
         w->handToReceipt();
         w->close();
     });
-    form.dispatch(23, 1, 0);
+    pressButton(form, Command::HandOverToInvoice);
     EXPECT_EQ(seen, 2);
 }
 

@@ -13,7 +13,9 @@
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 #include "StartedWindow.h"
+#include "PressButton.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -43,22 +45,16 @@ protected:
                 return line;
         return QString();
     }
-    void typeSlip(const QString& item)
-    {
-        doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
-        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        doc.setText(F::TextUserNo, QStringLiteral("00000001"));
-        doc.setText(F::TextHinmei, 0, item);
-    }
+    void typeSlip(const char* item) { test::typeSlip(doc, {.day = "2024/05/01", .number = "00000001", .item = item}); }
     // Slip テスト品A saved through 保存, then a new slip テスト品B of the same name typed.
     void savedAThenTypedB()
     {
-        typeSlip(QStringLiteral("テスト品A"));
+        typeSlip("テスト品A");
         prompter.queue(PromptAnswer::Yes);
-        form.dispatch(20, 1, 0);
+        pressButton(form, Command::SaveSlip);
         ASSERT_EQ(storedItem(), QStringLiteral(">テスト品A"));
-        form.dispatch(0, 1, 0);  // 新規
-        typeSlip(QStringLiteral("テスト品B"));
+        pressButton(form, Command::NewSlip);
+        typeSlip("テスト品B");
         prompter.clear();
     }
     const Prompt* overwriteQuestion() const
@@ -73,7 +69,7 @@ protected:
 TEST_F(NoSilentOverwrite, SaveAsksWithNoAsTheDefaultAndKeepsTheFirstSlip)
 {
     savedAThenTypedB();
-    form.dispatch(20, 1, 0);  // 保存, answered with the default button
+    pressButton(form, Command::SaveSlip);  // 保存, answered with the default button
     ASSERT_EQ(prompter.prompts().size(), 1);
     const Prompt& q = prompter.prompts().first();
     EXPECT_EQ(q.text, SlipFiles::saveQuestionText(kName) + u'\n' + SlipFiles::overwriteQuestionText());
@@ -84,11 +80,11 @@ TEST_F(NoSilentOverwrite, SaveAsksWithNoAsTheDefaultAndKeepsTheFirstSlip)
     // はい replaces it; from then on the file is this slip's own and the plain question returns.
     prompter.clear();
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);
+    pressButton(form, Command::SaveSlip);
     EXPECT_EQ(storedItem(), QStringLiteral(">テスト品B"));
     prompter.clear();
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);
+    pressButton(form, Command::SaveSlip);
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts().first().text, SlipFiles::saveQuestionText(kName));
     EXPECT_EQ(prompter.prompts().first().defaultAnswer, PromptAnswer::Yes);
@@ -101,16 +97,16 @@ TEST_F(NoSilentOverwrite, TheFileASlipWasOpenedFromIsSavedWithoutTheOverwriteQue
 {
     savedAThenTypedB();
     prompter.queue(PromptAnswer::No);  // slip B is given up unsaved
-    form.dispatch(0, 1, 0);
+    pressButton(form, Command::NewSlip);
     ASSERT_EQ(prompter.prompts().size(), 1);
-    form.dispatch(8, 1, 0);  // 開く: the panel
+    pressButton(form, Command::ShowOpenPanel);
     form.slipFiles().list().select(0);
-    form.dispatch(12, 1, 0);
+    pressButton(form, Command::OpenSelectedSlip);
     ASSERT_EQ(doc.text(F::TextHinmei, 0), QStringLiteral("テスト品A"));
     doc.setText(F::TextHinmei, 0, QStringLiteral("テスト品A2"));
     prompter.clear();
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);
+    pressButton(form, Command::SaveSlip);
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts().first().text, SlipFiles::saveQuestionText(kName));
     EXPECT_EQ(storedItem(), QStringLiteral(">テスト品A2"));
@@ -118,13 +114,13 @@ TEST_F(NoSilentOverwrite, TheFileASlipWasOpenedFromIsSavedWithoutTheOverwriteQue
 
 TEST_F(NoSilentOverwrite, ACopyAsNewSetBackToItsSourceAsksBeforeReplacingIt)
 {
-    typeSlip(QStringLiteral("テスト品A"));
+    typeSlip("テスト品A");
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);
+    pressButton(form, Command::SaveSlip);
     ASSERT_EQ(storedItem(), QStringLiteral(">テスト品A"));
 
     // Ctrl held while pressing the mouse button on the saved slip in the open panel.
-    form.dispatch(8, 1, 0);
+    pressButton(form, Command::ShowOpenPanel);
     QListWidget* list = form.openPanel()->fileRireki();
     const QList<QListWidgetItem*> found = list->findItems(kName, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
@@ -138,8 +134,8 @@ TEST_F(NoSilentOverwrite, ACopyAsNewSetBackToItsSourceAsksBeforeReplacingIt)
 
     // Date and number set back to the source's: 保存 asks, and its default いいえ keeps it.
     prompter.clear();
-    typeSlip(QStringLiteral("テスト品C"));
-    form.dispatch(20, 1, 0);
+    typeSlip("テスト品C");
+    pressButton(form, Command::SaveSlip);
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts().first().text,
               SlipFiles::saveQuestionText(kName) + u'\n' + SlipFiles::overwriteQuestionText());
@@ -149,7 +145,7 @@ TEST_F(NoSilentOverwrite, ACopyAsNewSetBackToItsSourceAsksBeforeReplacingIt)
     // はい replaces it, as after 新規.
     prompter.clear();
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);
+    pressButton(form, Command::SaveSlip);
     EXPECT_EQ(storedItem(), QStringLiteral(">テスト品C"));
 }
 
@@ -166,7 +162,7 @@ TEST_F(NoSilentOverwrite, PrintAsksTheSameAndNoStopsThePrint)
             if (auto* dialog = qobject_cast<FormPrt*>(QApplication::activeModalWidget()))
                 dialog->ClosePrintDialog(0);
         });
-        form.dispatch(11, 1, 0);  // 印刷
+        pressButton(form, Command::PrintSlip);
     };
 
     print();  // the overwrite question answered with its default button いいえ
@@ -189,14 +185,14 @@ TEST_F(NoSilentOverwrite, PrintAsksTheSameAndNoStopsThePrint)
 
 TEST_F(NoSilentOverwrite, ASharedDataRootBusyForTheWholeWaitLosesNothing)
 {
-    typeSlip(QStringLiteral("テスト品A"));
+    typeSlip("テスト品A");
     // Another PC holds the data root's lock: a fresh lock of another host.
     const DataRootLock::Owner owner{QStringLiteral("other-pc"), 1, QDateTime::currentMSecsSinceEpoch()};
     const QString lockPath = DataRootLock::pathFor(form.slipFiles().folder());
     ASSERT_TRUE(test::writeAll(lockPath, DataRootLock::ownerContent(owner)));
 
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);
+    pressButton(form, Command::SaveSlip);
     ASSERT_EQ(prompter.prompts().size(), 2);
     EXPECT_TRUE(prompter.prompts()[1].text.startsWith(DataRootLock::busyText())) << prompter.prompts()[1].text.toStdString();
     EXPECT_TRUE(prompter.prompts()[1].text.contains(QStringLiteral("other-pc"))) << prompter.prompts()[1].text.toStdString();
@@ -207,7 +203,7 @@ TEST_F(NoSilentOverwrite, ASharedDataRootBusyForTheWholeWaitLosesNothing)
     ASSERT_TRUE(QFile::remove(lockPath));
     prompter.clear();
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);
+    pressButton(form, Command::SaveSlip);
     EXPECT_EQ(storedItem(), QStringLiteral(">テスト品A"));
 }
 

@@ -16,6 +16,7 @@
 #include "shell/SlipPage.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
+#include "PressButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -193,7 +194,7 @@ TEST_F(ProductFilesWindow, TheProductListsShowPrices)
     frame().command1()->click();
     QApplication::processEvents();
     EXPECT_EQ(priceShown(frame().file1(), 13), QStringLiteral("98円"));
-    form->dispatch(5, 1, 0);  // closing the panel makes the picker read the register again
+    pressButton(*form, Command::CloseSettingsPanel);  // closing the panel makes the picker read the register again
     QApplication::processEvents();
 
     page().productButton(0)->click();

@@ -15,6 +15,7 @@
 #include "slip/SlipSettings.h"
 #include "slip/SlipDocument.h"
 #include "support/TestSupport.h"
+#include "PressButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,7 +124,7 @@ protected:
 
     void closePanel()
     {
-        form.dispatch(5, 1, 0);
+        pressButton(form, Command::CloseSettingsPanel);
         QApplication::processEvents();
     }
 
@@ -353,7 +354,7 @@ TEST_F(ProductWindowTest, ClosingSettingsAsksOnlyAboutAnEditNotYetRegistered)
         SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "No");
         const int number = answer == PromptAnswer::Yes ? 30 : 31;
         const QString number3 = productNumberText(number);
-        form.dispatch(4, 1, 0);
+        pressButton(form, Command::OpenProductRegister);
         frame().file1()->setCurrentRow(number);
         QApplication::processEvents();
         QLineEdit* name = frame().textTouroku(0);
@@ -375,7 +376,7 @@ TEST_F(ProductWindowTest, ClosingSettingsAsksOnlyAboutAnEditNotYetRegistered)
         EXPECT_EQ(form.products().picker().entries().value(number), answer == PromptAnswer::Yes ? registered : number3);
 
         // Opened and closed again without an edit: nothing is asked.
-        form.dispatch(4, 1, 0);
+        pressButton(form, Command::OpenProductRegister);
         prompter.clear();
         closePanel();
         EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.prompts().value(0).text.toStdString();

@@ -1,8 +1,9 @@
 // The seal and the supplier profiles in the main window: the seal box beside the supplier
 // lines, where the seal comes from (settings file, opening a slip, recalling a profile), the
 // seal menu, the seal on the print, the default seal written back at shutdown, and the
-// supplier-profile panel used with the mouse and the keyboard.
+// supplier-profile panel wired into the window.
 #include "common/Folders.h"
+#include "common/TextFile.h"
 #include "platform/Prompter.h"
 #include "printing/RecordingPrintSurface.h"
 #include "printing/Seal.h"
@@ -14,8 +15,11 @@
 #include "shell/SlipPage.h"
 #include "shell/TitledPanel.h"
 #include "slip/SlipDocument.h"
+#include "slip/SlipSettings.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
+#include "PressButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -229,43 +233,75 @@ TEST(SealWindow, ATallSealLeavesTheDateAndItsButtonOnTop)
     win.form.sealMenu()->hide();
 }
 
-TEST(SealWindow, SettingsMenuPrintAndOpeningDecideWhetherTheSealShows)
-{
+// The settings file names 株式会社コバル as the supplier; it has a seal of its own, 100 × 76
+// px, and ラポタ_Data holds the default seal.
+class SealOfTheSupplier : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(win.box.dataFolder()));
+        ASSERT_TRUE(test::writeAll(QDir(win.box.dataFolder()).filePath(QStringLiteral("rapo7.ini")),
+                                   test::readAll(test::testData(QStringLiteral("settings/full.ini")))));
+        root = locateDataRoot();
+        own = supplierSealPath(root, QStringLiteral("株式会社コバル"));
+        makeSeal(own, 100, 76);
+        makeSeal(defaultSealPath(root), 50, 50, Qt::blue);
+        win.start();
+        box = win.page().sealBox();
+        ASSERT_EQ(win.doc.text(F::Text1, 8), QStringLiteral("株式会社コバル"));
+    }
+    QMenu* openSealMenu(Qt::MouseButton button = Qt::LeftButton)
+    {
+        click(box, QPoint(5, 5), button);
+        return win.form.sealMenu();
+    }
+    // A slip of the supplier saved, then opened again through the open panel.
+    void saveSlip()
+    {
+        test::typeSlip(win.doc, {.day = "2024/05/01", .number = "00000001"});
+        ASSERT_TRUE(win.form.slipFiles().SaveSlip(false).saved());
+    }
+    void openSavedSlip()
+    {
+        pressButton(win.form, Command::ShowOpenPanel);
+        win.form.slipFiles().list().select(0);
+        pressButton(win.form, Command::OpenSelectedSlip);
+    }
+
     Window win;
-    // The settings file names 株式会社コバル as the supplier; it has a seal of its own, and
-    // ラポタ_Data holds the default seal.
-    ASSERT_TRUE(QDir().mkpath(win.box.dataFolder()));
-    ASSERT_TRUE(test::writeAll(QDir(win.box.dataFolder()).filePath(QStringLiteral("rapo7.ini")),
-                               test::readAll(test::testData(QStringLiteral("settings/full.ini")))));
-    const QString root = locateDataRoot();
-    const QString own = supplierSealPath(root, QStringLiteral("株式会社コバル"));
-    makeSeal(own, 100, 76);
-    makeSeal(defaultSealPath(root), 50, 50, Qt::blue);
-    win.start();
-    ASSERT_EQ(win.doc.text(F::Text1, 8), QStringLiteral("株式会社コバル"));
+    QString root, own;
+    QLabel* box = nullptr;
+};
+
+TEST_F(SealOfTheSupplier, TheSupplierOfTheSettingsFileShowsItsOwnSeal)
+{
     EXPECT_TRUE(win.prompter.prompts().isEmpty()) << win.promptTexts().join(' ').toStdString();
-    QLabel* box = win.page().sealBox();
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(win.form.seal().tag(), own);
+}
 
-    // The print stamps it at the slip origin plus its place on the page, at its natural size.
-    const SlipSetPlacement set0 =
-        slipSetPlacements(win.doc.layout(), slipCopyCount(win.form.settings().slip()), verticalAdjustment(win.form.settings().slip()),
-                          horizontalAdjustment(win.form.settings().slip()))
-            .first();
+// The print stamps the seal at the slip origin plus its place on the page, at its natural size.
+TEST_F(SealOfTheSupplier, ThePrintStampsTheSealAtItsPlaceInItsNaturalSize)
+{
+    const SlipSettings& settings = win.form.settings().slip();
+    const SlipSetPlacement set0 = slipSetPlacements(win.doc.layout(), slipCopyCount(settings), verticalAdjustment(settings),
+                                                    horizontalAdjustment(settings))
+                                      .first();
     const double sealLeft = 150.548 - 100 * kMmPerPixel;
     const double sealTop = 33.338 - 76 * kMmPerPixel;
-    QList<RecordedCall> images = printedImages(win.form);
-    ASSERT_EQ(images.size(), slipCopyCount(win.form.settings().slip()) + 1);
+    const QList<RecordedCall> images = printedImages(win.form);
+    ASSERT_EQ(images.size(), slipCopyCount(settings) + 1);
     EXPECT_NEAR(images[0].x1, set0.x0.value() + sealLeft, 1e-3);
     EXPECT_NEAR(images[0].y1, set0.a * (set0.y0.value() + sealTop), 1e-3);
     EXPECT_NEAR(images[0].x2, 100 * kMmPerPixel, 1e-3);
     EXPECT_NEAR(images[0].y2, 76 * kMmPerPixel, 1e-3);
+}
 
-    // A click on the seal opens the seal menu; 今回はこの判子を印刷しない takes it off the page
-    // and off the print, the lines get their full width back, the file stays.
-    click(box, QPoint(5, 5), Qt::RightButton);
-    QMenu* menu = win.form.sealMenu();
+// A click on the seal opens the seal menu; 今回はこの判子を印刷しない takes it off the page and
+// off the print, the lines get their full width back, the file stays.
+TEST_F(SealOfTheSupplier, NotPrintingTheSealThisTimeTakesItOffPageAndPrintAndKeepsTheFile)
+{
+    QMenu* menu = openSealMenu(Qt::RightButton);
     ASSERT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->title(), QStringLiteral("はんこメニュー"));
     ASSERT_EQ(menu->actions().size(), 2);
@@ -276,37 +312,37 @@ TEST(SealWindow, SettingsMenuPrintAndOpeningDecideWhetherTheSealShows)
     EXPECT_EQ(win.line(9)->width(), win.line(10)->width());
     EXPECT_TRUE(printedImages(win.form).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(own));
+}
 
-    // Opening a slip brings the seal of its supplier back.
-    win.doc.setText(F::TextDay, QStringLiteral("2024/05/01"));
-    win.doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-    win.doc.setText(F::TextUserNo, QStringLiteral("00000001"));
-    ASSERT_TRUE(win.form.slipFiles().SaveSlip(false).saved());
-    win.form.dispatch(8, 1, 0);
-    win.form.slipFiles().list().select(0);
-    win.form.dispatch(12, 1, 0);
+TEST_F(SealOfTheSupplier, OpeningASlipBringsTheSealOfItsSupplierBack)
+{
+    const qsizetype printed = printedImages(win.form).size();
+    chooseMenuEntry(openSealMenu(), QStringLiteral("今回はこの判子を印刷しない"));
+    ASSERT_FALSE(box->isVisible());
+    saveSlip();
+    openSavedSlip();
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(win.form.seal().tag(), own);
-    EXPECT_EQ(printedImages(win.form).size(), images.size());
+    EXPECT_EQ(printedImages(win.form).size(), printed);
+}
 
-    // この判子を削除する asks first (No is the default); Yes deletes the file, and the next
-    // lookup falls back to the default seal.
+// この判子を削除する asks first (No is the default); Yes deletes the file, and the next lookup
+// falls back to the default seal.
+TEST_F(SealOfTheSupplier, DeletingTheSealAsksFirstAndTheNextLookupFallsBackToTheDefault)
+{
+    saveSlip();
     win.prompter.clear();
-    click(box, QPoint(5, 5));
-    chooseMenuEntry(menu, QStringLiteral("この判子を削除する"));
+    chooseMenuEntry(openSealMenu(), QStringLiteral("この判子を削除する"));
     ASSERT_EQ(win.prompter.prompts().size(), 1);
     EXPECT_EQ(win.prompter.prompts()[0].text, hankoDeleteQuestion(own));
     EXPECT_EQ(win.prompter.prompts()[0].defaultAnswer, PromptAnswer::No);
     EXPECT_TRUE(box->isVisible());  // No: nothing changed
     EXPECT_TRUE(QFileInfo::exists(own));
     win.prompter.queue(PromptAnswer::Yes);
-    click(box, QPoint(5, 5));
-    chooseMenuEntry(menu, QStringLiteral("この判子を削除する"));
+    chooseMenuEntry(openSealMenu(), QStringLiteral("この判子を削除する"));
     EXPECT_FALSE(QFileInfo::exists(own));
     EXPECT_FALSE(box->isVisible());
-    win.form.dispatch(8, 1, 0);
-    win.form.slipFiles().list().select(0);
-    win.form.dispatch(12, 1, 0);
+    openSavedSlip();
     EXPECT_EQ(win.form.seal().tag(), defaultSealPath(root));
     EXPECT_TRUE(box->isVisible());
 }
@@ -365,7 +401,11 @@ TEST(SealWindow, TheDefaultSealIsWrittenBackAtShutdownOrTheFailureReported)
     }
 }
 
-TEST(SealWindow, ProfilesAreSavedRecalledWithTheirSealAndDeletedFromThePanel)
+// The supplier-profile panel in the window: 保存 and 呼出 beside the supplier block open it in
+// its place, what it saves and recalls is the window's slip and seal, the window's prompter
+// asks its questions, and the picture button in its title band closes it. What the panel and
+// the profile files do themselves is the printing library's to show.
+TEST(SealWindow, TheSupplierButtonsOpenTheProfilePanelOnTheWindowsSlipAndSeal)
 {
     Window win;
     win.start();
@@ -375,14 +415,15 @@ TEST(SealWindow, ProfilesAreSavedRecalledWithTheirSealAndDeletedFromThePanel)
     makeSeal(defaultSealPath(root), 30, 30, Qt::blue);
     const QString ownSeal = supplierSealPath(root, QStringLiteral("コバル商店"));
     makeSeal(ownSeal, 60, 60);
+    const QString profile = joinPath(supplierProfileFolder(root), QStringLiteral("コバル商店"));
 
     const QStringList block = {QStringLiteral("〒100-0001"), QStringLiteral("東京都千代田区1-1"), QStringLiteral("コバルビル"),
                                QStringLiteral("コバル商店"), QStringLiteral("TEL 03-0000-0000"), QStringLiteral("登録番号 T1234")};
     for (int k = 0; k < 6; ++k)
         win.doc.setText(F::Text1, 5 + k, block[k]);
 
-    // 保存 beside the supplier block: the panel opens with its right edge at 呼出's right
-    // edge, proposing the supplier name; Enter in the name box saves and closes it.
+    // 保存: the panel opens with its right edge at 呼出's right edge, the focus in its name
+    // box; Enter saves the window's supplier lines and closes it.
     win.page().commandS(0)->click();
     TitledPanel* frame = win.form.supplierPanel();
     SupplierProfilePanel* panel = win.form.supplierProfilePanel();
@@ -391,31 +432,23 @@ TEST(SealWindow, ProfilesAreSavedRecalledWithTheirSealAndDeletedFromThePanel)
     const QToolButton* recall = win.page().commandS(1);
     EXPECT_EQ(frame->geometry().topRight() + QPoint(1, 0), recall->mapTo(win.form.desk(), QPoint(recall->width(), 0)));
     EXPECT_EQ(panel->actionButton()->text(), QStringLiteral("保存"));
-    EXPECT_EQ(panel->nameBox()->text(), QStringLiteral("コバル商店"));
     EXPECT_EQ(QApplication::focusWidget(), panel->nameBox());
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(panel->nameBox(), &enter);
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_TRUE(QFileInfo::exists(joinPath(supplierProfileFolder(root), QStringLiteral("コバル商店"))));
-
-    // A second profile under a name with "/": stored under the full-width name.
-    win.doc.setText(F::Text1, 8, QStringLiteral("支店"));
-    win.page().commandS(0)->click();
-    panel->nameBox()->setText(QStringLiteral("本店/支店"));
-    panel->actionButton()->click();
-    EXPECT_TRUE(QFileInfo::exists(joinPath(supplierProfileFolder(root), QStringLiteral("本店／支店"))));
+    EXPECT_EQ(readCp932Lines(profile).lines.mid(2, 6), block);
     EXPECT_TRUE(win.prompter.prompts().isEmpty()) << win.promptTexts().join(' ').toStdString();
 
-    // 呼出: choose the first profile in the list; its lines come back and its own seal shows
-    // although ラポタ_Data has a default seal.
+    // 呼出: the profile's lines come back into the window's slip and its own seal shows on the
+    // page although ラポタ_Data has a default seal.
+    for (int k = 0; k < 6; ++k)
+        win.doc.setText(F::Text1, 5 + k, QString());
     win.form.loadSeal();
     ASSERT_EQ(win.form.seal().tag(), defaultSealPath(root));
     win.page().commandS(1)->click();
     ASSERT_TRUE(frame->isVisible());
     EXPECT_EQ(panel->actionButton()->text(), QStringLiteral("呼出"));
-    EXPECT_EQ(panel->fileList()->count(), 2);
     clickListEntry(panel->fileList(), QStringLiteral("コバル商店"));
-    EXPECT_EQ(panel->nameBox()->text(), QStringLiteral("コバル商店"));
     panel->actionButton()->click();
     EXPECT_FALSE(frame->isVisible());
     for (int k = 0; k < 6; ++k)
@@ -423,18 +456,15 @@ TEST(SealWindow, ProfilesAreSavedRecalledWithTheirSealAndDeletedFromThePanel)
     EXPECT_EQ(win.form.seal().tag(), ownSeal);
     EXPECT_TRUE(win.page().sealBox()->isVisible());
 
-    // 削除 keeps the panel open, asks, then removes the profile and its seal.
+    // 削除 asks through the window's prompter.
     win.page().commandS(1)->click();
     clickListEntry(panel->fileList(), QStringLiteral("コバル商店"));
     win.prompter.queue(PromptAnswer::Yes);
     panel->deleteButton()->click();
     ASSERT_EQ(win.prompter.prompts().size(), 1);
     EXPECT_EQ(win.prompter.prompts()[0].text, QStringLiteral("コバル商店 を削除しますか？"));
+    EXPECT_FALSE(QFileInfo::exists(profile));
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_FALSE(QFileInfo::exists(joinPath(supplierProfileFolder(root), QStringLiteral("コバル商店"))));
-    EXPECT_FALSE(QFileInfo::exists(ownSeal));
-    ASSERT_EQ(panel->fileList()->count(), 1);
-    EXPECT_EQ(panel->fileList()->item(0)->text(), QStringLiteral("本店／支店"));
 
     // The picture button 31 in the title band closes the panel.
     PictureButton* close = win.form.pictureButton(31);

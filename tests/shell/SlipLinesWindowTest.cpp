@@ -9,7 +9,9 @@
 #include "slipfiles/SlipExportController.h"
 #include "slipfiles/UnsavedSlip.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 #include "StartedWindow.h"
+#include "PressButton.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -160,12 +162,11 @@ TEST_F(SlipLinesWindow, ToolbarExportsWriteToTheDesktopAndOpenTheFile)
 {
     RecordingLauncher launcher;
     form.setLauncher(&launcher);
-    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-    doc.setText(F::TextUserNo, QStringLiteral("12"));
+    test::typeSlip(doc, {.number = "12"});
     prompter.queue(PromptAnswer::Yes);
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(7, 1, 0);   // テキスト
-    form.dispatch(17, 1, 0);  // CSV
+    pressButton(form, Command::ExportSlipText);
+    pressButton(form, Command::ExportSlipCsv);
     const QString base = QDir(box.desktop()).filePath(QStringLiteral("240115 00000012 山田商店"));
     EXPECT_TRUE(QFile::exists(base + QStringLiteral(".txt")));
     EXPECT_TRUE(QFile::exists(base + QStringLiteral(".csv")));

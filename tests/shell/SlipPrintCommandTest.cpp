@@ -9,6 +9,7 @@
 #include "slip/SlipDocument.h"
 #include "slipfiles/SlipFiles.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,10 +37,7 @@ struct SlipPrintCommandTest : ::testing::Test {
     {
         QDir().mkpath(folder);
         files.pointAtFolder(folder);
-        slip.setText(F::TextUserNo, QStringLiteral("00000012"));
-        slip.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        slip.setText(F::TextSuu, 0, QStringLiteral("2"));
-        slip.setText(F::TextTanka, 0, QStringLiteral("150"));
+        test::typeSlip(slip, {.number = "00000012", .quantity = "2", .price = "150"});
     }
 
     PrintCommandOutcome run(const QString& dialogResult, const QString& pdfAnswer)

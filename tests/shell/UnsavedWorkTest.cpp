@@ -17,7 +17,9 @@
 #include "slipfiles/UnsavedSlip.h"
 #include "slipfiles/ui/OpenPanel.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 #include "StartedWindow.h"
+#include "PressButton.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,7 +100,7 @@ protected:
         doc.setText(F::TextUserNo, QStringLiteral("7"));
         doc.setText(F::Text1, 3, QStringLiteral("保存済商店"));
         EXPECT_TRUE(form.slipFiles().SaveSlip(false).saved());
-        form.dispatch(0, 1, 0);  // 新規
+        pressButton(form, Command::NewSlip);
         prompter.clear();
         EXPECT_FALSE(form.unsavedSlip().isChanged());
     }
@@ -127,10 +129,10 @@ protected:
     {
         switch (a) {
         case Action::NewSlip:
-            form.dispatch(0, 1, 0);
+            pressButton(form, Command::NewSlip);
             return doc.text(F::Text1, 3).isEmpty() && doc.text(F::TextHinmei, 0).isEmpty();
         case Action::OpenByDoubleClick: {
-            form.dispatch(8, 1, 0);  // 開く: the open panel
+            pressButton(form, Command::ShowOpenPanel);
             QListWidget* list = form.openPanel()->fileRireki();
             QListWidgetItem* item = list->findItems(QStringLiteral("240115_00000007_保存済商店"), Qt::MatchExactly).value(0);
             if (!item)
@@ -245,32 +247,32 @@ INSTANTIATE_TEST_SUITE_P(Window, UnsavedQuestion,
 TEST_F(UnsavedQuestion, ASettingAloneLeavesAnEmptyNewSlipUnchanged)
 {
     SettingsPanel* panel = form.settingsPanel();
-    form.dispatch(4, 1, 0);  // 設定
+    pressButton(form, Command::OpenProductRegister);
     panel->optionZ(panel->optionZ(0)->isChecked() ? 1 : 0)->click();
     panel->textdZei(0)->setText(QStringLiteral("8"));
     emit panel->textdZei(0)->textEdited(QStringLiteral("8"));
-    form.dispatch(5, 1, 0);  // 閉じる
+    pressButton(form, Command::CloseSettingsPanel);
     form.toolbar()->optionEx(doc.layout() == SlipDocument::FullSheet28 ? 0 : 1)->click();
     ASSERT_EQ(doc.text(F::SlipZei, 0), QStringLiteral("8"));
     EXPECT_FALSE(form.unsavedSlip().isChanged());
 
-    form.dispatch(8, 1, 0);  // 開く
+    pressButton(form, Command::ShowOpenPanel);
     ASSERT_TRUE(form.slipFiles().list().selectName(QStringLiteral("240115_00000007_保存済商店")));
-    form.dispatch(21, 1, 0);  // 計算
+    pressButton(form, Command::GatherCustomerSlips);
     EXPECT_TRUE(prompter.prompts().isEmpty());
     EXPECT_TRUE(form.closingPanel()->isVisible());
     EXPECT_EQ(doc.text(F::Text1, 3), QStringLiteral("保存済商店"));
-    form.dispatch(22, 1, 0);  // 戻る
+    pressButton(form, Command::HideClosingPanel);
 
     doc.setText(F::TextSuu, 0, QStringLiteral("1"));
     doc.setText(F::TextTanka, 0, QStringLiteral("1000"));
     form.unsavedSlip().markClean();
-    form.dispatch(4, 1, 0);
+    pressButton(form, Command::OpenProductRegister);
     panel->optionZ(panel->optionZ(0)->isChecked() ? 1 : 0)->click();
-    form.dispatch(5, 1, 0);
+    pressButton(form, Command::CloseSettingsPanel);
     EXPECT_TRUE(form.unsavedSlip().isChanged());
     prompter.queue(PromptAnswer::Cancel);
-    form.dispatch(0, 1, 0);
+    pressButton(form, Command::NewSlip);
     ASSERT_EQ(prompter.prompts().size(), 1);
     EXPECT_EQ(prompter.prompts().first().text, UnsavedSlip::leaveQuestion().text);
 }
@@ -315,13 +317,13 @@ TEST_F(Draft, IsWrittenByATimerAfterTypingNeverOnAKeystrokeAndGoesWithSaveOrNew)
     EXPECT_EQ(back.text(F::TextHinmei, 0), QStringLiteral("りんご"));
     EXPECT_EQ(back.text(F::TextSuu, 0), QStringLiteral("12"));
     EXPECT_NE(QFileInfo(draft()).absolutePath(), QFileInfo(slipFilesFolder(ctx.dataRoot)).absoluteFilePath());
-    form.dispatch(8, 1, 0);  // the open panel lists saved slips only
+    pressButton(form, Command::ShowOpenPanel);  // the open panel lists saved slips only
     EXPECT_TRUE(form.openPanel()->fileRireki()->findItems(kDraftFileName, Qt::MatchContains).isEmpty());
-    form.dispatch(9, 1, 0);
+    pressButton(form, Command::HideOpenPanel);
 
     // 保存 removes it.
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);
+    pressButton(form, Command::SaveSlip);
     EXPECT_FALSE(QFile::exists(draft()));
     EXPECT_FALSE(form.unsavedSlip().isChanged());
 
@@ -329,7 +331,7 @@ TEST_F(Draft, IsWrittenByATimerAfterTypingNeverOnAKeystrokeAndGoesWithSaveOrNew)
     typeInto(F::TextBikou, 1, QStringLiteral("7"));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(draft()); }, 4000));
     prompter.queue(PromptAnswer::No);
-    form.dispatch(0, 1, 0);
+    pressButton(form, Command::NewSlip);
     EXPECT_FALSE(QFile::exists(draft()));
     // Undoing a change by hand leaves nothing changed.
     typeInto(F::Text1, 3, QStringLiteral("x"));
@@ -369,7 +371,7 @@ TEST_F(Draft, TheWaveDashAndItsKinTypedInTheMessageAreKeptInTheirCodePage932Form
 
     doc.setText(F::TextDay, QStringLiteral("2026/12/13"));
     prompter.queue(PromptAnswer::Yes);
-    form.dispatch(20, 1, 0);  // 保存
+    pressButton(form, Command::SaveSlip);
     const QString slip = QDir(form.slipFiles().folder()).filePath(QStringLiteral("261213_00000000_カフェ・ソレイユ"));
     ASSERT_TRUE(QFile::exists(slip));
     EXPECT_TRUE(readCp932Lines(slip).lines.contains(QLatin1Char('>') + stored));
@@ -401,10 +403,7 @@ TEST(DraftAfterACrash, IsOfferedAtTheNextStartRestoredAsAChangedSlipOrRemoved)
     {
         Session first;
         first.form.toolbar()->optionEx(1)->click();
-        first.doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        first.doc.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
-        first.doc.setText(F::TextSuu, 0, QStringLiteral("3"));
-        first.doc.setText(F::TextTanka, 0, QStringLiteral("120"));
+        test::typeSlip(first.doc, {.item = "りんご", .quantity = "3", .price = "120"});
         first.doc.setText(F::TextHinmei, 20, QStringLiteral("21行目"));
         first.doc.setText(F::TextMss, QStringLiteral("よろしく"));
         typed = slipFileText(first.doc).lines;
@@ -422,7 +421,7 @@ TEST(DraftAfterACrash, IsOfferedAtTheNextStartRestoredAsAChangedSlipOrRemoved)
         // A restored slip is a changed one: 新規 asks.
         second.prompter.clear();
         second.prompter.queue(PromptAnswer::Cancel);
-        second.form.dispatch(0, 1, 0);
+        pressButton(second.form, Command::NewSlip);
         EXPECT_EQ(second.prompter.prompts().size(), 1);
         EXPECT_EQ(second.doc.text(F::Text1, 3), QStringLiteral("山田商店"));
         EXPECT_TRUE(QFile::exists(draft));
@@ -509,10 +508,10 @@ TEST_F(Draft, SettingsAreWrittenSoonAfterAnOptionChangesAndWhenThePanelCloses)
     EXPECT_EQ(readCp932Lines(ini).lines.value(8), QStringLiteral(">コバル"));  // line 9: Text1(8)
 
     // An option of the panel, kept as the shutdown would write it.
-    form.dispatch(4, 1, 0);  // 設定
+    pressButton(form, Command::OpenProductRegister);
     form.settings().slip().setTextHikae(1, QStringLiteral("お客様控"));
     QFile::remove(ini);
-    form.dispatch(5, 1, 0);  // 閉じる: at once
+    pressButton(form, Command::CloseSettingsPanel);  // 閉じる: at once
     ASSERT_TRUE(QFile::exists(ini));
     EXPECT_EQ(readCp932Lines(ini).lines.value(114), QStringLiteral(">お客様控"));  // line 115
     EXPECT_FALSE(form.settingsTimer()->isActive());

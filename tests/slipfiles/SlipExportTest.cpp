@@ -6,6 +6,7 @@
 #include "slipfiles/SlipExport.h"
 #include "slipfiles/SlipExportController.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,8 @@ struct SlipExportTest : ::testing::Test {
     void fillExample()
     {
         doc.setTaxMode(SlipDocument::OuterTax);
-        doc.setText(F::TextDay, QStringLiteral("2024/01/15"));
+        test::typeSlip(doc, {.day = "2024/01/15", .number = "00000012", .item = "りんご", .quantity = "10", .price = "100"});
         doc.setText(F::ComboDenpyou, QStringLiteral("納品書"));
-        doc.setText(F::TextUserNo, QStringLiteral("00000012"));
-        doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-        doc.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
-        doc.setText(F::TextSuu, 0, QStringLiteral("10"));
-        doc.setText(F::TextTanka, 0, QStringLiteral("100"));
         doc.setText(F::TextHinmei, 1, QStringLiteral("みかん"));
         doc.setReducedRate(1, true);
         doc.setText(F::TextSuu, 1, QStringLiteral("5"));

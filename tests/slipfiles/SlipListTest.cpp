@@ -5,6 +5,7 @@
 #include "slipfiles/SlipList.h"
 #include "slipfiles/SlipNumbering.h"
 #include "support/TestSupport.h"
+#include "support/CustomerSlips.h"
 
 #include <QDate>
 #include <QDir>
@@ -96,9 +97,7 @@ TEST_F(SlipListTest, SaveSelectsTheSavedFile)
 {
     addFiles(toList({"240110_00000001_鈴木商店", "240301_00000001_佐藤商店"}));
     files.pointAtFolder(dir.path());
-    doc.setText(F::TextDay, QStringLiteral("2024/02/01"));
-    doc.setText(F::TextUserNo, QStringLiteral("5"));
-    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    test::typeSlip(doc, {.day = "2024/02/01", .number = "5"});
     ASSERT_TRUE(files.SaveSlip(false).saved());
     EXPECT_EQ(list().count(), 3);
     EXPECT_EQ(selected(), QStringLiteral("240201_00000005_山田商店"));  // in the middle of the list
@@ -243,10 +242,7 @@ TEST_F(SlipListTest, OpenCommandsNeedASelection)
 TEST_F(SlipListTest, CopyAsNewOpensWithTheNextNumberAndToday)
 {
     // The customer's latest slip holds number 2; an older one holds 5.
-    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
-    doc.setText(F::TextHinmei, 0, QStringLiteral("りんご"));
-    doc.setText(F::TextSuu, 0, QStringLiteral("3"));
-    doc.setText(F::TextTanka, 0, QStringLiteral("100"));
+    test::typeSlip(doc, {.item = "りんご", .quantity = "3", .price = "100"});
     for (const char* day : {"2024/01/10", "2024/01/15"}) {
         doc.setText(F::TextDay, QString::fromLatin1(day));
         doc.setText(F::TextUserNo, QString::fromLatin1(day[9] == '0' ? "5" : "2"));

@@ -6,11 +6,8 @@
 #include "invoice/InvoicePrint.h"
 #include "platform/FormColour.h"
 #include "platform/Prompter.h"
-#include "platform/ui/FormWindowEvents.h"
 #include "platform/ui/PictureButton.h"
-#include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/ShrinkToFit.h"
-#include "printing/ui/FormPrt.h"
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "invoice/InvoiceCompliance.h"
 #include "receipt/ReceiptController.h"
@@ -127,30 +124,20 @@ QString InvoiceWindow::caption() { return mainCaption() + QStringLiteral(" -åˆè
 
 InvoiceWindow::InvoiceWindow(InvoiceController& controller, InvoiceWindowSettings settings,
                              ReceiptController* receipt, Prompter* prompter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : FormWindow(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_controller(controller), m_form(controller.form()), m_settings(settings), m_receipt(receipt),
       m_prompter(prompter)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(caption());
-    if (parent)
-        setWindowIcon(parent->window()->windowIcon());
-    setModal(true);
-    m_pxPerMm = logicalDpiY() / 25.4;
     build();
+    setFormParts({m_sheet, m_topBar}, m_mask);
     setFixedSize(px(kWindowWidth), px(kWindowHeight));
     setMouseTracking(true);
     refresh();
 }
 
 InvoiceWindow::~InvoiceWindow() = default;
-
-int InvoiceWindow::px(double mm) const { return int(std::lround(mm * m_pxPerMm)); }
-
-void InvoiceWindow::place(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
 
 QLineEdit* InvoiceWindow::makeEdit(const QString& name, const PrintFont& font, Qt::Alignment align)
 {
@@ -188,7 +175,7 @@ PictureButton* InvoiceWindow::makeButton(int index, const QString& tip, QWidget*
 
 void InvoiceWindow::build()
 {
-    m_sheet = new InvoiceSheet(this, m_pxPerMm);
+    m_sheet = new InvoiceSheet(this, pixelsPerMm());
     m_sheet->setGeometry(0, 0, px(kWindowWidth), px(kWindowHeight));
     m_sheet->installEventFilter(this);
 
@@ -447,26 +434,6 @@ void InvoiceWindow::focusNext(QWidget* from)
         next->setFocus(Qt::TabFocusReason);
 }
 
-bool InvoiceWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    const FormWindowRules rules{{m_sheet, m_topBar}, [this](QWidget* w) { focusNext(w); }, [this] { m_mask->hide(); }};
-    if (applyFormWindowRules(rules, watched, event))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void InvoiceWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    m_mask->hide();
-    QDialog::mouseMoveEvent(event);
-}
-
-void InvoiceWindow::hideEvent(QHideEvent* event)
-{
-    m_mask->hide();
-    QDialog::hideEvent(event);
-}
-
 void InvoiceWindow::showModal(const SealState& mainSeal)
 {
     m_seal.copyFrom(mainSeal);
@@ -477,15 +444,8 @@ void InvoiceWindow::showModal(const SealState& mainSeal)
 PrintCommandOutcome InvoiceWindow::printInvoiceCommand()
 {
     m_mask->hide();
-    CurrentPrinter& printer = m_printer ? *m_printer : applicationPrinter();
-    PrintCommandHooks hooks;
-    if (m_hooks) {
-        hooks = m_hooks();
-    } else {
-        if (!m_fileDialogs)
-            m_fileDialogs = std::make_unique<QtFileDialogs>(this);
-        hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
-    }
+    CurrentPrinter& printer = m_printing.printer();
+    PrintCommandHooks hooks = m_printing.hooks();
     addQualifiedInvoiceSteps(hooks, m_settings.compliance,
                              {[this] { return invoiceComplianceGaps(m_form); }, [this] { return invoiceArchiveFacts(m_form); }},
                              m_prompter);

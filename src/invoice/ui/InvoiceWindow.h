@@ -13,7 +13,8 @@
 #include "printing/Seal.h"
 #include "printing/ui/PrintPipeline.h"
 
-#include <QDialog>
+#include "platform/ui/FormWindow.h"
+
 #include <array>
 #include <memory>
 
@@ -25,7 +26,6 @@ class QTableWidget;
 
 namespace ksrapo {
 
-class FileDialogs;
 class HighlightMask;
 class InvoiceController;
 class InvoiceForm;
@@ -45,7 +45,7 @@ struct InvoiceWindowSettings {
     const ComplianceSettings& compliance;
 };
 
-class InvoiceWindow : public QDialog {
+class InvoiceWindow : public FormWindow {
     Q_OBJECT
 public:
     InvoiceWindow(InvoiceController& controller, InvoiceWindowSettings settings, ReceiptController* receipt,
@@ -62,8 +62,8 @@ public:
 
     // 印刷: the print dialog, then PrintInvoice on the current printer.
     PrintCommandOutcome printInvoiceCommand();
-    void setPrinter(CurrentPrinter* printer) { m_printer = printer; }
-    void setPrintHooks(std::function<PrintCommandHooks()> hooks) { m_hooks = std::move(hooks); }
+    void setPrinter(CurrentPrinter* printer) { m_printing.setPrinter(printer); }
+    void setPrintHooks(std::function<PrintCommandHooks()> hooks) { m_printing.setHooks(std::move(hooks)); }
     // CSV（エクセル）出力 and the receipt button.
     QString exportCsvCommand();
     void handToReceipt();
@@ -71,7 +71,6 @@ public:
     // the controller.
     void digitalInvoiceCommand();
 
-    double pixelsPerMm() const { return m_pxPerMm; }
     const SealState& seal() const { return m_seal; }
 
     // Controls, for the tests.
@@ -92,21 +91,14 @@ public:
     PictureButton* receiptButton() const { return m_receiptButton; }
     PictureButton* digitalInvoiceButton() const { return m_pintButton; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
-    int px(double mm) const;
-    void place(QWidget* w, double left, double top, double width, double height);
     QLineEdit* makeEdit(const QString& name, const PrintFont& font, Qt::Alignment align);
     QComboBox* makeCombo(const QString& name, const QStringList& items, const PrintFont& font);
     PictureButton* makeButton(int index, const QString& tip, QWidget* parent, double left, double top);
     void build();
     void placeSeal();
     void updateReducedRateNote();
-    void focusNext(QWidget* from);
+    void focusNext(QWidget* from) override;
 
     InvoiceController& m_controller;
     InvoiceForm& m_form;
@@ -114,10 +106,7 @@ private:
     ReceiptController* m_receipt;
     Prompter* m_prompter;
     SealState m_seal;
-    CurrentPrinter* m_printer = nullptr;
-    std::function<PrintCommandHooks()> m_hooks;
-    std::unique_ptr<FileDialogs> m_fileDialogs;
-    double m_pxPerMm = 96.0 / 25.4;
+    FormWindowPrinting m_printing{this};
     bool m_syncing = false;
 
     QWidget* m_topBar = nullptr;

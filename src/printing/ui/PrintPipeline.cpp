@@ -3,6 +3,7 @@
 #include "common/Folders.h"
 #include "platform/FileDialogs.h"
 #include "platform/Prompter.h"
+#include "platform/ui/QtFileDialogs.h"
 #include "printing/ui/FormPrt.h"
 #include "printing/ui/PrintDialog.h"
 #include "printing/PrintableArea.h"
@@ -117,6 +118,24 @@ PrintCommandHooks windowPrintHooks(FormPrt& dialog, FileDialogs& fileDialogs)
         return fileDialogs.saveFileName(QStringLiteral("PDFファイルの保存先"), proposed, QStringLiteral("PDF (*.pdf)"));
     };
     return hooks;
+}
+
+FormWindowPrinting::FormWindowPrinting(QWidget* window) : m_window(window) {}
+
+FormWindowPrinting::~FormWindowPrinting() = default;
+
+CurrentPrinter& FormWindowPrinting::printer() const
+{
+    return m_printer ? *m_printer : applicationPrinter();
+}
+
+PrintCommandHooks FormWindowPrinting::hooks()
+{
+    if (m_hooks)
+        return m_hooks();
+    if (!m_fileDialogs)
+        m_fileDialogs = std::make_unique<QtFileDialogs>(m_window);
+    return windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
 }
 
 } // namespace ksrapo

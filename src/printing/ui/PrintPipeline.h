@@ -30,6 +30,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace ksrapo {
 
@@ -86,5 +89,26 @@ QString proposedPdfPath(const QString& documentName, const QString& lastFolder =
 // The hooks of the window: the shared print dialog with the document as its preview, and a
 // save dialog for the PDF. The step before printing is the caller's.
 PrintCommandHooks windowPrintHooks(FormPrt& dialog, FileDialogs& fileDialogs);
+
+// What the 印刷 of a form window (the invoice, the receipt) prints with: the application's
+// printer and the window hooks over the shared print dialog and the window's own save dialog,
+// or the printer and the hooks a test put in their place.
+class FormWindowPrinting {
+public:
+    explicit FormWindowPrinting(QWidget* window);
+    ~FormWindowPrinting();
+
+    void setPrinter(CurrentPrinter* printer) { m_printer = printer; }
+    void setHooks(std::function<PrintCommandHooks()> hooks) { m_hooks = std::move(hooks); }
+
+    CurrentPrinter& printer() const;
+    PrintCommandHooks hooks();
+
+private:
+    QWidget* m_window;
+    CurrentPrinter* m_printer = nullptr;
+    std::function<PrintCommandHooks()> m_hooks;
+    std::unique_ptr<FileDialogs> m_fileDialogs;  // made on first use
+};
 
 } // namespace ksrapo

@@ -2,11 +2,8 @@
 
 #include "platform/FormColour.h"
 #include "platform/Prompter.h"
-#include "platform/ui/FormWindowEvents.h"
 #include "platform/ui/PictureButton.h"
-#include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/ShrinkToFit.h"
-#include "printing/ui/FormPrt.h"
 #include "printing/ui/QualifiedInvoicePrint.h"
 #include "receipt/ReceiptCompliance.h"
 #include "receipt/ui/RevenueStampLabel.h"
@@ -112,15 +109,12 @@ QString ReceiptWindow::caption()
 
 ReceiptWindow::ReceiptWindow(ReceiptForm& form, ReceiptWindowSettings settings, Prompter* prompter,
                              QWidget* parent)
-    : QDialog(parent), m_form(form), m_settings(settings), m_prompter(prompter)
+    : FormWindow(parent), m_form(form), m_settings(settings), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(caption());
-    if (parent)
-        setWindowIcon(parent->window()->windowIcon());
-    setModal(true);
-    m_pxPerMm = logicalDpiY() / 25.4;
     build();
+    setFormParts({m_paper, m_topBar}, m_mask);
     setFixedSize(px(kWindowWidth), px(kWindowHeight));
     setMouseTracking(true);
 
@@ -132,16 +126,6 @@ ReceiptWindow::ReceiptWindow(ReceiptForm& form, ReceiptWindowSettings settings, 
 }
 
 ReceiptWindow::~ReceiptWindow() = default;
-
-int ReceiptWindow::px(double mm) const
-{
-    return int(std::lround(mm * m_pxPerMm));
-}
-
-void ReceiptWindow::place(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
 
 QLineEdit* ReceiptWindow::makeEdit(const QString& name, double points, const QString& face, Qt::Alignment align)
 {
@@ -168,7 +152,7 @@ QComboBox* ReceiptWindow::makeCombo(const QString& name, const QStringList& item
 
 void ReceiptWindow::build()
 {
-    m_paper = new ReceiptSheet(m_form, this, m_pxPerMm);
+    m_paper = new ReceiptSheet(m_form, this, pixelsPerMm());
     m_paper->setGeometry(0, 0, px(kWindowWidth), px(kWindowHeight));
     m_paper->installEventFilter(this);
 
@@ -376,20 +360,6 @@ void ReceiptWindow::focusNext(QWidget* from)
         next->setFocus(Qt::TabFocusReason);
 }
 
-bool ReceiptWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    const FormWindowRules rules{{m_paper, m_topBar}, [this](QWidget* w) { focusNext(w); }, [this] { m_mask->hide(); }};
-    if (applyFormWindowRules(rules, watched, event))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void ReceiptWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    m_mask->hide();
-    QDialog::mouseMoveEvent(event);
-}
-
 void ReceiptWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -400,8 +370,7 @@ void ReceiptWindow::showEvent(QShowEvent* event)
 void ReceiptWindow::hideEvent(QHideEvent* event)
 {
     m_form.setShown(false);
-    m_mask->hide();
-    QDialog::hideEvent(event);
+    FormWindow::hideEvent(event);
 }
 
 void ReceiptWindow::showModal()
@@ -422,15 +391,8 @@ void ReceiptWindow::reportSettingsWrite(const QString& error)
 PrintCommandOutcome ReceiptWindow::printReceiptCommand()
 {
     m_mask->hide();
-    CurrentPrinter& printer = m_printer ? *m_printer : applicationPrinter();
-    PrintCommandHooks hooks;
-    if (m_hooks) {
-        hooks = m_hooks();
-    } else {
-        if (!m_fileDialogs)
-            m_fileDialogs = std::make_unique<QtFileDialogs>(this);
-        hooks = windowPrintHooks(FormPrt::shared(), *m_fileDialogs);
-    }
+    CurrentPrinter& printer = m_printing.printer();
+    PrintCommandHooks hooks = m_printing.hooks();
     addQualifiedInvoiceSteps(hooks, m_settings.compliance,
                              {[this] { return receiptComplianceGaps(m_form); }, [this] { return receiptArchiveFacts(m_form); }},
                              m_prompter);

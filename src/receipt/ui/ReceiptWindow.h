@@ -13,7 +13,8 @@
 //   * Closing hides the window; it lives for the whole run.
 #include "printing/ui/PrintPipeline.h"
 
-#include <QDialog>
+#include "platform/ui/FormWindow.h"
+
 #include <array>
 #include <memory>
 
@@ -24,7 +25,6 @@ class QLineEdit;
 
 namespace ksrapo {
 
-class FileDialogs;
 class HighlightMask;
 class PictureButton;
 class Prompter;
@@ -44,7 +44,7 @@ struct ReceiptWindowSettings {
     const ComplianceSettings& compliance;
 };
 
-class ReceiptWindow : public QDialog {
+class ReceiptWindow : public FormWindow {
     Q_OBJECT
 public:
     ReceiptWindow(ReceiptForm& form, ReceiptWindowSettings settings, Prompter* prompter,
@@ -61,10 +61,8 @@ public:
     // again afterwards, whatever happened.
     PrintCommandOutcome printReceiptCommand();
     // The printer, the print dialog and the PDF question the print uses (tests replace them).
-    void setPrinter(CurrentPrinter* printer) { m_printer = printer; }
-    void setPrintHooks(std::function<PrintCommandHooks()> hooks) { m_hooks = std::move(hooks); }
-
-    double pixelsPerMm() const { return m_pxPerMm; }
+    void setPrinter(CurrentPrinter* printer) { m_printing.setPrinter(printer); }
+    void setPrintHooks(std::function<PrintCommandHooks()> hooks) { m_printing.setHooks(std::move(hooks)); }
 
     // Controls, for the tests.
     QLineEdit* text1(int i) const { return m_text1.at(i); }
@@ -79,29 +77,22 @@ public:
     HighlightMask* highlight() const { return m_mask; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    int px(double mm) const;
-    void place(QWidget* w, double left, double top, double width, double height);
     QLineEdit* makeEdit(const QString& name, double points, const QString& face, Qt::Alignment align);
     QComboBox* makeCombo(const QString& name, const QStringList& items, double points, const QString& face);
     void build();
     void refresh();
     void placeSeal();
-    void focusNext(QWidget* from);
+    void focusNext(QWidget* from) override;
     void reportSettingsWrite(const QString& error);
 
     ReceiptForm& m_form;
     ReceiptWindowSettings m_settings;
     Prompter* m_prompter;
-    CurrentPrinter* m_printer = nullptr;
-    std::function<PrintCommandHooks()> m_hooks;
-    std::unique_ptr<FileDialogs> m_fileDialogs;
-    double m_pxPerMm = 96.0 / 25.4;
+    FormWindowPrinting m_printing{this};
     bool m_syncing = false;
     bool m_writeReported = false;
 
