@@ -508,6 +508,7 @@ void Form1::run(Command command, const CommandEvent& event)
         writeSettingsNow();
         return;
     case Command::ShowOpenPanel:
+        m_files->readListForOpening();
         showOpenPanel();
         m_files->addSearchNames();
         break;

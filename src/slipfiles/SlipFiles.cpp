@@ -161,7 +161,9 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm, Replace replace)
     }
     m_ownName = result.name;
     result.status = SaveSlipResult::Saved;
-    m_list.reload();
+    // The name written goes into the list; the folder is not read again (the open panel reads
+    // it when it opens).
+    m_list.insertName(result.name);
     m_list.selectName(result.name);
     emit slipSaved(result.name);
     return result;

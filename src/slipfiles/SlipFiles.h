@@ -5,7 +5,8 @@
 // shows the list and calls the search.
 //
 // Every question and message goes through the Prompter. The slip-files folder is read once
-// per operation that needs a fresh listing (start-up, after a save, after a delete); numbering
+// per operation that needs a fresh listing (start-up, each opening of the open panel, after a
+// delete); a save puts the name it wrote into the list without reading the folder. Numbering
 // and searching work on the list in memory, so no key press touches the disk.
 #include "slipfiles/SlipFile.h"
 #include "slipfiles/SlipList.h"
@@ -63,7 +64,8 @@ public:
     // Forms the name (the customer's "，" become ","), checks that every field can be written
     // in code page 932 and that the name stays inside the folder, asks "ファイル名 " + name +
     // line break + "          として保存します" (Yes/No, no icon, main caption) when confirm,
-    // writes the 283 lines (all or nothing), reads the folder again and selects the saved file.
+    // writes the 283 lines (all or nothing), puts the name into the list (the folder is not read)
+    // and selects the saved file.
     // A refusal or a failed write is reported with a message and writes nothing.
     //
     // No silent overwrite: when a file of the name exists and is not this slip's own file (the
@@ -93,6 +95,9 @@ public:
     void NextSlipNo(int shift);
 
     // ---- Open panel commands --------------------------------------------------------------------
+    // Toolbar 開く (8), before the panel is shown: reads the folder, once for this opening, so
+    // that the slips saved since (by other PCs on a shared folder too) are listed.
+    void readListForOpening() { m_list.reload(); }
     // Toolbar 開く (8), after the panel is shown: adds the new customer names to ComboKensaku.
     int addSearchNames() { return m_list.addCustomerNames(); }
     // 削除 (10): "削除するファイルを選択してください" without a selection; else asks

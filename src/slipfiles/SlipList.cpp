@@ -37,7 +37,25 @@ QString SlipList::pathOf(const QString& name) const
 
 void SlipList::reload()
 {
-    replaceNames(readFolder(m_folder));
+    ++m_folderReads;
+    QStringList names = readFolder(m_folder);
+    // Nothing new in the folder: the lists built from the names stay as they are.
+    if (names == m_names)
+        return;
+    replaceNames(std::move(names));
+}
+
+int SlipList::insertName(const QString& name)
+{
+    const auto at = std::lower_bound(m_names.cbegin(), m_names.cend(), name);
+    const int index = int(at - m_names.cbegin());
+    if (at != m_names.cend() && *at == name)
+        return index;
+    m_names.insert(index, name);
+    if (m_selected >= index)
+        ++m_selected;
+    emit nameInserted(index);
+    return index;
 }
 
 void SlipList::setNames(QStringList names)

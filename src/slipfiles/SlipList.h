@@ -3,8 +3,12 @@
 // widgets.
 //
 // FileRireki holds the names of all files of the slip-files folder, sorted by name (that is by
-// date, then number, then customer); at most one entry is selected. The folder is read once per
-// operation (reload); selecting, searching and proposing numbers work on the names in memory.
+// date, then number, then customer); at most one entry is selected. The folder is read at the
+// start and at each opening of the open panel, once (reload), and after a delete; a save puts
+// the name it wrote into the list without reading the folder (insertName), so that a save costs
+// the same in a folder of ten years' slips as in an empty one. Slips that other PCs save into a
+// shared folder appear at the next reading. Selecting, searching and proposing numbers work on
+// the names in memory.
 //
 // ComboKensaku's drop-down list holds customer names (the text after the last "_" of a file
 // name), newest first; it grows while the program runs. CommandKensaku's caption is empty until
@@ -35,8 +39,15 @@ public:
     QString pathOf(const QString& name) const;
 
     // Reads the folder again (one listing). The selected entry stays selected when its file is
-    // still there; otherwise nothing is selected.
+    // still there; otherwise nothing is selected. namesReset is signalled only when the names
+    // differ from those held.
     void reload();
+    // How many times this list has read its folder (reload): an operation reads it at most once.
+    int folderReads() const { return m_folderReads; }
+    // Puts a name this program has just written into the folder into the list, at its sorted
+    // place, without reading the folder; a name already listed changes nothing. The selected
+    // entry stays selected. Returns the name's index.
+    int insertName(const QString& name);
     // Replaces the names (sorted here), with the same selection rule as reload().
     void setNames(QStringList names);
 
@@ -76,6 +87,9 @@ public:
 signals:
     // The names were replaced (reload, setNames); the selection may have changed with them.
     void namesReset();
+    // One name was put into the list at index (insertName); the entries from index on moved one
+    // place down, the selected entry with them.
+    void nameInserted(int index);
     void selectionChanged(int index);
     void customerNamesChanged();
 
@@ -85,6 +99,7 @@ private:
     QString m_folder;
     QStringList m_names;
     int m_selected = -1;
+    int m_folderReads = 0;
     QStringList m_customers;
     QSet<QString> m_customerSet;
     bool m_built = false;
