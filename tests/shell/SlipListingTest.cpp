@@ -37,12 +37,18 @@ QString putSlip(const QString& folder, const char* day, int number, const QStrin
     return name;
 }
 
-QStringList entries(QListWidget* list)
+// Names one a line, as a failure shows them.
+std::string lines(const QStringList& names)
+{
+    return names.join(u'\n').toStdString();
+}
+
+std::string entries(QListWidget* list)
 {
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
-    return names;
+    return lines(names);
 }
 
 TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
@@ -59,7 +65,7 @@ TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
     QListWidget* panel = form.openPanel()->fileRireki();
     const auto reads = [&] { return list.folderReads(); };
     ASSERT_EQ(reads(), 1) << "the start lists the folder once";
-    EXPECT_EQ(list.names(), (QStringList{older, newer}));
+    EXPECT_EQ(lines(list.names()), lines(QStringList{older, newer}));
     EXPECT_EQ(list.selectedName(), newer);
     EXPECT_EQ(panel->count(), 0) << "the panel is filled at its first opening, not at the start";
 
@@ -88,7 +94,7 @@ TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
          [&] {
              // Listed and selected, its customer offered first; the other PC's slip not yet.
              ASSERT_FALSE(saved.isEmpty());
-             EXPECT_EQ(list.names(), (QStringList{older, newer, saved}));
+             EXPECT_EQ(lines(list.names()), lines(QStringList{older, newer, saved}));
              EXPECT_EQ(list.selectedName(), saved);
              const auto offered = form.customerSuggestions().matching(QStringLiteral("商店"));
              ASSERT_FALSE(offered.isEmpty());
@@ -100,17 +106,17 @@ TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
              s.prompter.queue(PromptAnswer::Yes);
              form.dispatch(20, 1, 0);
          },
-         0, [&] { EXPECT_EQ(list.names(), (QStringList{older, newer, saved})); }},
+         0, [&] { EXPECT_EQ(lines(list.names()), lines(QStringList{older, newer, saved})); }},
         {"開く (the panel)", [&] { form.dispatch(8, 1, 0); }, 1,
          [&] {
              // The other PC's slip is shown now, the saved one still selected.
-             EXPECT_EQ(entries(panel), (QStringList{older, newer, saved, otherPc}));
+             EXPECT_EQ(entries(panel), lines(QStringList{older, newer, saved, otherPc}));
              EXPECT_EQ(panel->currentItem() ? panel->currentItem()->text() : QString(), saved);
              EXPECT_EQ(form.customerSuggestions().matching(QStringLiteral("他店")).size(), 1);
          }},
         {"閉じる", [&] { form.dispatch(9, 1, 0); }, 0, [] {}},
         {"開く again", [&] { form.dispatch(8, 1, 0); }, 1,
-         [&] { EXPECT_EQ(entries(panel), (QStringList{older, newer, saved, otherPc})); }},
+         [&] { EXPECT_EQ(entries(panel), lines(QStringList{older, newer, saved, otherPc})); }},
         {"Ctrl+press: copy as new",
          [&] {
              const QListWidgetItem* item = panel->findItems(older, Qt::MatchExactly).value(0);
@@ -135,7 +141,7 @@ TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
          2,  // the opening, then the delete
          [&] {
              EXPECT_FALSE(QFileInfo::exists(joinPath(folder, otherPc)));
-             EXPECT_EQ(entries(panel), (QStringList{older, newer, saved}));
+             EXPECT_EQ(entries(panel), lines(QStringList{older, newer, saved}));
          }},
     };
     for (const Step& step : steps) {
@@ -155,7 +161,7 @@ TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
     form.dispatch(20, 1, 0);
     const QString tanaka = form.slipFiles().ownFileName();
     EXPECT_EQ(reads(), before);
-    EXPECT_EQ(entries(panel), (QStringList{older, tanaka, newer, saved}));
+    EXPECT_EQ(entries(panel), lines(QStringList{older, tanaka, newer, saved}));
     EXPECT_EQ(panel->currentItem() ? panel->currentItem()->text() : QString(), tanaka);
 }
 
