@@ -138,23 +138,34 @@ BENCHMARK(BM_ProgramSecondStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 // The window's start in a data root of state.range(0) slips, the same folders each time (the
-// first start, which makes the register, is not timed). Counters: the slip folder's listings
-// by the slip list during one start, and this process's peak memory after the starts.
+// first start, which makes the register, is not timed): made, started, shown, its first events
+// handled. The slip list is read on a thread of its own meanwhile; list_ready_ms is when its
+// names were in (taken in at the latest untimed, after the shown window). Counters also: the
+// slip folder's listings by the slip list during one start, and this process's peak memory.
 void BM_StartWithSlips(benchmark::State& state)
 {
     bench::ProgramFolders folders(int(state.range(0)));
     startWindow();
     int listings = 0;
+    double listReady = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         ScriptedPrompter prompter;
         SlipDocument slip(&prompter);
         StartupContext context({}, &slip);
-        Form1 form(context);
-        form.runStartup();
-        form.showAsSaved();
+        auto form = std::make_unique<Form1>(context);
+        form->runStartup();
+        form->showAsSaved();
         QApplication::processEvents();
-        listings = form.slipFiles().list().folderReads();
+        state.PauseTiming();
+        form->slipFiles().list().settle();
+        listReady += double(t.nsecsElapsed()) / 1e6;
+        listings = form->slipFiles().list().folderReads();
+        form.reset();
+        state.ResumeTiming();
     }
+    state.counters["list_ready_ms"] = listReady / double(state.iterations());
     state.counters["slip_list_reads"] = listings;
     state.counters["peak_MiB"] = bench::peakMemoryMiB(QCoreApplication::applicationPid());
 }

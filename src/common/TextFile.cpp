@@ -1,6 +1,7 @@
 #include "common/TextFile.h"
 
 #include "common/Cp932Forms.h"
+#include "common/Folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <system_error>
 
 #if defined(Q_OS_UNIX)
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -915,12 +917,29 @@ int removeStaleTemporaries(const QString& folder, int minAgeSeconds)
     const qint64 changedBefore = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
     // One listing of the names, unsorted; only those of this PC's own form are looked at closer.
     QStringList own;
+#if defined(Q_OS_UNIX)
+    // The system's own calls: the slip folder may hold a hundred thousand names, of which only
+    // the few that start like a temporary file are turned into text.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    static constexpr char kHead[] = ".ksrapo-";
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kHead, sizeof kHead - 1) != 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (isOwnTemporaryName(name))
+            own.append(joinPath(folder, name));
+    }
+    ::closedir(dir);
+#else
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         if (isOwnTemporaryName(it.fileName()))
             own.append(it.filePath());
     }
+#endif
     for (const QString& path : own)
         if (removeOwnTemporary(path, changedBefore))
             ++removed;

@@ -30,8 +30,8 @@ SlipFiles::SlipFiles(SlipDocument& doc, Prompter* prompter, const QString& folde
 void SlipFiles::pointAtFolder(const QString& folder)
 {
     m_list.setFolder(folder);
-    m_list.reload();
-    m_list.selectLast();
+    // The window shows itself while the folder is read; its last entry is selected then.
+    m_list.reloadInBackground(true);
 }
 
 void SlipFiles::warn(const QString& text, const QString& title)

@@ -53,7 +53,8 @@ public:
     const SlipList& list() const { return m_list; }
     QString folder() const { return m_list.folder(); }
 
-    // Start-up: point the list at the slip-files folder, read it, select its last entry.
+    // Start-up: point the list at the slip-files folder, read it (on a thread of its own while
+    // the window shows itself; see SlipList::reloadInBackground), select its last entry.
     void pointAtFolder(const QString& folder);
 
     // The seal step of opening (LoadSeal): called after a slip file has been read completely,

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <future>
 
 namespace ksrapo {
 
@@ -32,8 +33,12 @@ public:
     // The customer name of a file name: the text after its last "_" (the whole name without one).
     static QString customerOfName(const QString& fileName);
 
-    // The folder shown; setting it does not read it.
-    void setFolder(const QString& folder) { m_folder = folder; }
+    // The folder shown; setting it does not read it (a reading under way is taken in first).
+    void setFolder(const QString& folder)
+    {
+        settle();
+        m_folder = folder;
+    }
     QString folder() const { return m_folder; }
     // The path of an entry of the folder.
     QString pathOf(const QString& name) const;
@@ -42,6 +47,18 @@ public:
     // still there; otherwise nothing is selected. namesReset is signalled only when the names
     // differ from those held.
     void reload();
+    // Reads the folder on a thread of its own (one listing), so that the window can show itself
+    // meanwhile: the start of a window whose folder holds ten years' slips, or lies on a network
+    // share, does not wait for it. The names are taken in as soon as the reading is done (on
+    // this object's thread, by a queued call), or earlier by any call that needs them, which
+    // waits for the reading; with selectLast the last entry is then selected.
+    void reloadInBackground(bool selectLast);
+    // Takes in the names of a reading under way, waiting for it; nothing without one.
+    void settle() const
+    {
+        if (m_pending.valid())
+            const_cast<SlipList*>(this)->takeReading();
+    }
     // How many times this list has read its folder (reload): an operation reads it at most once.
     int folderReads() const { return m_folderReads; }
     // Puts a name this program has just written into the folder into the list, at its sorted
@@ -51,14 +68,22 @@ public:
     // Replaces the names (sorted here), with the same selection rule as reload().
     void setNames(QStringList names);
 
-    const QStringList& names() const { return m_names; }
-    int count() const { return int(m_names.size()); }
-    bool isEmpty() const { return m_names.isEmpty(); }
+    const QStringList& names() const
+    {
+        settle();
+        return m_names;
+    }
+    int count() const { return int(names().size()); }
+    bool isEmpty() const { return names().isEmpty(); }
     // Index of a name in the sorted list, or -1.
     int indexOf(const QString& name) const;
 
-    int selectedIndex() const { return m_selected; }
-    bool hasSelection() const { return m_selected >= 0; }
+    int selectedIndex() const
+    {
+        settle();
+        return m_selected;
+    }
+    bool hasSelection() const { return selectedIndex() >= 0; }
     QString selectedName() const;
     // Selects entry index (-1 or an index outside the list selects nothing).
     void select(int index);
@@ -95,11 +120,14 @@ signals:
 
 private:
     void replaceNames(QStringList names);
+    void takeReading();
 
     QString m_folder;
     QStringList m_names;
     int m_selected = -1;
     int m_folderReads = 0;
+    std::future<QStringList> m_pending;  // a reading under way
+    bool m_selectLastAfterReading = false;
     QStringList m_customers;
     QSet<QString> m_customerSet;
     bool m_built = false;
