@@ -64,9 +64,10 @@ void CustomerSuggestions::nameInserted(int index)
 
 void CustomerSuggestions::rebuild()
 {
+    // First the names: taking in a reading under way calls this again, before this pass.
+    const QStringList& names = m_list.names();
     m_customers.clear();
     QSet<QStringView> seen;
-    const QStringList& names = m_list.names();
     for (qsizetype i = names.size() - 1; i >= 0; --i) {
         const QStringView customer = customerPart(names.at(i));
         if (customer.trimmed().isEmpty() || seen.contains(customer))

@@ -97,8 +97,10 @@ public:
 
     // ---- Open panel commands --------------------------------------------------------------------
     // Toolbar 開く (8), before the panel is shown: reads the folder, once for this opening, so
-    // that the slips saved since (by other PCs on a shared folder too) are listed.
-    void readListForOpening() { m_list.reload(); }
+    // that the slips saved since (by other PCs on a shared folder too) are listed. The panel
+    // shows the list it has at once; the reading runs on a thread of its own and its names come
+    // in when it is done (a command that needs them first waits for them).
+    void readListForOpening() { m_list.reloadInBackground(false); }
     // Toolbar 開く (8), after the panel is shown: adds the new customer names to ComboKensaku.
     int addSearchNames() { return m_list.addCustomerNames(); }
     // 削除 (10): "削除するファイルを選択してください" without a selection; else asks

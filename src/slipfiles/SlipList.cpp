@@ -157,7 +157,6 @@ void SlipList::replaceNames(QStringList names)
 
 int SlipList::indexOf(const QString& name) const
 {
-    settle();
     const auto it = std::lower_bound(m_names.cbegin(), m_names.cend(), name);
     if (it == m_names.cend() || *it != name)
         return -1;
@@ -166,14 +165,12 @@ int SlipList::indexOf(const QString& name) const
 
 QString SlipList::selectedName() const
 {
-    settle();
     return m_selected >= 0 && m_selected < m_names.size() ? m_names.at(m_selected) : QString();
 }
 
 void SlipList::select(int index)
 {
-    settle();
-    if (index < -1 || index >= count())
+    if (index < -1 || index >= m_names.size())
         index = -1;
     if (index == m_selected)
         return;
@@ -183,7 +180,6 @@ void SlipList::select(int index)
 
 bool SlipList::selectName(const QString& name)
 {
-    settle();
     if (!m_names.isEmpty() && m_names.constLast() == name) {
         select(count() - 1);
         return true;

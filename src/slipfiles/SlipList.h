@@ -52,6 +52,11 @@ public:
     // share, does not wait for it. The names are taken in as soon as the reading is done (on
     // this object's thread, by a queued call), or earlier by any call that needs them, which
     // waits for the reading; with selectLast the last entry is then selected.
+    //
+    // While a reading is under way, the list shows and selects among the names held before it
+    // (heldNames, the selection, indexOf); the selected entry stays selected by its name when the
+    // new names come in. What depends on the folder's contents (names, count, a save's
+    // insertName, numbering, searching, the customer names) waits for the reading.
     void reloadInBackground(bool selectLast);
     // Takes in the names of a reading under way, waiting for it; nothing without one.
     void settle() const
@@ -59,6 +64,8 @@ public:
         if (m_pending.valid())
             const_cast<SlipList*>(this)->takeReading();
     }
+    // Whether a reading is under way (not taken in yet).
+    bool reading() const { return m_pending.valid(); }
     // How many times this list has read its folder (reload): an operation reads it at most once.
     int folderReads() const { return m_folderReads; }
     // Puts a name this program has just written into the folder into the list, at its sorted
@@ -75,14 +82,13 @@ public:
     }
     int count() const { return int(names().size()); }
     bool isEmpty() const { return names().isEmpty(); }
-    // Index of a name in the sorted list, or -1.
+    // The names held now, without waiting for a reading under way (what the open panel shows).
+    const QStringList& heldNames() const { return m_names; }
+    // Index of a name among the names held now, or -1.
     int indexOf(const QString& name) const;
 
-    int selectedIndex() const
-    {
-        settle();
-        return m_selected;
-    }
+    // The selection, among the names held now (heldNames).
+    int selectedIndex() const { return m_selected; }
     bool hasSelection() const { return selectedIndex() >= 0; }
     QString selectedName() const;
     // Selects entry index (-1 or an index outside the list selects nothing).

@@ -14,6 +14,7 @@
 #include "StartedWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <functional>
@@ -49,6 +50,17 @@ std::string entries(QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
     return lines(names);
+}
+
+// 開く: the panel shows at once; the folder's names come in when its reading is done.
+void openPanel(Form1& form)
+{
+    form.dispatch(8, 1, 0);
+    QElapsedTimer t;
+    t.start();
+    while (form.slipFiles().list().reading() && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(form.slipFiles().list().reading());
 }
 
 TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
@@ -107,7 +119,7 @@ TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
              form.dispatch(20, 1, 0);
          },
          0, [&] { EXPECT_EQ(lines(list.names()), lines(QStringList{older, newer, saved})); }},
-        {"開く (the panel)", [&] { form.dispatch(8, 1, 0); }, 1,
+        {"開く (the panel)", [&] { openPanel(form); }, 1,
          [&] {
              // The other PC's slip is shown now, the saved one still selected.
              EXPECT_EQ(entries(panel), lines(QStringList{older, newer, saved, otherPc}));
@@ -115,7 +127,7 @@ TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
              EXPECT_EQ(form.customerSuggestions().matching(QStringLiteral("他店")).size(), 1);
          }},
         {"閉じる", [&] { form.dispatch(9, 1, 0); }, 0, [] {}},
-        {"開く again", [&] { form.dispatch(8, 1, 0); }, 1,
+        {"開く again", [&] { openPanel(form); }, 1,
          [&] { EXPECT_EQ(entries(panel), lines(QStringList{older, newer, saved, otherPc})); }},
         {"Ctrl+press: copy as new",
          [&] {
@@ -133,7 +145,7 @@ TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
          }},
         {"開く and 削除 of a slip",
          [&] {
-             form.dispatch(8, 1, 0);
+             openPanel(form);
              list.selectName(otherPc);
              s.prompter.queue(PromptAnswer::Yes);
              form.dispatch(10, 1, 0);

@@ -115,6 +115,7 @@ TEST_F(SlipListTest, ANamePutInByASaveGivesWhatARereadGives)
     const QStringList start = toList({"240110_00000001_山田商店", "240112_00000001_鈴木商店", "240115_00000002_山田商店"});
     addFiles(start);
     files.pointAtFolder(dir.path());
+    ASSERT_EQ(list().count(), 3);
     list().select(1);
     CustomerSuggestions kept(list());
     const char* const saved[] = {
@@ -159,6 +160,31 @@ TEST_F(SlipListTest, ANamePutInByASaveGivesWhatARereadGives)
     // The files of the saved names now lie in the folder: its reread finds nothing new.
     list().reload();
     EXPECT_EQ(list().names(), all);
+}
+
+// The start reads the folder on a thread of its own. The list shows the names it held until the
+// reading is taken in, and keeps the entry selected meanwhile by its name; a save made before
+// the reading was taken in is not lost by it.
+TEST_F(SlipListTest, AReadingUnderWayLosesNeitherASaveNorTheSelection)
+{
+    addFiles(toList({"240110_00000001_鈴木商店", "240301_00000001_佐藤商店"}));
+    files.pointAtFolder(dir.path());
+    doc.setText(F::TextDay, QStringLiteral("2024/02/01"));
+    doc.setText(F::TextUserNo, QStringLiteral("5"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    ASSERT_TRUE(files.SaveSlip(false).saved());
+    EXPECT_EQ(list().names(), toList({"240110_00000001_鈴木商店", "240201_00000005_山田商店", "240301_00000001_佐藤商店"}));
+    EXPECT_EQ(selected(), QStringLiteral("240201_00000005_山田商店"));
+
+    // Another reading: meanwhile the held names are shown and chosen from.
+    addFiles(toList({"231201_00000001_田中商店"}));
+    list().reloadInBackground(false);
+    EXPECT_EQ(list().heldNames().size(), 3);
+    list().select(0);
+    EXPECT_EQ(list().names().size(), 4);  // waits for the reading
+    EXPECT_FALSE(list().reading());
+    EXPECT_EQ(selected(), QStringLiteral("240110_00000001_鈴木商店"));
+    EXPECT_EQ(list().selectedIndex(), 1);
 }
 
 TEST_F(SlipListTest, CustomerNamesFirstAndLaterBuilds)

@@ -161,7 +161,8 @@ void OpenPanel::fillList()
     }
     m_syncing = true;
     m_list->clear();
-    m_list->addItems(m_files.list().names());
+    // The names held now: a reading under way brings its names in when it is done.
+    m_list->addItems(m_files.list().heldNames());
     m_syncing = false;
     m_stale = false;
     showSelection(m_files.list().selectedIndex());
@@ -172,7 +173,7 @@ void OpenPanel::insertEntry(int index)
     if (m_stale)
         return;
     m_syncing = true;
-    m_list->insertItem(index, m_files.list().names().at(index));
+    m_list->insertItem(index, m_files.list().heldNames().at(index));
     m_syncing = false;
 }
 
