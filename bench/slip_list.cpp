@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -174,14 +175,16 @@ static void BM_SaveSlipIntoFullFolder(benchmark::State& state)
 BENCHMARK(BM_SaveSlipIntoFullFolder)->Unit(benchmark::kMillisecond);
 
 // The window's 開く the first time after its start, in a data root of state.range(0) real slip
-// files: the folder listed once, the panel's list filled and shown, the customers of every slip
-// put into its search list, laid out and painted. The start before it is not timed. Counters:
-// the slip folder's listings by the opening, and the process's memory after it.
+// files: the panel's list filled and shown, the customers of every slip put into its search
+// list, laid out and painted, while the folder is listed once on a thread of its own (its names
+// taken in when done: names_in_ms, from the press; untimed when later than the shown panel).
+// The start before it is not timed. Counters also: the slip folder's listings by the opening.
 static void BM_WindowFirstOpeningOfThePanel(benchmark::State& state)
 {
     const int slips = int(state.range(0));
     bench::ProgramFolders folders(slips);
     int listings = 0;
+    double namesIn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -192,11 +195,16 @@ static void BM_WindowFirstOpeningOfThePanel(benchmark::State& state)
             form.runStartup();
             form.showAsSaved();
             QCoreApplication::processEvents();
+            form.slipFiles().list().settle();
             const int before = form.slipFiles().list().folderReads();
+            QElapsedTimer t;
             state.ResumeTiming();
+            t.start();
             form.dispatch(8, 1, 0);
             QCoreApplication::processEvents();
             state.PauseTiming();
+            form.slipFiles().list().settle();
+            namesIn += double(t.nsecsElapsed()) / 1e6;
             listings = form.slipFiles().list().folderReads() - before;
             if (form.openPanel()->fileRireki()->count() != slips)
                 state.SkipWithError("the panel does not list every slip");
@@ -205,5 +213,6 @@ static void BM_WindowFirstOpeningOfThePanel(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["slip_list_reads"] = listings;
+    state.counters["names_in_ms"] = namesIn / double(state.iterations());
 }
 BENCHMARK(BM_WindowFirstOpeningOfThePanel)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -510,7 +510,7 @@ void Form1::run(Command command, const CommandEvent& event)
     case Command::ShowOpenPanel:
         m_files->readListForOpening();
         showOpenPanel();
-        m_files->addSearchNames();
+        m_files->addSearchNamesWhenRead();
         break;
     case Command::HideOpenPanel:
         hideOpenPanel();

@@ -103,6 +103,8 @@ public:
     void readListForOpening() { m_list.reloadInBackground(false); }
     // Toolbar 開く (8), after the panel is shown: adds the new customer names to ComboKensaku.
     int addSearchNames() { return m_list.addCustomerNames(); }
+    // The same for the window's 開く, once the names of the opening's reading are in.
+    void addSearchNamesWhenRead() { m_list.addCustomerNamesWhenRead(); }
     // 削除 (10): "削除するファイルを選択してください" without a selection; else asks
     // "ファイル " + name + " を削除しますか？" (Yes/No, exclamation, title "ファイル削除") and
     // deletes on Yes. The list is read again in every case.

@@ -112,6 +112,18 @@ void SlipList::takeReading()
         replaceNames(std::move(names));
     if (selectLastNow)
         selectLast();
+    if (m_addCustomersAfterReading) {
+        m_addCustomersAfterReading = false;
+        addCustomerNames();
+    }
+}
+
+void SlipList::addCustomerNamesWhenRead()
+{
+    if (reading())
+        m_addCustomersAfterReading = true;
+    else
+        addCustomerNames();
 }
 
 void SlipList::reload()

@@ -107,6 +107,9 @@ public:
     // comes first, above the names of earlier builds); a name already there is skipped during
     // the first build and ends the visit in every later build. Returns the number added.
     int addCustomerNames();
+    // The same once the names of a reading under way are in (at once without one): the open
+    // panel shows itself without waiting for its reading.
+    void addCustomerNamesWhenRead();
 
     // ---- Search ------------------------------------------------------------------------------
     // The entry that a search for text from entry `from` finds: the entries other than `from`
@@ -134,6 +137,7 @@ private:
     int m_folderReads = 0;
     std::future<QStringList> m_pending;  // a reading under way
     bool m_selectLastAfterReading = false;
+    bool m_addCustomersAfterReading = false;
     QStringList m_customers;
     QSet<QString> m_customerSet;
     bool m_built = false;

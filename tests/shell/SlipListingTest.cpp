@@ -125,6 +125,7 @@ TEST(SlipListing, ASaveListsNothingAndEachOpeningOfThePanelListsOnce)
              EXPECT_EQ(entries(panel), lines(QStringList{older, newer, saved, otherPc}));
              EXPECT_EQ(panel->currentItem() ? panel->currentItem()->text() : QString(), saved);
              EXPECT_EQ(form.customerSuggestions().matching(QStringLiteral("他店")).size(), 1);
+             EXPECT_EQ(list.customerNames().value(0), QStringLiteral("他店"));  // the search list, newest first
          }},
         {"閉じる", [&] { form.dispatch(9, 1, 0); }, 0, [] {}},
         {"開く again", [&] { openPanel(form); }, 1,
