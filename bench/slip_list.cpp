@@ -214,5 +214,6 @@ static void BM_WindowFirstOpeningOfThePanel(benchmark::State& state)
     }
     state.counters["slip_list_reads"] = listings;
     state.counters["names_in_ms"] = namesIn / double(state.iterations());
+    state.counters["peak_MiB"] = bench::peakMemoryMiB(QCoreApplication::applicationPid());
 }
 BENCHMARK(BM_WindowFirstOpeningOfThePanel)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
