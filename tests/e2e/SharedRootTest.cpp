@@ -335,6 +335,34 @@ TEST_F(SharedRoot, ABatchSyncsTheFilesItWroteAndTheirFolderNeverTheWholeFileSyst
     }
 }
 
+// ksrapo-cli save lists no slip folder, not even for the removal of interrupted writes at its
+// start: an old temporary file of this PC stays there after a save (the other folders are
+// swept), and goes at the start of a command that lists it.
+TEST_F(SharedRoot, ACliSaveLeavesTheSlipFolderUnlisted)
+{
+    const qint64 twoHoursAgo = QDateTime::currentSecsSinceEpoch() - 2 * 3600;
+    const auto oldTemporaryIn = [&](const QString& where) {
+        const QString path = where + u'/' + ownTemporaryFileName();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write("half a slip") > 0);
+        f.close();
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(QDateTime::fromSecsSinceEpoch(twoHoursAgo), QFileDevice::FileModificationTime));
+        return path;
+    };
+    const QString inSlipFolder = oldTemporaryIn(folder);
+    const QString inDataFolder = oldTemporaryIn(rapoDataFolder(box.driveRoot()));
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const ProgramRun saved = cli({QStringLiteral("save"), folder}, slipInput(1, QStringLiteral("甲")), env);
+    ASSERT_EQ(saved.rc, 0) << saved.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(inSlipFolder));
+    EXPECT_FALSE(QFileInfo::exists(inDataFolder));
+    const ProgramRun calc = cli({QStringLiteral("calc")}, slipInput(2, QStringLiteral("乙")), env);
+    ASSERT_EQ(calc.rc, 0) << calc.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(inSlipFolder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{slipName(1)});
+}
+
 // Locks of other PCs whose clocks disagree: a lock just taken by a PC whose clock is 3
 // minutes behind is waited for, and the message names that PC and says what becomes of a
 // lock of a stopped PC; a lock left 3 minutes ago by a PC whose clock is an hour ahead is
