@@ -4,7 +4,8 @@
 //
 // FileRireki holds the names of all files of the slip-files folder, sorted by name (that is by
 // date, then number, then customer); at most one entry is selected. The folder is read at the
-// start and at each opening of the open panel, once (reload), and after a delete; a save puts
+// start and at each opening of the open panel, once each, on a thread of its own
+// (reloadInBackground), and after a delete (reload); a save puts
 // the name it wrote into the list without reading the folder (insertName), so that a save costs
 // the same in a folder of ten years' slips as in an empty one. Slips that other PCs save into a
 // shared folder appear at the next reading. Selecting, searching and proposing numbers work on
@@ -66,7 +67,8 @@ public:
     }
     // Whether a reading is under way (not taken in yet).
     bool reading() const { return m_pending.valid(); }
-    // How many times this list has read its folder (reload): an operation reads it at most once.
+    // How many times this list has read its folder (either reading): an operation reads it at
+    // most once.
     int folderReads() const { return m_folderReads; }
     // Puts a name this program has just written into the folder into the list, at its sorted
     // place, without reading the folder; a name already listed changes nothing. The selected
