@@ -1,8 +1,10 @@
 // The saved-slip list of a real business: 20,000 slip files of 2,000 customers. Reading the
 // folder, building the search list, searching, proposing a number, filling the open panel and
-// saving a slip (which rereads the folder) must each stay well below a visible pause (~100 ms).
-// The first opening of the open panel is also measured on 20,000 slips of 20,000 different
-// customers, where the customer list is as long as the slip list (below 50 ms).
+// saving a slip (which puts its name into the list without reading the folder) must each stay
+// well below a visible pause (~100 ms). The first opening of the open panel is also measured on
+// 20,000 slips of 20,000 different customers, where the customer list is as long as the slip
+// list (below 50 ms), and through the window's own 開く in data roots of 20,000 and 100,000
+// real slip files (main/SlipFolders.h; below 100 ms at 100,000).
 #include "platform/Prompter.h"
 #include "slip/SlipDocument.h"
 #include "slipfiles/ui/OpenPanel.h"
@@ -10,12 +12,17 @@
 #include "slipfiles/SlipList.h"
 #include "slipfiles/SlipNumbering.h"
 #include "main/SlipNames.h"
+#include "main/SlipFolders.h"
+#include "shell/Form1.h"
+#include "startup/Startup.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -109,6 +116,7 @@ static void BM_FillOpenPanel(benchmark::State& state)
     SlipDocument doc(&prompter);
     SlipFiles files(doc, &prompter, QString());
     OpenPanel panel(files);
+    panel.show();  // a hidden panel leaves its list to its next opening
     const QStringList names = slipNames();
     for (auto _ : state) {
         files.list().setNames(names);  // the panel refills its list from the names
@@ -158,10 +166,54 @@ static void BM_SaveSlipIntoFullFolder(benchmark::State& state)
     doc.setText(SlipField::TextUserNo, QStringLiteral("99999999"));
     doc.setText(SlipField::Text1, 3, customerName(1));
     for (auto _ : state) {
-        // Write, reread the folder once, select the saved file.
+        // Write, put the name into the list, select the saved file.
         if (!files.SaveSlip(false).saved())
             state.SkipWithError("the slip was not saved");
     }
     QFile::remove(QDir(slipFolder()).filePath(QStringLiteral("300101_99999999_") + customerName(1)));
 }
 BENCHMARK(BM_SaveSlipIntoFullFolder)->Unit(benchmark::kMillisecond);
+
+// The window's 開く the first time after its start, in a data root of state.range(0) real slip
+// files: the panel's list filled and shown, the customers of every slip put into its search
+// list, laid out and painted, while the folder is listed once on a thread of its own (its names
+// taken in when done: names_in_ms, from the press; untimed when later than the shown panel).
+// The start before it is not timed. Counters also: the slip folder's listings by the opening.
+static void BM_WindowFirstOpeningOfThePanel(benchmark::State& state)
+{
+    const int slips = int(state.range(0));
+    bench::ProgramFolders folders(slips);
+    int listings = 0;
+    double namesIn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ScriptedPrompter prompter;
+            SlipDocument doc(&prompter);
+            StartupContext context({}, &doc);
+            Form1 form(context);
+            form.runStartup();
+            form.showAsSaved();
+            QCoreApplication::processEvents();
+            form.slipFiles().list().settle();
+            const int before = form.slipFiles().list().folderReads();
+            QElapsedTimer t;
+            state.ResumeTiming();
+            t.start();
+            form.dispatch(8, 1, 0);
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+            form.slipFiles().list().settle();
+            namesIn += double(t.nsecsElapsed()) / 1e6;
+            listings = form.slipFiles().list().folderReads() - before;
+            if (form.openPanel()->fileRireki()->count() != slips)
+                state.SkipWithError("the panel does not list every slip");
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["slip_list_reads"] = listings;
+    state.counters["names_in_ms"] = namesIn / double(state.iterations());
+    state.counters["peak_MiB"] = bench::peakMemoryMiB(QCoreApplication::applicationPid());
+}
+BENCHMARK(BM_WindowFirstOpeningOfThePanel)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);

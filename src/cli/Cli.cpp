@@ -49,6 +49,17 @@ bool readsStandardInput(const QStringList& args)
     return false;
 }
 
+bool listsSlipFolder(const QStringList& args)
+{
+    if (args.isEmpty())
+        return true;
+    for (const CliCommand& c : commands()) {
+        if (c.name == args.first())
+            return c.listsSlipFolder;
+    }
+    return true;
+}
+
 int runCli(const QStringList& args, CliIo& io)
 {
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {

@@ -29,6 +29,10 @@ struct CliCommand {
     // product); none when empty. The others must not read it: an interactive caller would
     // wait for an end of input that never comes.
     std::function<bool(const QStringList& args)> readsInput = {};
+    // Whether the command may list the data root's slip-files folder. A save never does (its
+    // cost must not grow with ten years' slips): the start's removal of interrupted writes
+    // leaves that folder to the next other command or start of the window.
+    bool listsSlipFolder = true;
 };
 
 // Every command known to the tool, in the order the usage lists them.
@@ -36,6 +40,8 @@ const QList<CliCommand>& commands();
 
 // Whether argv[1..] names a command that reads standard input.
 bool readsStandardInput(const QStringList& args);
+// Whether the command named by args[0] may list the slip-files folder (an unknown one may).
+bool listsSlipFolder(const QStringList& args);
 
 // Runs the tool with argv[1..] and the given input; fills io.out and io.err.
 int runCli(const QStringList& args, CliIo& io);

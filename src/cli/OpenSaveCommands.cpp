@@ -113,7 +113,7 @@ CliCommand saveCommand()
                       QStringLiteral("save DIR [--replace]     read a slip input (JSON) from stdin, save it into DIR, "
                                      "print {\"file\": NAME}; an existing file of that name is replaced "
                                      "only with --replace"),
-                      runSave, [](const QStringList&) { return true; }};
+                      runSave, [](const QStringList&) { return true; }, /*listsSlipFolder=*/false};
 }
 
 } // namespace ksrapo::cli

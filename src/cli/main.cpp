@@ -4,6 +4,7 @@
 #include "startup/Startup.h"
 
 #include <QGuiApplication>
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 
@@ -26,9 +27,13 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     // What writes of this PC that a kill interrupted left behind goes, as at the window's start
-    // (one listing per folder; nothing is created).
-    ksrapo::removeInterruptedWrites(ksrapo::foldersWrittenInto(ksrapo::programFolder(), ksrapo::dataFolderPath(),
-                                                               ksrapo::locateDataRoot(), ksrapo::desktopFolderPath()));
+    // (one listing per folder; nothing is created). A save lists no slip folder at all.
+    const QString dataRoot = ksrapo::locateDataRoot();
+    QStringList swept = ksrapo::foldersWrittenInto(ksrapo::programFolder(), ksrapo::dataFolderPath(), dataRoot,
+                                                   ksrapo::desktopFolderPath());
+    if (!ksrapo::cli::listsSlipFolder(args))
+        swept.removeAll(QDir::cleanPath(ksrapo::slipFilesFolder(dataRoot)));
+    ksrapo::removeInterruptedWrites(swept);
 
     ksrapo::cli::CliIo io;
     io.progress = [](const QByteArray& text) {

@@ -1,6 +1,7 @@
 #include "common/TextFile.h"
 
 #include "common/Cp932Forms.h"
+#include "common/Folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <system_error>
 
 #if defined(Q_OS_UNIX)
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -399,17 +401,15 @@ bool createTemporaryBeside(const QString& target, QFile& file)
     return false;
 }
 
-// fsync of one file, or with wholeFileSystem every file of the file system fd lies on.
-bool syncDescriptor(int fd, bool wholeFileSystem, int* error)
+// fsync of one file: its content and size are on disk when it returns true. Only the files
+// written are synced, never the whole file system (on a busy PC or a share that would flush
+// every other program's writes as well).
+bool syncDescriptor(int fd, int* error)
 {
-#if defined(Q_OS_LINUX)
-    const int rc = wholeFileSystem ? ::syncfs(fd) : ::fsync(fd);
-#elif defined(Q_OS_UNIX)
-    Q_UNUSED(wholeFileSystem);
+#if defined(Q_OS_UNIX)
     const int rc = ::fsync(fd);
 #else
     Q_UNUSED(fd);
-    Q_UNUSED(wholeFileSystem);
     const int rc = 0;
 #endif
     if (rc != 0 && error)
@@ -417,24 +417,55 @@ bool syncDescriptor(int fd, bool wholeFileSystem, int* error)
     return rc == 0;
 }
 
-// Syncs a folder's entries (the renames into it) or, with wholeFileSystem, the file system
-// the folder lies on. A folder that cannot be opened for a sync of its entries is no error:
-// some file systems do not allow it.
-bool syncFolder(const QString& folder, bool wholeFileSystem, int* error)
+// Starts writing a file's content to disk without waiting for it, so that the fsync of a batch's
+// files that follows mostly finds them written.
+void startWriteBack(int fd)
+{
+#if defined(Q_OS_LINUX)
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(fd);
+#endif
+}
+
+// fsync of a file written and closed before (a batch's temporary file). On Linux an error of
+// the write-back that nobody has seen yet is reported to a descriptor opened later too.
+bool syncFileAt(const QString& path, int* error)
 {
 #if defined(Q_OS_UNIX)
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (error)
             *error = errno;
-        return !wholeFileSystem;
+        return false;
     }
-    const bool ok = syncDescriptor(fd, wholeFileSystem, error);
+    const bool ok = syncDescriptor(fd, error);
     ::close(fd);
-    return ok || !wholeFileSystem;
+    return ok;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(error);
+    return true;
+#endif
+}
+
+// Syncs a folder's entries (the names given in it, the renames into it). A folder that cannot
+// be opened, or whose file system does not sync folders, is no error; a sync that the disk
+// refuses is.
+bool syncFolder(const QString& folder, int* error)
+{
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    int why = 0;
+    const bool ok = syncDescriptor(fd, &why) || why == EINVAL || why == EROFS || why == EBADF;
+    ::close(fd);
+    if (!ok && error)
+        *error = why;
+    return ok;
 #else
     Q_UNUSED(folder);
-    Q_UNUSED(wholeFileSystem);
     Q_UNUSED(error);
     return true;
 #endif
@@ -469,8 +500,10 @@ QString writeChecked(QFile& file, const QByteArray& bytes, bool syncNow)
         why = errno != 0 ? systemError(errno) : file.errorString();  // the system's reason, in our words
     else if (file.size() != bytes.size())
         why = QStringLiteral("%1 / %2 バイト").arg(file.size()).arg(bytes.size());
-    else if (syncNow && !syncDescriptor(file.handle(), false, &error))
+    else if (syncNow && !syncDescriptor(file.handle(), &error))
         why = systemError(error);
+    else if (!syncNow)
+        startWriteBack(file.handle());
     file.unsetError();
     file.close();
     if (why.isEmpty() && file.error() != QFileDevice::NoError)
@@ -509,17 +542,16 @@ void publish(StagedFile& staged)
     staged.temporary.clear();
 }
 
-// The one sync of a batch: the file system of each folder once; the files of a folder whose
-// sync failed are discarded.
-void syncStagedBatch(QList<StagedFile>& staged, const QStringList& folders)
+// The sync of a batch, after every file was written: each file written, then the folders its
+// names are given in come after the renames. A file whose sync failed is discarded.
+void syncStagedBatch(QList<StagedFile>& staged)
 {
-    for (const QString& folder : folders) {
-        int error = 0;
-        if (syncFolder(folder, true, &error))
+    for (StagedFile& s : staged) {
+        if (s.temporary.isEmpty())
             continue;
-        for (StagedFile& s : staged)
-            if (!s.target.isEmpty() && QFileInfo(s.target).absolutePath() == folder)
-                discard(s, diskFullMessage(s.target, systemError(error)));
+        int error = 0;
+        if (!syncFileAt(s.temporary, &error))
+            discard(s, diskFullMessage(s.target, systemError(error)));
     }
 }
 
@@ -541,19 +573,19 @@ QStringList writeFilesAtomically(const QList<FileToWrite>& files)
             folders.append(folder);
     }
 
-    // One file is synced alone; a batch is synced once per folder's file system, one disk
-    // flush instead of one per file.
+    // One file is synced as it is written; a batch's files are all written first and synced
+    // after, when most of their content has already gone to disk.
     const bool batch = files.size() > 1;
     for (qsizetype i = 0; i < files.size(); ++i)
         if (staged.at(i).error.isEmpty())
             stage(staged[i], files.at(i).bytes, !batch);
     if (batch)
-        syncStagedBatch(staged, folders);
+        syncStagedBatch(staged);
     for (StagedFile& s : staged)
         publish(s);
     // The renames reach the disk with their folders.
     for (const QString& folder : folders)
-        syncFolder(folder, false, nullptr);
+        syncFolder(folder, nullptr);
 
     QStringList errors;
     errors.reserve(staged.size());
@@ -681,7 +713,7 @@ QList<NewFileWritten> writeNewFilesAtomically(const QList<NewFileToWrite>& files
         stage(s, f.bytes, !batch);
     }
     if (batch)
-        syncStagedBatch(staged, folders);
+        syncStagedBatch(staged);
     for (qsizetype i = 0; i < files.size(); ++i) {
         StagedFile& s = staged[i];
         NewFileWritten& r = results[i];
@@ -712,7 +744,7 @@ QList<NewFileWritten> writeNewFilesAtomically(const QList<NewFileToWrite>& files
             QFile::remove(s.temporary);
     }
     for (const QString& folder : folders)
-        syncFolder(folder, false, nullptr);
+        syncFolder(folder, nullptr);
     return results;
 }
 
@@ -771,6 +803,8 @@ QString writeNewFile(const QString& path, const QString& target, const QByteArra
         }
         done += n;
     }
+    if (error == 0)
+        startWriteBack(fd);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0)
@@ -817,9 +851,13 @@ NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToW
     for (const FileToWrite& f : files)
         result.fileErrors.append(writeNewFile(staging + QLatin1Char('/') + f.path, folder + QLatin1Char('/') + f.path,
                                               f.bytes));
+    // Every file written, then the hidden folder's names, are on disk before it takes its name.
     int error = 0;
+    for (qsizetype i = 0; i < files.size() && error == 0; ++i)
+        if (result.fileErrors.at(i).isEmpty())
+            syncFileAt(staging + QLatin1Char('/') + files.at(i).path, &error);
     std::error_code ec;
-    if (!syncFolder(staging, true, &error)) {
+    if (error != 0 || !syncFolder(staging, &error)) {
         result.error = diskFullMessage(folder, systemError(error));
     } else {
         std::filesystem::rename(std::filesystem::path(staging.toStdU16String()),
@@ -831,7 +869,7 @@ NewFolderResult createFolderWithFiles(const QString& folder, const QList<FileToW
         QDir(staging).removeRecursively();
         return result;
     }
-    syncFolder(parent, false, nullptr);
+    syncFolder(parent, nullptr);
     return result;
 }
 
@@ -879,12 +917,29 @@ int removeStaleTemporaries(const QString& folder, int minAgeSeconds)
     const qint64 changedBefore = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
     // One listing of the names, unsorted; only those of this PC's own form are looked at closer.
     QStringList own;
+#if defined(Q_OS_UNIX)
+    // The system's own calls: the slip folder may hold a hundred thousand names, of which only
+    // the few that start like a temporary file are turned into text.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    static constexpr char kHead[] = ".ksrapo-";
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kHead, sizeof kHead - 1) != 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (isOwnTemporaryName(name))
+            own.append(joinPath(folder, name));
+    }
+    ::closedir(dir);
+#else
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         if (isOwnTemporaryName(it.fileName()))
             own.append(it.filePath());
     }
+#endif
     for (const QString& path : own)
         if (removeOwnTemporary(path, changedBefore))
             ++removed;

@@ -149,8 +149,8 @@ NewFileResult renameWithoutReplacing(const QString& from, const QString& to);
 // Invalid when no file can be written in the folder.
 QDateTime folderClockNow(const QString& folder);
 
-// Many new files at once, each as writeNewFileAtomically writes it but with one sync to disk
-// for the batch (a single file is synced alone), and each under the first free name of its
+// Many new files at once, each as writeNewFileAtomically writes it but all written before any
+// is synced (a single file is synced as it is written), and each under the first free name of its
 // own: pathFor(1), pathFor(2) … (all in one folder; an empty path ends the search).
 struct NewFileToWrite {
     std::function<QString(int attempt)> pathFor;
@@ -168,10 +168,11 @@ struct FileToWrite {
     QByteArray bytes;
 };
 
-// Writes many files, each all or nothing as writeFileAtomically does, but with one sync to
-// disk for the batch instead of one per file: every file is written into its temporary file,
-// then the file systems of their folders are synced once, then each temporary file is renamed
-// over its target and the folders are synced. After a crash at any moment each target is
+// Writes many files, each all or nothing as writeFileAtomically does, but without a wait for
+// the disk after each file: every file is written into its temporary file (its write to disk
+// started), then each temporary file is synced (fsync, which then mostly finds it written),
+// then each is renamed over its target and the folders are synced. Only the files written and
+// their folders are synced, never the whole file system. After a crash at any moment each target is
 // either its old self or whole. Returns one message per file, in order (empty when written);
 // a file that fails (a symbolic link among them) is skipped alone.
 QStringList writeFilesAtomically(const QList<FileToWrite>& files);
@@ -183,7 +184,7 @@ struct NewFolderResult {
 
 // Makes a folder that does not exist yet, holding the given files (paths are names inside
 // the folder), as one piece: the files are written, each checked like writeFileAtomically,
-// into a hidden folder beside it; the file system is synced once; then the hidden folder is
+// into a hidden folder beside it; each file and the hidden folder are synced; then the hidden folder is
 // renamed to the new one. After a crash at any moment the folder is either missing or holds
 // every file whole. A file that fails is skipped alone; a folder that cannot be made leaves
 // nothing behind.

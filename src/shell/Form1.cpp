@@ -515,8 +515,9 @@ void Form1::run(Command command, const CommandEvent& event)
         writeSettingsNow();
         return;
     case Command::ShowOpenPanel:
+        m_files->readListForOpening();
         showOpenPanel();
-        m_files->addSearchNames();
+        m_files->addSearchNamesWhenRead();
         break;
     case Command::HideOpenPanel:
         hideOpenPanel();

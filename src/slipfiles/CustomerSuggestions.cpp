@@ -37,14 +37,37 @@ QString foldedForMatching(QStringView text)
 CustomerSuggestions::CustomerSuggestions(const SlipList& list, QObject* parent) : QObject(parent), m_list(list)
 {
     connect(&list, &SlipList::namesReset, this, &CustomerSuggestions::rebuild);
+    connect(&list, &SlipList::nameInserted, this, &CustomerSuggestions::nameInserted);
     rebuild();
+}
+
+void CustomerSuggestions::nameInserted(int index)
+{
+    const QString& name = m_list.names().at(index);
+    const QStringView customer = customerPart(name);
+    if (customer.trimmed().isEmpty())
+        return;
+    // The customers stay ordered by their latest slip's name, newest first.
+    for (qsizetype i = 0; i < m_customers.size(); ++i) {
+        if (m_customers.at(i).customer.name != customer)
+            continue;
+        if (m_customers.at(i).customer.latestFile > name)
+            return;  // an older slip of the customer: its latest stays the one offered
+        m_customers.removeAt(i);
+        break;
+    }
+    qsizetype at = 0;
+    while (at < m_customers.size() && m_customers.at(at).customer.latestFile > name)
+        ++at;
+    m_customers.insert(at, Entry{foldedForMatching(customer), Customer{customer.toString(), name}});
 }
 
 void CustomerSuggestions::rebuild()
 {
+    // First the names: taking in a reading under way calls this again, before this pass.
+    const QStringList& names = m_list.names();
     m_customers.clear();
     QSet<QStringView> seen;
-    const QStringList& names = m_list.names();
     for (qsizetype i = names.size() - 1; i >= 0; --i) {
         const QStringView customer = customerPart(names.at(i));
         if (customer.trimmed().isEmpty() || seen.contains(customer))

@@ -6,8 +6,9 @@
 // The offer comes from the saved-slip list in memory (SlipList): the customer of a slip file is
 // the part of its name after the second "_" (the slip number never holds one, the customer may),
 // and the list is sorted by date and number, so its last entries are the newest. The customers
-// are gathered once each time the list is read again (a save, a delete, the start); a keystroke
-// only looks through them and opens no file. Choosing a customer reads that one customer's latest
+// are gathered once each time the list is read again (the start, an opening of the open panel, a
+// delete); a save brings its one customer up to the top without a pass over the list. A
+// keystroke only looks through them and opens no file. Choosing a customer reads that one customer's latest
 // slip file and copies its customer block into the slip.
 #include <QList>
 #include <QObject>
@@ -48,6 +49,9 @@ public:
     void rebuild();
 
 private:
+    // The list gained the name at index: its customer's latest slip may now be that one.
+    void nameInserted(int index);
+
     struct Entry {
         QString folded;  // the name as matching compares it
         Customer customer;

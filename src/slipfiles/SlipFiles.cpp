@@ -30,8 +30,8 @@ SlipFiles::SlipFiles(SlipDocument& doc, Prompter* prompter, const QString& folde
 void SlipFiles::pointAtFolder(const QString& folder)
 {
     m_list.setFolder(folder);
-    m_list.reload();
-    m_list.selectLast();
+    // The window shows itself while the folder is read; its last entry is selected then.
+    m_list.reloadInBackground(true);
 }
 
 void SlipFiles::warn(const QString& text, const QString& title)
@@ -161,7 +161,9 @@ SaveSlipResult SlipFiles::SaveSlip(bool confirm, Replace replace)
     }
     m_ownName = result.name;
     result.status = SaveSlipResult::Saved;
-    m_list.reload();
+    // The name written goes into the list; the folder is not read again (the open panel reads
+    // it when it opens).
+    m_list.insertName(result.name);
     m_list.selectName(result.name);
     emit slipSaved(result.name);
     return result;

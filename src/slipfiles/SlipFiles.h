@@ -5,7 +5,8 @@
 // shows the list and calls the search.
 //
 // Every question and message goes through the Prompter. The slip-files folder is read once
-// per operation that needs a fresh listing (start-up, after a save, after a delete); numbering
+// per operation that needs a fresh listing (start-up, each opening of the open panel, after a
+// delete); a save puts the name it wrote into the list without reading the folder. Numbering
 // and searching work on the list in memory, so no key press touches the disk.
 #include "slipfiles/SlipFile.h"
 #include "slipfiles/SlipList.h"
@@ -52,7 +53,8 @@ public:
     const SlipList& list() const { return m_list; }
     QString folder() const { return m_list.folder(); }
 
-    // Start-up: point the list at the slip-files folder, read it, select its last entry.
+    // Start-up: point the list at the slip-files folder, read it (on a thread of its own while
+    // the window shows itself; see SlipList::reloadInBackground), select its last entry.
     void pointAtFolder(const QString& folder);
 
     // The seal step of opening (LoadSeal): called after a slip file has been read completely,
@@ -63,7 +65,8 @@ public:
     // Forms the name (the customer's "，" become ","), checks that every field can be written
     // in code page 932 and that the name stays inside the folder, asks "ファイル名 " + name +
     // line break + "          として保存します" (Yes/No, no icon, main caption) when confirm,
-    // writes the 283 lines (all or nothing), reads the folder again and selects the saved file.
+    // writes the 283 lines (all or nothing), puts the name into the list (the folder is not read)
+    // and selects the saved file.
     // A refusal or a failed write is reported with a message and writes nothing.
     //
     // No silent overwrite: when a file of the name exists and is not this slip's own file (the
@@ -93,8 +96,15 @@ public:
     void NextSlipNo(int shift);
 
     // ---- Open panel commands --------------------------------------------------------------------
+    // Toolbar 開く (8), before the panel is shown: reads the folder, once for this opening, so
+    // that the slips saved since (by other PCs on a shared folder too) are listed. The panel
+    // shows the list it has at once; the reading runs on a thread of its own and its names come
+    // in when it is done (a command that needs them first waits for them).
+    void readListForOpening() { m_list.reloadInBackground(false); }
     // Toolbar 開く (8), after the panel is shown: adds the new customer names to ComboKensaku.
     int addSearchNames() { return m_list.addCustomerNames(); }
+    // The same for the window's 開く, once the names of the opening's reading are in.
+    void addSearchNamesWhenRead() { m_list.addCustomerNamesWhenRead(); }
     // 削除 (10): "削除するファイルを選択してください" without a selection; else asks
     // "ファイル " + name + " を削除しますか？" (Yes/No, exclamation, title "ファイル削除") and
     // deletes on Yes. The list is read again in every case.

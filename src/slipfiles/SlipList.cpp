@@ -3,7 +3,15 @@
 #include "common/Folders.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace ksrapo {
 
@@ -14,13 +22,58 @@ QStringList SlipList::readFolder(const QString& folder)
     QStringList names;
     if (folder.isEmpty())
         return names;
-    // One pass over the folder; the sort is done here, once, on the names alone.
+#if defined(Q_OS_UNIX)
+    // One pass over the folder with the system's own calls: a folder of ten years' slips holds a
+    // hundred thousand names, and a look at each file, or a path object made for each, would
+    // cost more than the listing itself. The file system says what each entry is; only a link
+    // (or a file system that does not say) is looked at. Hidden names (".…") are no slips.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    const int dirFd = ::dirfd(dir);
+    std::vector<char> bytes;  // the names one after another
+    struct Name {
+        std::size_t at;
+        std::size_t size;
+    };
+    std::vector<Name> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        bool file = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            file = ::fstatat(dirFd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!file)
+            continue;
+        const std::size_t size = std::strlen(name);
+        found.push_back(Name{bytes.size(), size});
+        bytes.insert(bytes.end(), name, name + size);
+    }
+    ::closedir(dir);
+    // Sorted on the bytes, then turned into text once each. UTF-8's byte order is the order of
+    // the characters; text compares UTF-16 units, whose order differs only for characters
+    // beyond U+FFFF among those from U+E000 on: such a list is sorted once more as text.
+    const char* base = bytes.data();
+    std::sort(found.begin(), found.end(), [base](const Name& a, const Name& b) {
+        const int c = std::memcmp(base + a.at, base + b.at, std::min(a.size, b.size));
+        return c != 0 ? c < 0 : a.size < b.size;
+    });
+    names.reserve(qsizetype(found.size()));
+    for (const Name& n : found)
+        names.append(QFile::decodeName(QByteArray::fromRawData(base + n.at, qsizetype(n.size))));
+    if (!std::is_sorted(names.cbegin(), names.cend()))
+        std::sort(names.begin(), names.end());
+#else
     QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         names.append(it.fileName());
     }
     std::sort(names.begin(), names.end());
+#endif
     return names;
 }
 
@@ -35,13 +88,72 @@ QString SlipList::pathOf(const QString& name) const
     return joinPath(m_folder, name);
 }
 
+void SlipList::reloadInBackground(bool selectLast)
+{
+    settle();  // one reading at a time
+    ++m_folderReads;
+    m_selectLastAfterReading = selectLast;
+    const QString folder = m_folder;
+    m_pending = std::async(std::launch::async, [this, folder] {
+        QStringList names = readFolder(folder);
+        // Taken in on this object's thread; a list destroyed before waits for this reading
+        // (the future's end), and its queued call is dropped with it.
+        QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
+        return names;
+    });
+}
+
+void SlipList::takeReading()
+{
+    QStringList names = m_pending.get();
+    const bool selectLastNow = m_selectLastAfterReading;
+    m_selectLastAfterReading = false;
+    if (names != m_names)
+        replaceNames(std::move(names));
+    if (selectLastNow)
+        selectLast();
+    if (m_addCustomersAfterReading) {
+        m_addCustomersAfterReading = false;
+        addCustomerNames();
+    }
+}
+
+void SlipList::addCustomerNamesWhenRead()
+{
+    if (reading())
+        m_addCustomersAfterReading = true;
+    else
+        addCustomerNames();
+}
+
 void SlipList::reload()
 {
-    replaceNames(readFolder(m_folder));
+    settle();
+    ++m_folderReads;
+    QStringList names = readFolder(m_folder);
+    // Nothing new in the folder: the lists built from the names stay as they are.
+    if (names == m_names)
+        return;
+    replaceNames(std::move(names));
+}
+
+int SlipList::insertName(const QString& name)
+{
+    settle();
+    const auto at = std::lower_bound(m_names.cbegin(), m_names.cend(), name);
+    const int index = int(at - m_names.cbegin());
+    if (at != m_names.cend() && *at == name)
+        return index;
+    m_names.insert(index, name);
+    if (m_selected >= index)
+        ++m_selected;
+    emit nameInserted(index);
+    return index;
 }
 
 void SlipList::setNames(QStringList names)
 {
+    settle();
     std::sort(names.begin(), names.end());
     replaceNames(std::move(names));
 }
@@ -70,7 +182,7 @@ QString SlipList::selectedName() const
 
 void SlipList::select(int index)
 {
-    if (index < -1 || index >= count())
+    if (index < -1 || index >= m_names.size())
         index = -1;
     if (index == m_selected)
         return;
@@ -102,6 +214,7 @@ QString SlipList::kensakuCaption() const
 
 int SlipList::addCustomerNames()
 {
+    settle();
     QStringList found;
     for (qsizetype i = m_names.size() - 1; i >= 0; --i) {
         const QString name = customerOfName(m_names.at(i));
@@ -128,6 +241,7 @@ int SlipList::addCustomerNames()
 
 int SlipList::findFrom(int from, const QString& text, bool downward) const
 {
+    settle();
     const int n = count();
     if (n == 0)
         return -1;

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -253,6 +254,113 @@ TEST_F(SharedRoot, ASingleFileIsOnDiskBeforeItTakesItsName)
         EXPECT_EQ(productRenames, 1) << calls.join(u'\n').toStdString();
         EXPECT_TRUE(readCp932Lines(folder + u'/' + slipName(1)).lines.contains(QStringLiteral(">乙")));
     }
+}
+
+// The register made at the first start and a batch import of many products: each file
+// written is synced itself (fsync) before it takes its name, and so is the folder the names are
+// given in; the whole file system is never synced (syncfs would flush every other program's
+// writes too, on a share the whole server's).
+TEST_F(SharedRoot, ABatchSyncsTheFilesItWroteAndTheirFolderNeverTheWholeFileSystem)
+{
+    const QString log = box.root() + QStringLiteral("/calls.log");
+    const Share plain{"a plain share", {}, {}, {}, 0};
+    const QProcessEnvironment env = onShare(plain, log);
+    const QString registerFolder = productRegisterFolder(box.driveRoot());
+    const auto calls = [&] { return QString::fromUtf8(test::readAll(log)).split(u'\n', Qt::SkipEmptyParts); };
+    const auto folderOf = [](const QString& path) { return QFileInfo(path).absolutePath(); };
+
+    // The new register: 1000 files in a hidden folder, which takes the register's name.
+    const ProgramRun created = cli({QStringLiteral("products"), QStringLiteral("check")}, {}, env);
+    ASSERT_EQ(created.rc, 0) << created.out.toStdString();
+    QSet<QString> stagedFiles;
+    QString staging;
+    bool stagingSynced = false;
+    for (const QString& call : calls()) {
+        EXPECT_NE(call.toStdString(), "syncfs");
+        if (call.startsWith(QStringLiteral("fsync ")) && folderOf(call.mid(6)) != rapoDataFolder(box.driveRoot())) {
+            staging = folderOf(call.mid(6));
+            stagedFiles.insert(call.mid(6));
+        }
+        if (!staging.isEmpty() && call == QStringLiteral("fsync-folder ") + staging)
+            stagingSynced = true;
+    }
+    EXPECT_EQ(stagedFiles.size(), 1000);
+    EXPECT_TRUE(QFileInfo(staging).fileName().startsWith(QStringLiteral(".ksrapo-"))) << staging.toStdString();
+    EXPECT_TRUE(stagingSynced) << staging.toStdString();
+    ASSERT_EQ(QDir(registerFolder).entryList(QDir::Files).size(), 1000);
+
+    // An import of 40 rows, through the CLI's CSV import and through the import tool.
+    QStringList rows{QStringLiteral("商品No,商品名,単価,備考")};
+    for (int number = 1; number <= 40; ++number)
+        rows << QStringLiteral("%1,品%2,%3,").arg(number).arg(number).arg(number * 10);
+    const QString csv = box.root() + QStringLiteral("/rows.csv");
+    ASSERT_TRUE(writeCp932Lines(csv, rows).ok);
+    for (const bool viaTool : {false, true}) {
+        SCOPED_TRACE(viaTool ? "ksrapotool --import" : "ksrapo-cli products import");
+        QFile::remove(log);
+        QProcess p;
+        p.setProgram(viaTool ? QStringLiteral(KSRAPO_TOOL_BINARY) : QStringLiteral(KSRAPO_CLI_BINARY));
+        p.setArguments(viaTool ? QStringList{QStringLiteral("--import"), csv}
+                               : QStringList{QStringLiteral("products"), QStringLiteral("import"), csv});
+        p.setProcessEnvironment(env);
+        p.start();
+        p.closeWriteChannel();
+        const ProgramRun imported = finish(p);
+        ASSERT_EQ(imported.rc, 0) << imported.out.toStdString();
+        QSet<QString> synced;
+        int renamed = 0;
+        qsizetype lastRename = -1, folderSync = -1;
+        const QStringList lines = calls();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& call = lines.at(i);
+            EXPECT_NE(call.toStdString(), "syncfs");
+            if (call.startsWith(QStringLiteral("fsync ")))
+                synced.insert(call.mid(6));
+            if (call == QStringLiteral("fsync-folder ") + registerFolder)
+                folderSync = i;
+            if (!call.startsWith(QStringLiteral("rename ")))
+                continue;
+            const QStringList parts = call.split(u' ');
+            ASSERT_EQ(parts.size(), 4) << call.toStdString();
+            if (folderOf(parts.at(3)) != registerFolder)
+                continue;
+            ++renamed;
+            lastRename = i;
+            EXPECT_TRUE(synced.contains(parts.at(2))) << "renamed before its own fsync: " << call.toStdString();
+        }
+        EXPECT_EQ(renamed, 40) << lines.join(u'\n').toStdString();
+        EXPECT_GT(folderSync, lastRename) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(QDir(registerFolder).entryList({QStringLiteral("040*")}, QDir::Files),
+                  QStringList{QStringLiteral("040品40")});
+    }
+}
+
+// ksrapo-cli save lists no slip folder, not even for the removal of interrupted writes at its
+// start: an old temporary file of this PC stays there after a save (the other folders are
+// swept), and goes at the start of a command that lists it.
+TEST_F(SharedRoot, ACliSaveLeavesTheSlipFolderUnlisted)
+{
+    const qint64 twoHoursAgo = QDateTime::currentSecsSinceEpoch() - 2 * 3600;
+    const auto oldTemporaryIn = [&](const QString& where) {
+        const QString path = where + u'/' + ownTemporaryFileName();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write("half a slip") > 0);
+        f.close();
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(QDateTime::fromSecsSinceEpoch(twoHoursAgo), QFileDevice::FileModificationTime));
+        return path;
+    };
+    const QString inSlipFolder = oldTemporaryIn(folder);
+    const QString inDataFolder = oldTemporaryIn(rapoDataFolder(box.driveRoot()));
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const ProgramRun saved = cli({QStringLiteral("save"), folder}, slipInput(1, QStringLiteral("甲")), env);
+    ASSERT_EQ(saved.rc, 0) << saved.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(inSlipFolder));
+    EXPECT_FALSE(QFileInfo::exists(inDataFolder));
+    const ProgramRun calc = cli({QStringLiteral("calc")}, slipInput(2, QStringLiteral("乙")), env);
+    ASSERT_EQ(calc.rc, 0) << calc.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(inSlipFolder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{slipName(1)});
 }
 
 // Locks of other PCs whose clocks disagree: a lock just taken by a PC whose clock is 3

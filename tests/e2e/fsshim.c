@@ -9,7 +9,8 @@
 //                                       name does not start with '.' fails with that error
 //                                       (the writers' hidden temporary files are still made)
 //   KSRAPO_SHIM_FSYNC_MS=N              fsync() and fdatasync() take N milliseconds longer
-//   KSRAPO_SHIM_LOG=FILE                appends "fsync PATH", "syncfs" and, for every rename
+//   KSRAPO_SHIM_LOG=FILE                appends "fsync PATH" (a file), "fsync-folder PATH",
+//                                       "syncfs" and, for every rename
 //                                       or link of a regular file, "rename synced|unsynced
 //                                       FROM TO": synced when the file was synced (fsync of
 //                                       it, or syncfs) after its last change
@@ -121,6 +122,8 @@ static void noteSynced(int fd)
     snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     const ssize_t n = readlink(self, path, sizeof path - 1);
     path[n > 0 ? n : 0] = 0;
+    if (S_ISDIR(st.st_mode))
+        logLine("fsync-folder %s", path);
     if (!S_ISREG(st.st_mode))
         return;
     logLine("fsync %s", path);

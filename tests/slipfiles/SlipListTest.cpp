@@ -1,6 +1,7 @@
 // Slip numbers, the saved-slip list, its search and the commands of the open panel.
 #include "platform/Prompter.h"
 #include "slip/SlipDocument.h"
+#include "slipfiles/CustomerSuggestions.h"
 #include "slipfiles/SlipFiles.h"
 #include "slipfiles/SlipList.h"
 #include "slipfiles/SlipNumbering.h"
@@ -104,6 +105,85 @@ TEST_F(SlipListTest, SaveSelectsTheSavedFile)
     doc.setText(F::TextDay, QStringLiteral("2024/04/01"));
     ASSERT_TRUE(files.SaveSlip(false).saved());
     EXPECT_EQ(list().selectedIndex(), 3);  // the last entry
+}
+
+// A save puts its name into the list without reading the folder: the entries, the selection
+// and the customers offered under the name box come out as a full reread would make them.
+TEST_F(SlipListTest, ANamePutInByASaveGivesWhatARereadGives)
+{
+    const QStringList start = toList({"240110_00000001_山田商店", "240112_00000001_鈴木商店", "240115_00000002_山田商店"});
+    addFiles(start);
+    files.pointAtFolder(dir.path());
+    ASSERT_EQ(list().count(), 3);
+    list().select(1);
+    CustomerSuggestions kept(list());
+    const char* const saved[] = {
+        "240120_00000001_佐藤商店",  // a new customer, newest
+        "240111_00000001_田中商店",  // a new customer among older slips
+        "240113_00000003_山田商店",  // an older slip of a listed customer
+        "240201_00000004_鈴木商店",  // a newer slip of a listed customer: to the top
+        "240201_00000004_鈴木商店",  // the same name again
+        "231201_00000001_",         // no customer
+        "memo",                     // no slip name
+        "240101_00000001_Ａ商店",
+    };
+    const int reads = list().folderReads();
+    QStringList all = start;
+    for (const char* name : saved) {
+        SCOPED_TRACE(name);
+        const QString selectedBefore = selected();
+        const int at = list().insertName(QString::fromUtf8(name));
+        if (!all.contains(QString::fromUtf8(name)))
+            all.append(QString::fromUtf8(name));
+        all.sort();
+        EXPECT_EQ(list().names(), all);
+        EXPECT_EQ(list().names().at(at), QString::fromUtf8(name));
+        EXPECT_EQ(selected(), selectedBefore);
+
+        SlipList reread;
+        reread.setFolder(dir.path());
+        addFiles({QString::fromUtf8(name)});
+        reread.reload();
+        EXPECT_EQ(reread.names(), list().names());
+        const CustomerSuggestions fresh(reread);
+        EXPECT_EQ(kept.customerCount(), fresh.customerCount());
+        const auto offered = [](const CustomerSuggestions& c) {
+            QStringList shown;
+            for (const CustomerSuggestions::Customer& customer : c.matching(QStringLiteral("商")))
+                shown << customer.name + u' ' + customer.latestFile;
+            return shown.join(u'\n').toStdString();
+        };
+        EXPECT_EQ(offered(kept), offered(fresh));
+    }
+    EXPECT_EQ(list().folderReads(), reads);
+    // The files of the saved names now lie in the folder: its reread finds nothing new.
+    list().reload();
+    EXPECT_EQ(list().names(), all);
+}
+
+// The start reads the folder on a thread of its own. The list shows the names it held until the
+// reading is taken in, and keeps the entry selected meanwhile by its name; a save made before
+// the reading was taken in is not lost by it.
+TEST_F(SlipListTest, AReadingUnderWayLosesNeitherASaveNorTheSelection)
+{
+    addFiles(toList({"240110_00000001_鈴木商店", "240301_00000001_佐藤商店"}));
+    files.pointAtFolder(dir.path());
+    doc.setText(F::TextDay, QStringLiteral("2024/02/01"));
+    doc.setText(F::TextUserNo, QStringLiteral("5"));
+    doc.setText(F::Text1, 3, QStringLiteral("山田商店"));
+    ASSERT_TRUE(files.SaveSlip(false).saved());
+    EXPECT_EQ(list().names(), toList({"240110_00000001_鈴木商店", "240201_00000005_山田商店", "240301_00000001_佐藤商店"}));
+    EXPECT_EQ(selected(), QStringLiteral("240201_00000005_山田商店"));
+
+    // Another reading: meanwhile the held names are shown and chosen from.
+    addFiles(toList({"231201_00000001_田中商店"}));
+    list().reloadInBackground(false);
+    EXPECT_EQ(list().heldNames().size(), 3);
+    list().select(0);
+    EXPECT_EQ(list().names().size(), 4);  // waits for the reading
+    EXPECT_FALSE(list().reading());
+    EXPECT_EQ(selected(), QStringLiteral("240110_00000001_鈴木商店"));
+    EXPECT_EQ(list().selectedIndex(), 1);
 }
 
 TEST_F(SlipListTest, CustomerNamesFirstAndLaterBuilds)

@@ -122,6 +122,7 @@ OpenPanel::OpenPanel(SlipFiles& files, QWidget* parent) : QWidget(parent), m_fil
 
     SlipList& list = m_files.list();
     connect(&list, &SlipList::namesReset, this, &OpenPanel::fillList);
+    connect(&list, &SlipList::nameInserted, this, &OpenPanel::insertEntry);
     connect(&list, &SlipList::selectionChanged, this, &OpenPanel::showSelection);
     connect(&list, &SlipList::customerNamesChanged, this, &OpenPanel::fillCustomerNames);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -154,15 +155,39 @@ PictureButton* OpenPanel::pictureButton(int index) const
 
 void OpenPanel::fillList()
 {
+    if (!isVisible()) {
+        m_stale = true;  // filled when the panel is shown
+        return;
+    }
     m_syncing = true;
     m_list->clear();
-    m_list->addItems(m_files.list().names());
+    // The names held now: a reading under way brings its names in when it is done.
+    m_list->addItems(m_files.list().heldNames());
     m_syncing = false;
+    m_stale = false;
     showSelection(m_files.list().selectedIndex());
+}
+
+void OpenPanel::insertEntry(int index)
+{
+    if (m_stale)
+        return;
+    m_syncing = true;
+    m_list->insertItem(index, m_files.list().heldNames().at(index));
+    m_syncing = false;
+}
+
+void OpenPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        fillList();
 }
 
 void OpenPanel::showSelection(int index)
 {
+    if (m_stale)
+        return;
     m_syncing = true;
     if (index < 0) {
         m_list->setCurrentRow(-1);

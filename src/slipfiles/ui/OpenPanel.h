@@ -10,6 +10,11 @@
 //   note             "※上記一覧からの検索です。伝票内の語句の検索はできません"
 //   picture buttons  Image1(9) 閉じる, Image1(10) 削除, Image1(12) 開く, Image1(21) 計算
 //
+// FileRireki is filled when the panel is shown, not when it is made: a window that starts with
+// ten years' slips does not build a hundred thousand entries nobody looked at. While the panel
+// is hidden, a new list only marks the entries as stale; a name put into a list already shown
+// (a save) is inserted alone.
+//
 // The panel runs the search itself. The commands that change the window (the picture buttons,
 // a double click, Ctrl+press for copy as new) are signalled to the window, whose dispatcher
 // calls SlipFiles and hides the panel:
@@ -73,9 +78,11 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fillList();
+    void insertEntry(int index);
     void showSelection(int index);
     void fillCustomerNames();
     void setHighlight(int index);
@@ -91,6 +98,7 @@ private:
     HighlightMask* m_mask = nullptr;
     int m_highlight = -1;
     bool m_syncing = false;
+    bool m_stale = true;  // FileRireki does not show the list's names yet
 };
 
 } // namespace ksrapo
