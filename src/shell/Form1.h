@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,9 @@ public:
     void runStartup();
     // Shows the window in the state the settings file kept (maximised or normal).
     void showAsSaved();
+    // Waits until the removal of interrupted writes that the shown window started on a thread of
+    // its own is done (at once when none is under way).
+    void waitForRemovalOfInterruptedWrites();
     // The steps of start-up and shutdown: the window's own, and those the features contribute.
     StartupStepList& startupSteps() override { return m_startupSteps; }
     ShutdownStepList& shutdownSteps() override { return m_shutdownSteps; }
@@ -319,6 +323,7 @@ private:
     QTimer* m_settingsTimer = nullptr;
     bool m_watchSettings = false;     // from the end of start-up on
     bool m_sweepQueued = false;       // the removal of interrupted writes, once
+    std::future<void> m_sweep;        // that removal, on a thread of its own (waited for at the end)
     ScreenFonts m_screenFonts;
 };
 

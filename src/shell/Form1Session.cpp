@@ -180,7 +180,16 @@ void Form1::removeInterruptedWrites()
     QStringList folders = foldersWrittenInto(m_context.programFolder, m_context.dataFolder, m_context.dataRoot,
                                              desktopFolder());
     folders.append(m_settings.compliance().archiveFolder());
-    ksrapo::removeInterruptedWrites(folders);
+    // On a thread of its own: the slip folder of ten years' slips on a network share takes a
+    // listing of many round trips, which the window's thread does not wait for. A write going
+    // on meanwhile is safe: its temporary file is new and locked.
+    m_sweep = std::async(std::launch::async, [folders] { ksrapo::removeInterruptedWrites(folders); });
+}
+
+void Form1::waitForRemovalOfInterruptedWrites()
+{
+    if (m_sweep.valid())
+        m_sweep.wait();
 }
 
 void Form1::offerLeftDraft()

@@ -115,6 +115,7 @@ TEST(Startup, InterruptedWritesLeaveNothingBehindAfterTheNextStart)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     form.show();
     QCoreApplication::processEvents();
+    form.waitForRemovalOfInterruptedWrites();
     for (const QString& path : old)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     for (const QString& path : {staging, fresh, users, notes, project, elsewhere})
