@@ -87,8 +87,8 @@ public:
     void runStartup();
     // Shows the window in the state the settings file kept (maximised or normal).
     void showAsSaved();
-    // Waits until the removal of interrupted writes that the shown window started on a thread of
-    // its own is done (at once when none is under way).
+    // Starts the removal of interrupted writes that the shown window has queued, when it has not
+    // started yet, and waits until it is done (at once when none is queued or under way).
     void waitForRemovalOfInterruptedWrites();
     // The steps of start-up and shutdown: the window's own, and those the features contribute.
     StartupStepList& startupSteps() override { return m_startupSteps; }
@@ -324,6 +324,7 @@ private:
     bool m_watchSettings = false;     // from the end of start-up on
     bool m_sweepQueued = false;       // the removal of interrupted writes, once
     std::future<void> m_sweep;        // that removal, on a thread of its own (waited for at the end)
+    QTimer* m_sweepTimer = nullptr;   // starts that removal a few seconds after the window shows
     ScreenFonts m_screenFonts;
 };
 

@@ -33,6 +33,8 @@ namespace {
 
 // An option change is written into the settings file at most this long afterwards.
 constexpr int kSettingsWriteDelayMs = 1500;
+// The removal of interrupted writes starts this long after the window shows.
+constexpr int kInterruptedWritesDelayMs = 3000;
 
 // The fields of the slip that the settings file keeps (the customer block is written too but
 // never read back: it is the slip's, not an option).
@@ -165,11 +167,16 @@ void Form1::showEvent(QShowEvent* event)
 
 void Form1::queueRemovalOfInterruptedWrites()
 {
-    // Not on the way to the window's first paint: queued behind it, once per run.
+    // Not on the way to the window's start: a few seconds after it shows, once per run, when
+    // the slip list's own reading of the folder is long done (on 2 cores the two would share
+    // them). The files it takes are an hour old at least; a window closed before goes without.
     if (m_sweepQueued)
         return;
     m_sweepQueued = true;
-    QMetaObject::invokeMethod(this, &Form1::removeInterruptedWrites, Qt::QueuedConnection);
+    m_sweepTimer = new QTimer(this);
+    m_sweepTimer->setSingleShot(true);
+    connect(m_sweepTimer, &QTimer::timeout, this, &Form1::removeInterruptedWrites);
+    m_sweepTimer->start(kInterruptedWritesDelayMs);
 }
 
 void Form1::removeInterruptedWrites()
@@ -188,6 +195,10 @@ void Form1::removeInterruptedWrites()
 
 void Form1::waitForRemovalOfInterruptedWrites()
 {
+    if (m_sweepTimer && m_sweepTimer->isActive()) {
+        m_sweepTimer->stop();
+        removeInterruptedWrites();
+    }
     if (m_sweep.valid())
         m_sweep.wait();
 }
