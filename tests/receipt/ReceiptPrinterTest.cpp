@@ -13,6 +13,7 @@
 #include "slip/SlipDocument.h"
 #include "slip/SlipSettings.h"
 #include "support/PrivateCups.h"
+#include "ReceiptDesk.h"
 #include "support/TestSupport.h"
 #include "support/CustomerSlips.h"
 
@@ -28,7 +29,7 @@ namespace {
 const QString kQueue = QStringLiteral("ksrapo_pdf");
 const QString kStopped = QStringLiteral("ksrapo_stopped");
 
-class ReceiptPrinterTest : public ::testing::Test {
+class ReceiptPrinterTest : public test::ReceiptDesk {
 protected:
     static void SetUpTestSuite()
     {
@@ -43,48 +44,29 @@ protected:
         if (!cups->installed())
             GTEST_SKIP() << cups->why().toStdString();
         ASSERT_TRUE(ready) << cups->why().toStdString() << cups->log().toStdString();
-        QDir().mkpath(sandbox.dataFolder());
-        test::typeSlip(slip, {.day = "2026/12/01", .number = "00000012", .item = "りんご", .quantity = "12", .price = "1000"});
-        attachReceiptWindow(controller, {settings, receiptSettings, compliance}, seal, &prompter, &parent);
+        ReceiptDesk::SetUp();
+        attachWindow();
     }
 
     // The receipt button, then 印刷 in the receipt window with the print dialog's 印刷開始.
     PrintCommandOutcome printReceipt(CurrentPrinter& printer)
     {
         PrintCommandOutcome outcome = PrintCommandOutcome::Cancelled;
-        QTimer::singleShot(0, [&] {
-            auto* w = parent.findChild<ReceiptWindow*>(QStringLiteral("Form3"));
-            ASSERT_NE(w, nullptr);
-            w->setPrinter(&printer);
-            w->setPrintHooks([&] {
+        openReceipt([&](ReceiptWindow& w) {
+            w.setPrinter(&printer);
+            w.setPrintHooks([&] {
                 PrintCommandHooks hooks;
                 hooks.showPrintDialog = [](const PrintRenderer&) { return QStringLiteral("0"); };
                 hooks.askPdfPath = [this](const QString&) { return sandbox.root() + QStringLiteral("/receipt.pdf"); };
                 return hooks;
             });
-            outcome = w->printReceiptCommand();
-            w->close();
+            outcome = w.printReceiptCommand();
         });
-        registry.run(Command::HandOverToReceipt);
         return outcome;
     }
 
     static inline std::unique_ptr<test::PrivateCups> cups;
     static inline bool ready = false;
-    test::Sandbox sandbox;
-    ScriptedPrompter prompter;
-    SlipDocument slip;
-    SlipSettings settings;
-    ReceiptSettings receiptSettings;
-    ComplianceSettings compliance;
-    SealState seal;
-    QWidget parent;
-    ReceiptController controller{slip};
-    CommandRegistry registry = [this] {
-        CommandRegistry r;
-        controller.registerCommands(r);
-        return r;
-    }();
 };
 
 TEST_F(ReceiptPrinterTest, ComesOutWithThePagesOfItsPdfUnderItsNameReducedToo)

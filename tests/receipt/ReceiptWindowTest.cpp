@@ -1,5 +1,6 @@
 // The receipt window: opened from the slip by the receipt button's command, its fields, the
 // Enter chain, the settings file while shown, the highlight and the print command.
+#include "ReceiptDesk.h"
 #include "support/TestSupport.h"
 #include "support/CustomerSlips.h"
 #include "platform/Prompter.h"
@@ -35,47 +36,15 @@ using F = SlipField;
 
 namespace {
 
-class ReceiptWindowTest : public ::testing::Test {
+class ReceiptWindowTest : public test::ReceiptDesk {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(sandbox.dataFolder());
-        test::typeSlip(slip, {.day = "2026/12/01", .number = "00000012", .item = "りんご", .quantity = "12", .price = "1000"});
+        ReceiptDesk::SetUp();
         slip.setText(F::Text1, 8, QStringLiteral("鈴木商事"));
         receiptSettings.setComboTadashi(3);
-        attachReceiptWindow(controller, {settings, receiptSettings, compliance}, seal, &prompter, &parent);
+        attachWindow();
     }
-
-    // Runs the receipt button's command; `inside` sees the open window, which is then closed.
-    void openReceipt(const std::function<void(ReceiptWindow&)>& inside)
-    {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* w = parent.findChild<ReceiptWindow*>(QStringLiteral("Form3"));
-            ASSERT_NE(w, nullptr);
-            EXPECT_TRUE(w->isVisible());
-            inside(*w);
-            ran = true;
-            w->close();
-        });
-        registry.run(Command::HandOverToReceipt);
-        EXPECT_TRUE(ran);
-    }
-
-    test::Sandbox sandbox;
-    ScriptedPrompter prompter;
-    SlipDocument slip;
-    SlipSettings settings;
-    ReceiptSettings receiptSettings;
-    ComplianceSettings compliance;
-    SealState seal;
-    QWidget parent;
-    ReceiptController controller{slip};
-    CommandRegistry registry = [this] {
-        CommandRegistry r;
-        controller.registerCommands(r);
-        return r;
-    }();
 };
 
 TEST_F(ReceiptWindowTest, OpensFromTheSlipWithItsCustomerAmountNoteAndTotals)

@@ -24,26 +24,17 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "support/WindowInput.h"
 
 using namespace ksrapo;
 using F = SlipField;
 using ksrapo::test::readAll;
 using ksrapo::test::writeAll;
 
+using ksrapo::test::waitFor;
+
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // The names in the data folder that the draft was set aside under.
 QStringList keptDrafts(const QString& dataFolder)

@@ -39,31 +39,18 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include "support/WindowInput.h"
 
 using namespace ksrapo;
 using F = SlipField;
+
+using ksrapo::test::key;
+using ksrapo::test::type;
 
 namespace {
 
 constexpr int kDeadlineMs = 5000;
 
-void key(QWidget* w, int k, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &release);
-    QApplication::processEvents();
-}
-
-void type(const QString& text)
-{
-    for (QChar c : text) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_NE(w, nullptr);
-        key(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
-    }
-}
 
 // Once the deadline has passed, opens the FIFO's writing end again and again until stopped, so
 // that a reader stuck on it returns and the test fails on its time instead of hanging.

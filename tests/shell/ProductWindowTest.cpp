@@ -31,30 +31,16 @@
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include "support/WindowInput.h"
 
 using namespace ksrapo;
 using F = SlipField;
 
+using ksrapo::test::key;
+using ksrapo::test::type;
+
 namespace {
 
-void key(QWidget* w, int k, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &release);
-    QApplication::processEvents();
-}
-
-// Types text into the focused widget as a keyboard does.
-void type(const QString& text)
-{
-    for (QChar c : text) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_NE(w, nullptr);
-        key(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
-    }
-}
 
 void click(QWidget* w, QPoint at)
 {

@@ -39,9 +39,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include "support/WindowInput.h"
 
 using namespace ksrapo;
 using F = SlipField;
+
+using ksrapo::test::waitFor;
 
 namespace {
 
@@ -55,19 +58,6 @@ void sendKey(QWidget* w, int k, Qt::KeyboardModifiers mods, const QString& text 
     QCoreApplication::sendEvent(w, &release);
 }
 
-// Waits, handling events, until done() holds or ms have passed.
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // The gift-order file of the gift program: two lines, the date, the customer block.
 QStringList giftSlipLines(const QString& customer)
