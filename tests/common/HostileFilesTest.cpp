@@ -20,20 +20,10 @@ using namespace ksrapo;
 using ksrapo::test::readAll;
 using ksrapo::test::writeAll;
 
+using ksrapo::test::ageBy;
+using ksrapo::test::namesIn;
+
 namespace {
-
-QStringList namesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Sets the modification time of path (not following a link) to secondsAgo before now.
-bool ageBy(const QString& path, qint64 secondsAgo)
-{
-    const time_t when = time_t(QDateTime::currentSecsSinceEpoch() - secondsAgo);
-    const struct timeval times[2] = {{when, 0}, {when, 0}};
-    return ::lutimes(QFile::encodeName(path).constData(), times) == 0;
-}
 
 // ---- No write through a symbolic link ---------------------------------------------------------
 

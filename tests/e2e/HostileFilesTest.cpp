@@ -23,6 +23,9 @@ using namespace ksrapo;
 using ksrapo::test::readAll;
 using ksrapo::test::writeAll;
 
+using ksrapo::test::ageBy;
+using ksrapo::test::namesIn;
+
 namespace {
 
 using CliRun = test::ProcessRun;
@@ -39,18 +42,6 @@ QByteArray slipFor(const QString& customer)
     text1[3] = customer;
     o.insert(QStringLiteral("Text1"), text1);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-QStringList namesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-bool ageBy(const QString& path, qint64 secondsAgo)
-{
-    const time_t when = time_t(QDateTime::currentSecsSinceEpoch() - secondsAgo);
-    const struct timeval times[2] = {{when, 0}, {when, 0}};
-    return ::lutimes(QFile::encodeName(path).constData(), times) == 0;
 }
 
 class HostileFiles : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "common/TextFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <cstring>
 #include <cerrno>
 #include <sys/mount.h>
@@ -98,6 +100,18 @@ QByteArray readAll(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool ageBy(const QString& path, qint64 secondsAgo)
+{
+    const time_t when = time_t(QDateTime::currentSecsSinceEpoch() - secondsAgo);
+    const struct timeval times[2] = {{when, 0}, {when, 0}};
+    return ::lutimes(QFile::encodeName(path).constData(), times) == 0;
 }
 
 bool writeAll(const QString& path, const QByteArray& bytes)

@@ -83,6 +83,10 @@ QByteArray readAll(const QString& path);
 // The bytes of a file the program writes: each line in code page 932 followed by CR LF.
 QByteArray cp932File(const QStringList& lines);
 bool writeAll(const QString& path, const QByteArray& bytes);
+// Every name in a folder, hidden ones included, sorted.
+QStringList namesIn(const QString& folder);
+// Sets the modification time of path (not following a link) to secondsAgo before now.
+bool ageBy(const QString& path, qint64 secondsAgo);
 QString testData(const QString& name);
 
 } // namespace ksrapo::test
